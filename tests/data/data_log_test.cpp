@@ -1,0 +1,51 @@
+#include "data/data_log.h"
+
+#include <gtest/gtest.h>
+
+using namespace thermex::data;
+
+namespace {
+
+DATA_T sampleAt(double time)
+{
+    DATA_T s;
+    s.TIME = time;
+    s.DT = time / 10;
+    return s;
+}
+
+TEST(DataLog, StartsEmptyAndAppendsFromIndexOne)
+{
+    RESETDATALOG();
+    EXPECT_EQ(DATANUM, 0);
+    CURDATA = sampleAt(1);
+    APPENDCURDATA();
+    EXPECT_EQ(DATANUM, 1);
+    EXPECT_EQ(DATA_LIST[1].TIME, 1);
+    EXPECT_EQ(DATA_LIST[0].TIME, 0);
+}
+
+TEST(DataLog, RunNeverPassesIndex9999AndKeepsTheNewestSampleThere)
+{
+    RESETDATALOG();
+    for (int i = 1; i <= 10000; ++i) {
+        CURDATA = sampleAt(i);
+        APPENDCURDATA();
+    }
+    EXPECT_EQ(DATANUM, 9999);
+    EXPECT_EQ(DATA_LIST[9998].TIME, 9998);
+    EXPECT_EQ(DATA_LIST[9999].TIME, 10000);
+    EXPECT_EQ(DATA_LIST[10000].TIME, 0) << "index 10000 is only for files";
+
+    CURDATA = sampleAt(10001);
+    APPENDCURDATA();
+    EXPECT_EQ(DATANUM, 9999);
+    EXPECT_EQ(DATA_LIST[9999].TIME, 10001);
+}
+
+TEST(DataLog, StaticallySizedForTenThousandAndOneRecords)
+{
+    EXPECT_EQ(sizeof(DATA_LIST), 480048u);
+}
+
+} // namespace
