@@ -5,6 +5,7 @@ namespace thermex::data {
 DATA_T CURDATA;
 DATA_T DATA_LIST[DATASIZE + 1];
 int32_t DATANUM = 0;
+bool PELTIERM = true;
 
 void APPENDCURDATA()
 {
@@ -20,6 +21,7 @@ void RESETDATALOG()
     for (DATA_T &record : DATA_LIST)
         record = DATA_T{};
     DATANUM = 0;
+    PELTIERM = true;
 }
 
 } // namespace thermex::data

@@ -22,6 +22,8 @@ extern DATA_T CURDATA;
 // Samples are entries 1..DATANUM, oldest first; entry 0 never holds one.
 extern DATA_T DATA_LIST[DATASIZE + 1];
 extern int32_t DATANUM;
+// The log holds a Peltier measurement (fifth file column: current) rather than a Seebeck one.
+extern bool PELTIERM;
 
 // Stores CURDATA as the newest sample. A run keeps its first 9998 samples and the newest one:
 // past 9999 every new sample overwrites entry 9999, so index 10000 stays reserved for files.

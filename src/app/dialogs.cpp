@@ -1,0 +1,37 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace thermex::app {
+
+QString QtDialogs::selectDirectory(QWidget *parent, const QString &title, const QString &initialDir)
+{
+    return QFileDialog::getExistingDirectory(parent, title, initialDir);
+}
+
+QString QtDialogs::openFileName(QWidget *parent, const QString &initialDir)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), initialDir);
+}
+
+QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir)
+{
+    // An existing file is replaced without a second question, as the lab is used to.
+    return QFileDialog::getSaveFileName(parent, QString(), initialDir, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool QtDialogs::askYesNo(QWidget *parent, const QString &caption, const QString &question)
+{
+    return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void QtDialogs::showMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+} // namespace thermex::app

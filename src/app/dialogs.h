@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace thermex::app {
+
+// Every modal question the program asks goes through here, so tests can answer it.
+// A returned empty text means the user cancelled.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) = 0;
+    virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
+    virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
+    virtual void showMessage(QWidget *parent, const QString &text) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) override;
+    QString openFileName(QWidget *parent, const QString &initialDir) override;
+    QString saveFileName(QWidget *parent, const QString &initialDir) override;
+    bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
+    void showMessage(QWidget *parent, const QString &text) override;
+};
+
+} // namespace thermex::app

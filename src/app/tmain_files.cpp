@@ -1,0 +1,83 @@
+// Loading a measurement file into the log and deriving the chart's ranges and view from it.
+#include "app/program_state.h"
+#include "app/windows.h"
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "files/measurement_file.h"
+
+#include <QFile>
+
+#include <utility>
+
+namespace thermex::app {
+
+void TMAIN::RedrawButtonClick()
+{
+    if (RUNNING)
+        return;
+    SAVEQUESTION();
+    mDisplay->CLEARLINES();
+    const QString fileName = mDialogs.openFileName(this, SAVEDIRECTORY);
+    if (fileName.isEmpty())
+        return;
+    LOADDRAW(fileName);
+}
+
+void TMAIN::LOADDRAW(const QString &fileName)
+{
+    using namespace chart;
+    using data::DATA_LIST, data::DATANUM;
+
+    const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(), DATA_LIST);
+    if (!loaded.opened) {
+        mDialogs.showMessage(this, QString::fromStdString(loaded.error));
+        return;
+    }
+    data::PELTIERM = loaded.peltier;
+    DATANUM = loaded.records;
+    const data::DATA_T &first = DATA_LIST[1];
+    const data::DATA_T &last = DATA_LIST[DATANUM];
+
+    TIMEMAX = 1.05 * last.TIME;
+    TIMEMIN = 0;
+    Timeeditmax->setValue(TIMEMAX);
+    Timeeditmin->setValue(0);
+    TEMPMAX = 1.05 * last.DT;
+    TEMPMIN = first.DT;
+    if (TEMPMAX < TEMPMIN)
+        std::swap(TEMPMAX, TEMPMIN);
+    Tempeditmax->setValue(TEMPMAX);
+    Tempeditmin->setValue(TEMPMIN);
+    mDisplay->SETTIMEMIN();
+    mDisplay->SETTIMEMAX();
+    mDisplay->SETTEMPMIN();
+    mDisplay->SETTEMPMAX();
+
+    if (!data::PELTIERM) {
+        dLeditmin->setValue(last.THERMOF > first.THERMOF ? first.THERMOF : last.THERMOF);
+        dLeditmax->setValue(last.THERMOF > first.THERMOF ? last.THERMOF : first.THERMOF);
+        mDisplay->SETTHERMOMIN();
+        mDisplay->SETTHERMOMAX();
+        Chart->setTemperatureAxisOnLeft(false);
+        Chart->showLayout(ChartLayout::XView);
+    } else {
+        Chart->showLayout(ChartLayout::PeltierView);
+    }
+    mDisplay->CLEANDRAW();
+
+    if (mAnalysisOnly && data::PELTIERM) {
+        data::CURDATA = last;
+        const QLocale locale = QLocale::system();
+        CurrentText->setText(QStringLiteral("Current=") + locale.toString(data::CURDATA.CURRENT, 'f', 3) + QStringLiteral(" A"));
+        T2Text->setText(QStringLiteral("T0=") + locale.toString(data::CURDATA.T2, 'f', 3) + QStringLiteral(" °C"));
+    } else {
+        CurrentText->clear();
+    }
+
+    if (loaded.truncated)
+        mDialogs.showMessage(this, QStringLiteral("%1 holds more than %2 records. Only the first %2 were loaded.")
+                                       .arg(fileName)
+                                       .arg(data::DATASIZE));
+}
+
+} // namespace thermex::app

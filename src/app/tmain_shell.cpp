@@ -1,0 +1,134 @@
+// Start-up, the closing path and saving.
+#include "app/program_state.h"
+#include "app/windows.h"
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "files/measurement_file.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <span>
+
+namespace thermex::app {
+
+namespace {
+const QString kSaveCaption = QStringLiteral("Save");
+const QString kSaveQuestion = QStringLiteral("Measurement is not saved! Save?");
+} // namespace
+
+void TMAIN::INITVALUES()
+{
+    using chart::TIMEMIN, chart::TIMEMAX, chart::TEMPMIN, chart::TEMPMAX, chart::THERMOMIN, chart::THERMOMAX;
+    GET_INSTDIR();
+    Timeeditmax->setValue(TIMEMAX);
+    Timeeditmin->setValue(TIMEMIN);
+    mDisplay->SETTIMEMIN();
+    mDisplay->SETTIMEMAX();
+    Tempeditmax->setValue(TEMPMAX);
+    Tempeditmin->setValue(TEMPMIN);
+    mDisplay->SETTEMPMIN();
+    mDisplay->SETTEMPMAX();
+    dLeditmax->setValue(THERMOMAX);
+    dLeditmin->setValue(THERMOMIN);
+    mDisplay->SETTHERMOMIN();
+    mDisplay->SETTHERMOMAX();
+    RUNNING = SAVEREQUEST = false;
+    Chart->showLayout(chart::ChartLayout::TimeView);
+}
+
+QString TMAIN::GET_INSTDIR()
+{
+#ifdef Q_OS_WIN
+    const QString executable = QCoreApplication::arguments().value(0);
+    const qsizetype at = executable.indexOf(QStringLiteral("thermex.exe"));
+    MAINPATH = at < 0 ? QString() : executable.left(at);
+#else
+    // Searching for a bare program name could stop at a parent folder of that name.
+    MAINPATH = QCoreApplication::applicationDirPath() + BBS;
+#endif
+    IMAGEDIRECTORY = MAINPATH + IMAGEDIRECTORY;
+    SAVEDIRECTORY = MAINPATH + SAVEDIRECTORY;
+    return MAINPATH;
+}
+
+void TMAIN::Timer1Timer()
+{
+    Timer1.stop();
+    if (mAnalysisOnly) {
+        if (CONNECTFORM)
+            CONNECTFORM->hide();
+        for (QWidget *device : std::initializer_list<QWidget *>{manual, SBmode, PEmode, currentButton1, currentedit1, T1Text})
+            device->hide();
+        RedrawButton->move(Save->x(), Save->y() - 48);
+    }
+    const QString folder = mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"),
+                                                    MAINPATH + QStringLiteral("measures") + BBS);
+    // A cancelled dialog keeps the defaults rather than sending files to the drive root.
+    if (!folder.isEmpty()) {
+        SAVEDIRECTORY = folder + BBS;
+        IMAGEDIRECTORY = SAVEDIRECTORY;
+    }
+}
+
+bool TMAIN::CLOSEP()
+{
+    if (RUNNING) {
+        mDialogs.showMessage(this, QStringLiteral("Measure is on!"));
+        return false;
+    }
+    // A save that failed keeps the program open: quitting now would lose the measurement.
+    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion) && SAVEP() == SaveOutcome::Failed)
+        return false;
+    mExitProcess(0);
+    return true;
+}
+
+void TMAIN::SAVEQUESTION()
+{
+    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
+        SAVEP();
+    SAVEREQUEST = false;
+}
+
+TMAIN::SaveOutcome TMAIN::SAVEP()
+{
+    if (data::DATANUM == 0)
+        return SaveOutcome::NotSaved;
+    const QString fileName = mDialogs.saveFileName(this, SAVEDIRECTORY);
+    std::puts(fileName.toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (fileName.isEmpty())
+        return SaveOutcome::NotSaved;
+    const files::SaveResult result = files::writeMeasurementFile(
+        QFile::encodeName(fileName).toStdString(), data::PELTIERM, std::span(data::DATA_LIST + 1, data::DATANUM));
+    if (!result.ok) {
+        mDialogs.showMessage(this, QString::fromStdString(result.error));
+        return SaveOutcome::Failed;
+    }
+    SAVEREQUEST = false;
+    return SaveOutcome::Saved;
+}
+
+void TMAIN::SaveClick()
+{
+    if (SAVEREQUEST)
+        SAVEP();
+}
+
+void TMAIN::QuitClick()
+{
+    CLOSEP();
+}
+
+void TMAIN::xmodeButtonClick()
+{
+    if (PELTIERRUNNING || data::PELTIERM)
+        return;
+    mDisplay->CLEARLINES();
+    Chart->showLayout(chart::XMODE ? chart::ChartLayout::TimeView : chart::ChartLayout::XView);
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
+} // namespace thermex::app

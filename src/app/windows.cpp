@@ -1,0 +1,154 @@
+#include "app/windows.h"
+
+#include "app/program_state.h"
+
+#include <QCloseEvent>
+
+namespace thermex::app {
+
+TCONNECTFORM *CONNECTFORM = nullptr;
+TMAIN *MAIN = nullptr;
+
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kGreenText(0x00, 0x80, 0x00);
+const QColor kBlueText(0x00, 0x00, 0xFF);
+const QColor kRedText(0xFF, 0x00, 0x00);
+
+} // namespace
+
+TCONNECTFORM::TCONNECTFORM()
+{
+    setObjectName(QStringLiteral("Connectform"));
+    setWindowTitle(QStringLiteral("Connecting"));
+    setGeometry(1100, 166, 259, 124);
+}
+
+TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess)
+    : mAnalysisOnly(analysisOnly), mDialogs(dialogs), mExitProcess(std::move(exitProcess))
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Peltier & Seebeck effects"));
+    setGeometry(249, 198, 1085, 717);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    RESETPROGRAMSTATE();
+    createControls();
+    mDisplay = std::make_unique<chart::ChartDisplay>(
+        *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax});
+    connectHandlers();
+
+    Timer1.setInterval(250);
+    connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
+    Timer1.start();
+
+    // FormCreate: in live mode the apparatus search follows here once the serial link exists.
+    INITVALUES();
+}
+
+void TMAIN::createControls()
+{
+    // Creation order is the tab order.
+    auto button = [this](const char *name, int x, int y, int w, int h, const QString &caption, const QColor &face) {
+        auto *b = new FaceButton(this, caption, face);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, y, w, h);
+        return b;
+    };
+    auto spinEdit = [this](const char *name, int x, int y, int w, double min, double max, double step, double value) {
+        auto *e = new chart::FloatSpinEdit(this, min, max, step, value);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(x, y, w, 23);
+        return e;
+    };
+    auto text = [this](const char *name, int x, int y, int w, int h, const QString &caption, const QColor &colour) {
+        auto *t = new QLabel(caption, this);
+        t->setObjectName(QLatin1String(name));
+        t->setGeometry(x, y, w, h);
+        if (colour.isValid())
+            t->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+        return t;
+    };
+    const QColor defaultText;
+
+    Save = button("Save", 968, 304, 96, 34, QStringLiteral("Save"), kSilver);
+    Image = button("Image", 968, 352, 96, 34, QStringLiteral("Image"), kSilver);
+    Print = button("Print", 968, 400, 96, 34, QStringLiteral("Print"), kSilver);
+    Quit = button("Quit", 968, 664, 96, 34, QStringLiteral("Quit"), kMoneyGreen);
+    Time = button("Time", 120, 544, 104, 34, QStringLiteral("Time"), kYellow);
+    Temperature = button("Temperature", 376, 544, 104, 34, QStringLiteral("Temperature"), kSkyBlue);
+    ThermoButton = button("ThermoButton", 624, 544, 104, 34, QStringLiteral("U_T"), kLime);
+    Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, 0, 100000000, 1, 0);
+    Timeeditmax = spinEdit("Timeeditmax", 176, 600, 109, 1, 1000000, 1, 1);
+    Tempeditmin = spinEdit("Tempeditmin", 304, 600, 109, -50, 50, 1, 0);
+    Tempeditmax = spinEdit("Tempeditmax", 432, 600, 109, -50, 50, 1, 0);
+    dLeditmin = spinEdit("dLeditmin", 555, 600, 109, -500, 500, 0.01, 0);
+    TimeText = text("TimeText", 96, 648, 128, 25, QStringLiteral("TimeText"), defaultText);
+    TempText = text("TempText", 368, 648, 128, 24, QStringLiteral("TempText"), kBlueText);
+    thermofText = text("thermofText", 616, 648, 128, 25, QStringLiteral("thermofText"), kGreenText);
+    Chart = new chart::ThermoChart(this);
+    Chart->setObjectName(QStringLiteral("Chart"));
+    Chart->setGeometry(40, 24, 800, 504);
+    currentButton = button("currentButton", 856, 599, 96, 34, QStringLiteral("Current"), kWhite);
+    SBmode = button("SBmode", 968, 160, 96, 34, QStringLiteral("Seebeck off"), kWhite);
+    dLeditmax = spinEdit("dLeditmax", 680, 600, 109, -500, 500, 0.01, 0);
+    currentedit = spinEdit("currentedit", 856, 648, 96, 0, 6.8, 0.1, 0);
+    manual = button("manual", 968, 552, 96, 34, QStringLiteral("Manual"), kSilver);
+    CurrentText = text("CurrentText", 864, 16, 152, 25, QStringLiteral("Current="), defaultText);
+    T2Text = text("T2Text", 864, 64, 152, 25, QStringLiteral("T0="), defaultText);
+    coursortext = text("coursortext", 184, 680, 456, 24, QString(), defaultText);
+    xmodeButton = button("xmodeButton", 840, 520, 40, 34, QStringLiteral("X"), kMoneyGreen);
+    T1Text = text("T1Text", 864, 120, 152, 25, QStringLiteral("T="), defaultText);
+    currentButton1 = button("currentButton1", 968, 208, 96, 34, QStringLiteral("Current set"), kSilver);
+    currentedit1 = spinEdit("currentedit1", 856, 209, 96, 0, 6.8, 0.1, 0);
+    PEmode = button("PEmode", 968, 256, 96, 34, QStringLiteral("Peltier off"), kWhite);
+    PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, QStringLiteral("Peltier"), kSilver);
+    Text1 = text("Text1", 656, 680, 56, 24, QStringLiteral("Test"), kRedText);
+    Text2 = text("Text2", 728, 680, 72, 25, QStringLiteral("Measure"), kRedText);
+    RedrawButton = button("RedrawButton", 856, 304, 96, 34, QStringLiteral("ReLoad"), kSilver);
+    FitlinButton = button("FitlinButton", 968, 448, 96, 34, QStringLiteral("Fit linear"), kSilver);
+    FitexpButton = button("FitexpButton", 968, 496, 96, 34, QStringLiteral("Fit exp."), kSilver);
+
+    for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
+        hidden->setVisible(false);
+}
+
+void TMAIN::connectHandlers()
+{
+    connect(Save, &QPushButton::clicked, this, &TMAIN::SaveClick);
+    connect(Quit, &QPushButton::clicked, this, &TMAIN::QuitClick);
+    connect(RedrawButton, &QPushButton::clicked, this, &TMAIN::RedrawButtonClick);
+    connect(xmodeButton, &QPushButton::clicked, this, &TMAIN::xmodeButtonClick);
+    connect(Time, &FaceButton::mouseReleased, this, &TMAIN::TimeMouseUp);
+    connect(Temperature, &FaceButton::mouseReleased, this, &TMAIN::TemperatureMouseUp);
+    connect(ThermoButton, &FaceButton::mouseReleased, this, &TMAIN::ThermoButtonMouseUp);
+
+    using chart::Quantity, chart::RangeBound;
+    for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {
+        for (RangeBound bound : {RangeBound::Minimum, RangeBound::Maximum}) {
+            chart::FloatSpinEdit *edit = mDisplay->edit(quantity, bound);
+            auto confirm = [this, quantity, bound] { mDisplay->confirmRangeEdit(quantity, bound); };
+            connect(edit, &chart::FloatSpinEdit::enterPressed, this, confirm);
+            connect(edit, &chart::FloatSpinEdit::mouseReleased, this, confirm);
+        }
+    }
+}
+
+void TMAIN::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace thermex::app

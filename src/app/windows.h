@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/face_button.h"
+#include "chart/chart_display.h"
+#include "chart/float_spin_edit.h"
+#include "chart/thermo_chart.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace thermex::app {
+
+// The small window shown while the program looks for the apparatus.
+class TCONNECTFORM : public QWidget {
+    Q_OBJECT
+public:
+    TCONNECTFORM();
+};
+
+// Ends the process; tests hand in one that records the exit code instead.
+using ProcessExit = std::function<void(int exitCode)>;
+
+class TMAIN : public QWidget {
+    Q_OBJECT
+public:
+    // analysisOnly: no apparatus, the user works on measurement files.
+    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess);
+
+    // Start-up
+    void INITVALUES();
+    QString GET_INSTDIR();
+    void Timer1Timer();
+
+    // Shutdown and saving. CLOSEP answers false when it refused to end the process.
+    bool CLOSEP();
+    void SAVEQUESTION();
+    enum class SaveOutcome { Saved, NotSaved, Failed };
+    SaveOutcome SAVEP();
+    void SaveClick();
+    void QuitClick();
+
+    // Measurement files
+    void RedrawButtonClick();
+    void LOADDRAW(const QString &fileName);
+
+    // Chart
+    void TimeMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Time, button); }
+    void TemperatureMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Temperature, button); }
+    void ThermoButtonMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Thermo, button); }
+    void xmodeButtonClick();
+    chart::ChartDisplay &display() { return *mDisplay; }
+
+    FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
+    chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
+    QLabel *TimeText, *TempText, *thermofText;
+    chart::ThermoChart *Chart;
+    FaceButton *currentButton, *SBmode;
+    chart::FloatSpinEdit *dLeditmax, *currentedit;
+    FaceButton *manual;
+    QLabel *CurrentText, *T2Text, *coursortext;
+    FaceButton *xmodeButton;
+    QLabel *T1Text;
+    FaceButton *currentButton1;
+    chart::FloatSpinEdit *currentedit1;
+    FaceButton *PEmode, *PE_SBmode;
+    QLabel *Text1, *Text2;
+    FaceButton *RedrawButton, *FitlinButton, *FitexpButton;
+    QTimer Timer1;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    bool FormClose() { return CLOSEP(); }
+
+    const bool mAnalysisOnly;
+    Dialogs &mDialogs;
+    ProcessExit mExitProcess;
+    std::unique_ptr<chart::ChartDisplay> mDisplay;
+};
+
+extern TCONNECTFORM *CONNECTFORM;
+extern TMAIN *MAIN;
+
+} // namespace thermex::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "chart/float_spin_edit.h"
+#include "chart/thermo_chart.h"
+#include "data/data_log.h"
+
+namespace thermex::chart {
+
+struct RangeEdits {
+    FloatSpinEdit *Timeeditmin, *Timeeditmax;
+    FloatSpinEdit *Tempeditmin, *Tempeditmax;
+    FloatSpinEdit *dLeditmin, *dLeditmax;
+};
+
+enum class RangeBound { Minimum, Maximum };
+
+// Keeps the chart's series, axes and the range edits consistent with the ranges the user sets.
+// The edits are the source of truth: every range routine reads its edit.
+class ChartDisplay {
+public:
+    ChartDisplay(ThermoChart &chart, const RangeEdits &edits);
+
+    void SETTIMEMIN() { applyRange(Quantity::Time, RangeBound::Minimum); }
+    void SETTIMEMAX() { applyRange(Quantity::Time, RangeBound::Maximum); }
+    void SETTEMPMIN() { applyRange(Quantity::Temperature, RangeBound::Minimum); }
+    void SETTEMPMAX() { applyRange(Quantity::Temperature, RangeBound::Maximum); }
+    void SETTHERMOMIN() { applyRange(Quantity::Thermo, RangeBound::Minimum); }
+    void SETTHERMOMAX() { applyRange(Quantity::Thermo, RangeBound::Maximum); }
+
+    // Takes the value of a range edit after Enter or a mouse release over it.
+    void confirmRangeEdit(Quantity quantity, RangeBound bound);
+    // Left button halves the range, right button doubles it, around its centre; a time range
+    // that starts at 0 keeps starting there.
+    void zoom(Quantity quantity, Qt::MouseButton button);
+
+    void ADD_DRAW(const data::DATA_T &x);
+    void CLEANDRAW();
+    void CLEARLINES();
+
+    FloatSpinEdit *edit(Quantity quantity, RangeBound bound) const;
+
+private:
+    struct Range {
+        double &min, &max, &scale, &offset;
+        FloatSpinEdit *minEdit, *maxEdit;
+    };
+    Range range(Quantity quantity) const;
+    void applyRange(Quantity quantity, RangeBound bound);
+
+    ThermoChart &mChart;
+    RangeEdits mEdits;
+};
+
+} // namespace thermex::chart

@@ -1,0 +1,64 @@
+#include "chart/point_series.h"
+
+namespace thermex::chart {
+
+PointSeries::PointSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour)
+    : QCPLayerable(keyAxis->parentPlot()), mKeyAxis(keyAxis), mValueAxis(valueAxis), mColour(colour)
+{
+    mPoints.reserve(10001);
+}
+
+void PointSeries::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(false); // a dot is one whole pixel
+}
+
+void PointSeries::draw(QCPPainter *painter)
+{
+    mPixels.resize(static_cast<qsizetype>(mPoints.size()));
+    for (size_t i = 0; i < mPoints.size(); ++i)
+        mPixels[static_cast<qsizetype>(i)] = QPointF(mKeyAxis->coordToPixel(mPoints[i].x()),
+                                                      mValueAxis->coordToPixel(mPoints[i].y()));
+    QPen pen(mColour, 1);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    painter->drawPoints(mPixels.constData(), static_cast<int>(mPixels.size()));
+}
+
+QRect PointSeries::clipRect() const
+{
+    // One pixel of slack: values clamped to the edge must stay visible on the frame.
+    return mKeyAxis->axisRect()->rect().adjusted(-1, -1, 1, 1);
+}
+
+FunctionSeries::FunctionSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QPen &pen)
+    : QCPLayerable(keyAxis->parentPlot()), mKeyAxis(keyAxis), mValueAxis(valueAxis), mPen(pen)
+{
+}
+
+void FunctionSeries::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(true);
+}
+
+void FunctionSeries::draw(QCPPainter *painter)
+{
+    if (!mFormula)
+        return;
+    const QRect frame = mKeyAxis->axisRect()->rect();
+    QPolygonF curve;
+    curve.reserve(frame.width() + 1);
+    for (int px = frame.left(); px <= frame.right() + 1; ++px) {
+        const double y = mFormula(mKeyAxis->pixelToCoord(px));
+        curve.append(QPointF(px, mValueAxis->coordToPixel(y)));
+    }
+    painter->setPen(mPen);
+    painter->drawPolyline(curve);
+}
+
+QRect FunctionSeries::clipRect() const
+{
+    return mKeyAxis->axisRect()->rect();
+}
+
+} // namespace thermex::chart

@@ -1,0 +1,182 @@
+#include "chart/thermo_chart.h"
+
+#include <cmath>
+
+namespace thermex::chart {
+
+bool XMODE = false;
+
+namespace {
+
+const QColor kGreen(0x00, 0x80, 0x00);
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+constexpr double kMaxMarkSpacingPx = 100;
+
+// Picks the largest round step (1, 2, 2.5 or 5 times a power of ten) that keeps neighbouring marks
+// at most maxSpacing pixels apart; the stock ticker only aims at a mark count.
+class SpacedTicker : public QCPAxisTicker {
+public:
+    SpacedTicker(QCPAxis *axis, double maxSpacing) : mAxis(axis), mMaxSpacing(maxSpacing) {}
+
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        const QRect frame = mAxis->axisRect()->rect();
+        const double lengthPx = mAxis->orientation() == Qt::Horizontal ? frame.width() : frame.height();
+        const double maxStep = range.size() * mMaxSpacing / lengthPx;
+        if (!(lengthPx > 0) || !std::isfinite(maxStep) || maxStep <= 0)
+            return QCPAxisTicker::getTickStep(range);
+        const double magnitude = std::pow(10.0, std::floor(std::log10(maxStep)));
+        for (double mantissa : {5.0, 2.5, 2.0})
+            if (mantissa * magnitude <= maxStep)
+                return mantissa * magnitude;
+        return magnitude;
+    }
+
+private:
+    QCPAxis *mAxis;
+    double mMaxSpacing;
+};
+
+void colourAxis(QCPAxis *axis, const QColor &colour)
+{
+    QPen pen(colour);
+    axis->setBasePen(pen);
+    axis->setTickPen(pen);
+    axis->setTickLabelColor(colour);
+    axis->setLabelColor(colour);
+}
+
+QCPItemStraightLine *makeMarker(QCustomPlot *plot, const QColor &colour)
+{
+    auto *line = new QCPItemStraightLine(plot);
+    line->setPen(QPen(colour));
+    line->point1->setCoords(0, 0);
+    line->point2->setCoords(0, 1);
+    line->setVisible(false);
+    return line;
+}
+
+} // namespace
+
+ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
+{
+    setBackground(Qt::white);
+    axisRect()->setBackground(Qt::white);
+    setLocale(QLocale::system());
+    setPlottingHint(QCP::phCacheLabels, true);
+
+    for (QCPAxis *unit : {yAxis, xAxis}) {
+        unit->setRange(0, 1);
+        unit->setVisible(false);
+    }
+    mAxes[UnitY] = yAxis;
+    mAxes[UnitX] = xAxis;
+    mAxes[ThermoAxis] = addLabelledAxis(QCPAxis::atLeft, QStringLiteral(" U_T [mV]"), kGreen);
+    mAxes[TempAxis] = yAxis2;
+    mAxes[TimeAxis] = addLabelledAxis(QCPAxis::atBottom, QStringLiteral("Time [s]"), Qt::black);
+    mAxes[TempBottomAxis] = addLabelledAxis(QCPAxis::atBottom, QStringLiteral("Temperature [C]"), kBlue);
+    mTempLeft = addLabelledAxis(QCPAxis::atLeft, QStringLiteral("Temperature [C]"), kBlue);
+    yAxis2->setLabel(QStringLiteral("Temperature [C]"));
+    colourAxis(yAxis2, kBlue);
+    yAxis2->setTicker(QSharedPointer<QCPAxisTicker>(new SpacedTicker(yAxis2, kMaxMarkSpacingPx)));
+    yAxis2->setSubTicks(false);
+
+    for (ChartAxis a : {ThermoAxis, TempAxis, TimeAxis})
+        setAxisShown(a, true);
+    setAxisShown(TempBottomAxis, false);
+    mTempLeft->setVisible(false);
+
+    ChartConstantLine1 = makeMarker(this, kLime);
+    ChartConstantLine2 = makeMarker(this, kRed);
+    thermo_TimeLineSeries = new PointSeries(xAxis, yAxis, kGreen);
+    Temp_TimeLineSeries = new PointSeries(xAxis, yAxis, kBlue);
+    thermoConstantLine = new QCPItemLine(this);
+    thermoConstantLine->setPen(QPen(kGreen));
+    thermoConstantLine->setHead(QCPLineEnding::esSpikeArrow);
+    for (QCPItemPosition *end : {thermoConstantLine->start, thermoConstantLine->end})
+        end->setAxes(xAxis, mAxes[ThermoAxis]);
+    thermoConstantLine->start->setCoords(0, 0);
+    thermoConstantLine->end->setCoords(1, 0);
+    thermo_TempLineSeries = new PointSeries(xAxis, yAxis, kGreen);
+    LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
+    ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
+}
+
+QCPAxis *ThermoChart::addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour)
+{
+    QCPAxis *axis = axisRect()->addAxis(side);
+    axis->setLabel(title);
+    colourAxis(axis, colour);
+    axis->setTicker(QSharedPointer<QCPAxisTicker>(new SpacedTicker(axis, kMaxMarkSpacingPx)));
+    axis->setSubTicks(false);
+    axis->grid()->setVisible(false);
+    return axis;
+}
+
+QCPAxis *ThermoChart::axis(ChartAxis index) const
+{
+    return mAxes[index];
+}
+
+void ThermoChart::setAxisTransform(Quantity quantity, double scale, double offset)
+{
+    const QCPRange range(-offset / scale, (1 - offset) / scale);
+    switch (quantity) {
+    case Quantity::Time:
+        mAxes[TimeAxis]->setRange(range);
+        break;
+    case Quantity::Temperature:
+        for (QCPAxis *a : {mAxes[TempAxis], mAxes[TempBottomAxis], mTempLeft})
+            a->setRange(range);
+        break;
+    case Quantity::Thermo:
+        mAxes[ThermoAxis]->setRange(range);
+        break;
+    }
+}
+
+bool ThermoChart::isAxisShown(ChartAxis axis) const
+{
+    return mShown[axis];
+}
+
+void ThermoChart::setAxisShown(ChartAxis axis, bool shown)
+{
+    mShown[axis] = shown;
+    if (axis == TempAxis) {
+        yAxis2->setVisible(shown && !mTempOnLeft);
+        mTempLeft->setVisible(shown && mTempOnLeft);
+    } else {
+        mAxes[axis]->setVisible(shown);
+    }
+}
+
+void ThermoChart::setTemperatureAxisOnLeft(bool left)
+{
+    mTempOnLeft = left;
+    setAxisShown(TempAxis, mShown[TempAxis]);
+}
+
+void ThermoChart::showLayout(ChartLayout layout)
+{
+    XMODE = layout == ChartLayout::XView;
+    if (layout == ChartLayout::PeltierView)
+        setTemperatureAxisOnLeft(true);
+    setAxisShown(ThermoAxis, layout != ChartLayout::PeltierView);
+    setAxisShown(TempAxis, layout != ChartLayout::XView);
+    setAxisShown(TimeAxis, layout != ChartLayout::XView);
+    setAxisShown(TempBottomAxis, layout == ChartLayout::XView);
+    thermo_TimeLineSeries->setVisible(layout == ChartLayout::TimeView);
+    Temp_TimeLineSeries->setVisible(layout != ChartLayout::XView);
+    thermo_TempLineSeries->setVisible(layout == ChartLayout::XView);
+}
+
+void ThermoChart::setZeroLineShown(bool shown)
+{
+    thermoConstantLine->setVisible(shown);
+}
+
+} // namespace thermex::chart

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "chart/point_series.h"
+
+#include <qcustomplot.h>
+
+#include <array>
+
+namespace thermex::chart {
+
+// The axes by the index the rest of the program uses. 0 and 1 are the hidden unit axes every series
+// is drawn on; 2 to 5 are labelled axes whose range follows the physical range of their quantity.
+enum ChartAxis { UnitY = 0, UnitX = 1, ThermoAxis = 2, TempAxis = 3, TimeAxis = 4, TempBottomAxis = 5 };
+
+enum class Quantity { Time, Temperature, Thermo };
+
+enum class ChartLayout {
+    TimeView,    // U_T and dT against time
+    XView,       // U_T against dT
+    PeltierView, // dT against time, temperature axis on the left
+};
+
+extern bool XMODE; // the chart shows the X view
+
+// The measurement chart: six axes, three point series, the zero line, the two interval markers
+// and the two fit curves, in that drawing order.
+class ThermoChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit ThermoChart(QWidget *parent);
+
+    // Linear map of a quantity's physical value v to the unit frame: v * scale + offset. The
+    // labelled axes of the quantity then span the frame from its minimum to its maximum.
+    void setAxisTransform(Quantity quantity, double scale, double offset);
+
+    bool isAxisShown(ChartAxis axis) const;
+    bool isTemperatureAxisOnLeft() const { return mTempOnLeft; }
+    // The temperature axis of the time view stays on its side; the Peltier view puts it left.
+    void showLayout(ChartLayout layout);
+    void setTemperatureAxisOnLeft(bool left);
+
+    void setZeroLineShown(bool shown);
+    bool isZeroLineShown() const { return thermoConstantLine->visible(); }
+
+    QCPAxis *axis(ChartAxis index) const;
+    // Axis 3 is drawn by one of two axes, since an axis cannot change sides.
+    QCPAxis *leftTemperatureAxis() const { return mTempLeft; }
+
+    QCPItemStraightLine *ChartConstantLine1;
+    QCPItemStraightLine *ChartConstantLine2;
+    PointSeries *thermo_TimeLineSeries;
+    PointSeries *Temp_TimeLineSeries;
+    QCPItemLine *thermoConstantLine;
+    PointSeries *thermo_TempLineSeries;
+    FunctionSeries *LinFuncSeries;
+    FunctionSeries *ExpFuncSeries;
+
+private:
+    void setAxisShown(ChartAxis axis, bool shown);
+    QCPAxis *addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour);
+
+    std::array<QCPAxis *, 6> mAxes{};
+    QCPAxis *mTempLeft = nullptr;
+    std::array<bool, 6> mShown{};
+    bool mTempOnLeft = false;
+};
+
+} // namespace thermex::chart
