@@ -1,0 +1,49 @@
+#pragma once
+// The measurement text file: one header line that tells a Peltier file from a Seebeck file, then
+// one line of five fixed-width numbers per sample. Numbers always use "." as decimal separator,
+// whatever the process locale. No Qt here, so the format can be tested without a GUI.
+
+#include "data/data_log.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace thermex::files {
+
+// The header line without its line end; its last column names the fifth number of each record.
+std::string_view measurementHeader(bool peltier);
+
+// The whole file text: header, then one record per sample, every line ended by CR LF.
+// The fifth column holds CURRENT (Peltier) or THERMOF (Seebeck); the sixth quantity is not stored.
+std::string formatMeasurement(bool peltier, std::span<const data::DATA_T> samples);
+
+struct SaveResult {
+    bool ok = false;
+    std::string error; // names the file and the reason when !ok
+};
+
+// Writes a temporary file beside the target and renames it into place, so a failed save never
+// destroys an existing file.
+SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
+                                std::span<const data::DATA_T> samples);
+
+// The whole data log, DATA_LIST: its size is part of the type, so no record lands past index DATASIZE.
+using MeasurementLog = std::span<data::DATA_T, data::DATASIZE + 1>;
+
+struct LoadResult {
+    bool opened = false;    // false: the file could not be read, error says why, the log is untouched
+    std::string error;
+    bool peltier = false;   // the header contains "I [A]"
+    int32_t records = 0;    // records stored at log[1..records]; a record cut short counts
+    bool truncated = false; // the file held more than DATASIZE records; only the first DATASIZE were stored
+};
+
+// Fills log[1..records] with the records of the text. Index 0 and the unstored sixth quantity of
+// each record keep what they held. The caller sets DATANUM from records.
+LoadResult parseMeasurement(std::string_view text, MeasurementLog log);
+LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog log);
+
+} // namespace thermex::files

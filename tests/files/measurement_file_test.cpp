@@ -1,0 +1,405 @@
+#include "files/measurement_file.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace thermex;
+using namespace thermex::files;
+using data::DATA_T;
+using data::DATASIZE;
+
+namespace {
+
+constexpr std::string_view PELTIER_HEADER =
+    "# Time [s]    dTemp [\xC2\xB0" "C]   Temp [\xC2\xB0" "C]   Temp_0 [\xC2\xB0" "C]       I [A]";
+constexpr std::string_view SEEBECK_HEADER =
+    "# Time [s]    dTemp [\xC2\xB0" "C]   Temp [\xC2\xB0" "C]   Temp_0 [\xC2\xB0" "C]      U_T [mV]";
+constexpr double UNTOUCHED = -777;
+
+DATA_T sample(double time, double dT, double t, double t0, double current, double thermo)
+{
+    DATA_T s;
+    s.TIME = time;
+    s.DT = dT;
+    s.T1 = t;
+    s.T2 = t0;
+    s.CURRENT = current;
+    s.THERMOF = thermo;
+    return s;
+}
+
+// A heap-allocated data log whose every field starts as UNTOUCHED, so writes are visible.
+struct Log {
+    Log()
+    {
+        for (DATA_T &entry : *entries)
+            entry = sample(UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED);
+    }
+    DATA_T &operator[](std::size_t index) { return (*entries)[index]; }
+    MeasurementLog span() { return *entries; }
+
+    std::unique_ptr<std::array<DATA_T, DATASIZE + 1>> entries = std::make_unique<std::array<DATA_T, DATASIZE + 1>>();
+};
+
+using Fields = std::array<double, 5>; // time, dT, T, T0, fifth column
+
+Fields readFields(const DATA_T &record, bool peltier)
+{
+    return {record.TIME, record.DT, record.T1, record.T2, peltier ? record.CURRENT : record.THERMOF};
+}
+
+// A folder reads as empty.
+std::string readBytes(const std::filesystem::path &file)
+{
+    if (std::filesystem::is_directory(file))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::filesystem::path &file, std::string_view bytes)
+{
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path &folder)
+{
+    return {std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()};
+}
+
+class MeasurementFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::temp_directory_path() /
+                 ("thermex_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+};
+
+// ---- writer ----
+
+TEST(MeasurementFormat, ThreeSamplePeltierFileIsExactlyTheFormat)
+{
+    const std::vector<DATA_T> samples = {
+        sample(12.5, 3.25, 25.1, 21.85, 1.2, 99),
+        sample(13.5, -0.125, 20, 20.125, 0, 99),
+        sample(14, 12.345678, 100.5, -3.75, -2.5, 99),
+    };
+    const std::string expected = std::string(PELTIER_HEADER) + "\r\n" +
+                                 "     12.500000      3.250000     25.100000     21.850000      1.200000\r\n"
+                                 "     13.500000     -0.125000     20.000000     20.125000      0.000000\r\n"
+                                 "     14.000000     12.345678    100.500000     -3.750000     -2.500000\r\n";
+    EXPECT_EQ(formatMeasurement(true, samples), expected);
+    EXPECT_EQ(measurementHeader(true), PELTIER_HEADER);
+}
+
+TEST(MeasurementFormat, SeebeckFileHoldsTheThermovoltageInTheFifthColumn)
+{
+    const std::vector<DATA_T> samples = {sample(1, 2, 3, 4, 5, -0.5)};
+    EXPECT_EQ(formatMeasurement(false, samples),
+              std::string(SEEBECK_HEADER) +
+                  "\r\n      1.000000      2.000000      3.000000      4.000000     -0.500000\r\n");
+    EXPECT_EQ(measurementHeader(false), SEEBECK_HEADER);
+}
+
+TEST(MeasurementFormat, NumbersAreRightAlignedWithSixDecimalsAndNeverRunTogether)
+{
+    const struct {
+        double value;
+        std::string_view field;
+    } cases[] = {
+        {0, "      0.000000"},
+        {-0.0, "      0.000000"},
+        {-0.0000001, "      0.000000"}, // rounds to zero: no sign
+        {0.0000015, "      0.000002"},
+        {-1.5, "     -1.500000"},
+        {999999.999999, " 999999.999999"},
+        {-99999.5, " -99999.500000"},
+        // 14 characters and more: one blank keeps them apart from the previous number
+        {1000000, " 1000000.000000"},
+        {-100000, " -100000.000000"},
+        {1e20, " 100000000000000000000.000000"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<DATA_T> samples = {sample(c.value, c.value, c.value, c.value, c.value, 0)};
+        std::string record;
+        for (int column = 0; column < 5; ++column)
+            record += c.field;
+        EXPECT_EQ(formatMeasurement(true, samples), std::string(PELTIER_HEADER) + "\r\n" + record + "\r\n")
+            << "value " << c.value;
+    }
+}
+
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
+{
+    const std::vector<DATA_T> samples = {sample(12.5, 3.25, 25.1, 21.85, 1.2, 0)};
+    const std::string expected = formatMeasurement(true, samples);
+
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const std::string previousC = std::setlocale(LC_ALL, nullptr);
+    const bool germanC = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    const std::string written = formatMeasurement(true, samples);
+    Log log;
+    const LoadResult loaded = parseMeasurement(written, log.span());
+    std::setlocale(LC_ALL, previousC.c_str());
+    std::locale::global(previous);
+
+    EXPECT_EQ(written, expected) << (germanC ? "de_DE C locale active" : "only a comma C++ locale");
+    EXPECT_EQ(loaded.records, 1);
+    EXPECT_EQ(readFields(log[1], true), (Fields{12.5, 3.25, 25.1, 21.85, 1.2}));
+}
+
+TEST_F(MeasurementFileOnDisk, SaveThenLoadGivesBackTheSamples)
+{
+    for (const bool peltier : {true, false}) {
+        const std::vector<DATA_T> samples = {
+            sample(1, 0.123456789, 22.5, 22.376543, 2, -1.25),
+            sample(2, -13.75, -40.000001, 1e6, -123456.789, 1234567.5),
+            sample(3, 0, 0, 0, 0, 0),
+        };
+        const auto file = folder / (peltier ? "peltier.txt" : "seebeck.txt");
+        const SaveResult saved = writeMeasurementFile(file, peltier, samples);
+        ASSERT_TRUE(saved.ok) << saved.error;
+
+        Log log;
+        const LoadResult loaded = readMeasurementFile(file, log.span());
+        ASSERT_TRUE(loaded.opened) << loaded.error;
+        EXPECT_EQ(loaded.peltier, peltier);
+        EXPECT_EQ(loaded.records, 3);
+        EXPECT_FALSE(loaded.truncated);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const Fields expected = readFields(samples[i], peltier);
+            const Fields actual = readFields(log[i + 1], peltier);
+            for (std::size_t column = 0; column < expected.size(); ++column)
+                EXPECT_NEAR(actual[column], expected[column], 5e-7) << "record " << i + 1 << " column " << column;
+            EXPECT_EQ(peltier ? log[i + 1].THERMOF : log[i + 1].CURRENT, UNTOUCHED) << "sixth quantity";
+        }
+        EXPECT_EQ(log[0].TIME, UNTOUCHED);
+        EXPECT_EQ(log[4].TIME, UNTOUCHED);
+    }
+    EXPECT_EQ(filesIn(folder).size(), 2u) << "no temporary file is left behind";
+}
+
+TEST_F(MeasurementFileOnDisk, SaveReplacesAnExistingFile)
+{
+    const auto file = folder / "run.txt";
+    writeBytes(file, std::string(100000, 'x'));
+    const std::vector<DATA_T> samples = {sample(1, 2, 3, 4, 5, 6)};
+    ASSERT_TRUE(writeMeasurementFile(file, false, samples).ok);
+    EXPECT_EQ(readBytes(file), formatMeasurement(false, samples));
+}
+
+TEST_F(MeasurementFileOnDisk, FailedSaveNamesTheFileAndLeavesEverythingAsItWas)
+{
+    const std::vector<DATA_T> samples = {sample(1, 2, 3, 4, 5, 6)};
+    std::filesystem::create_directory(folder / "a folder");
+    writeBytes(folder / "a folder" / "inside.txt", "kept");
+    const std::filesystem::path targets[] = {
+        folder / "a folder",
+        folder / "missing folder" / "run.txt",
+        "/proc/version", // an existing file in a folder where not even root can create one
+    };
+    for (const auto &target : targets) {
+        const std::string before = readBytes(target);
+        const auto listing = filesIn(folder);
+
+        const SaveResult saved = writeMeasurementFile(target, true, samples);
+
+        EXPECT_FALSE(saved.ok) << target;
+        EXPECT_NE(saved.error.find(target.string()), std::string::npos) << saved.error;
+        EXPECT_EQ(readBytes(target), before) << target;
+        EXPECT_EQ(filesIn(folder), listing) << target;
+    }
+    EXPECT_EQ(readBytes(folder / "a folder" / "inside.txt"), "kept");
+}
+
+TEST_F(MeasurementFileOnDisk, WriteErrorPartWayKeepsTheExistingFileByteIdentical)
+{
+    const auto file = folder / "run.txt";
+    const std::vector<DATA_T> previous = {sample(1, 2, 3, 4, 5, 6)};
+    ASSERT_TRUE(writeMeasurementFile(file, true, previous).ok);
+    const std::string before = readBytes(file);
+    const std::vector<DATA_T> full(DATASIZE, sample(12.5, 3.25, 25.1, 21.85, 1.2, 0));
+
+    // A file size limit stops the write part-way with EFBIG, even for root.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64 * 1024, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult saved = writeMeasurementFile(file, true, full);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.error.find(file.string()), std::string::npos) << saved.error;
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(filesIn(folder), std::vector<std::filesystem::path>{file}) << "temporary file removed";
+}
+
+// ---- reader ----
+
+struct ReadCase {
+    const char *name;
+    std::string text;
+    bool peltier;
+    std::vector<Fields> records;
+};
+
+TEST(MeasurementReader, ReadsRecordsByTheReadingRules)
+{
+    const std::string peltier = std::string(PELTIER_HEADER) + "\r\n";
+    const std::string seebeck = std::string(SEEBECK_HEADER) + "\r\n";
+    const Fields zeros{};
+    const ReadCase cases[] = {
+        {"records split over lines", peltier + "1 2 3 4\r\n5\r\n6\r\n7 8\r\n9 10\r\n", true,
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+        {"extra numbers after the fifth", seebeck + "1 2 3 4 5 99 x\r\n6 7 8 9 10 11\r\n", false,
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+        {"tabs, LF-only and CR-only line ends", "I [A]\n1\t2 3 4 5\r6 7 8 9 10\n", true,
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+        {"no line end after the last record", seebeck + "1 2 3 4 5", false, {{1, 2, 3, 4, 5}}},
+        {"blanks and empty lines after the last record", seebeck + "1 2 3 4 5\r\n\r\n  \t\r\n\r\n", false,
+         {{1, 2, 3, 4, 5}}},
+        {"header only", peltier, true, {zeros}},
+        {"header and empty lines only", seebeck + "\r\n \r\n", false, {zeros}},
+        {"empty file", "", false, {zeros}},
+        {"header without line end", std::string(PELTIER_HEADER), true, {zeros}},
+        {"data line taken as header", "1 2 3 4 5\r\n6 7 8 9 10\r\n", false, {{6, 7, 8, 9, 10}}},
+        {"record cut short by the end of the file", seebeck + "1 2 3 4 5\r\n6 7 8", false,
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 0, 0}}},
+        {"malformed number ends the record and the reading", seebeck + "1 2 3 4 5\r\n6 7 x 9 10\r\n11 12 13 14 15\r\n",
+         false, {{1, 2, 3, 4, 5}, {6, 7, 0, 0, 0}}},
+        {"decimal comma", peltier + "     12,500000      3,250000     25,100000     21,850000      1,200000\r\n",
+         true, {zeros}},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8 12 \x01\x02", 24), false, {zeros}},
+    };
+    for (const ReadCase &c : cases) {
+        Log log;
+        const LoadResult result = parseMeasurement(c.text, log.span());
+        EXPECT_TRUE(result.opened) << c.name;
+        EXPECT_EQ(result.peltier, c.peltier) << c.name;
+        EXPECT_FALSE(result.truncated) << c.name;
+        ASSERT_EQ(result.records, static_cast<int32_t>(c.records.size())) << c.name;
+        for (std::size_t i = 0; i < c.records.size(); ++i)
+            EXPECT_EQ(readFields(log[i + 1], c.peltier), c.records[i]) << c.name << ", record " << i + 1;
+        EXPECT_EQ(log[0].TIME, UNTOUCHED) << c.name;
+        EXPECT_EQ(log[c.records.size() + 1].TIME, UNTOUCHED) << c.name;
+    }
+}
+
+TEST(MeasurementReader, AcceptsOnlyTheNumberForm)
+{
+    const struct {
+        std::string_view token;
+        std::optional<double> value; // nothing: malformed
+    } cases[] = {
+        {"42", 42},          {"-1.5", -1.5},      {"+1.5e+2", 150},   {"2E-3", 0.002},
+        {"-0", 0},           {"007.250", 7.25},   {"0.1", 0.1},       {"22.123456", 22.123456},
+        // values the compiler rounds: 15 digits, then more digits than a double holds
+        {"-123456789.123456", -123456789.123456}, {"1234567890.1234567", 1234567890.1234567},
+        {"9007199254740993", 9007199254740993.0}, {"1e-300", 1e-300},
+        {".5", {}},          {"1.", {}},
+        {"1.2.3", {}},       {"1e", {}},          {"1e+", {}},        {"e5", {}},
+        {"--1", {}},         {"+-1", {}},         {"1,5", {}},        {"0x10", {}},
+        {"inf", {}},         {"nan", {}},         {"1e999", {}},      {"1e-999", {}},
+        {"12.5abc", {}},     {"-", {}},
+    };
+    for (const auto &c : cases) {
+        Log log;
+        const std::string text = "header\r\n" + std::string(c.token) + " 2 3 4 5\r\n6 7 8 9 10\r\n";
+        const LoadResult result = parseMeasurement(text, log.span());
+        if (c.value) {
+            EXPECT_EQ(result.records, 2) << c.token;
+            EXPECT_EQ(log[1].TIME, *c.value) << c.token;
+            EXPECT_EQ(log[1].DT, 2) << c.token;
+        } else {
+            EXPECT_EQ(result.records, 1) << c.token;
+            EXPECT_EQ(readFields(log[1], false), Fields{}) << c.token;
+        }
+    }
+}
+
+TEST(MeasurementReader, PeltierHeaderIsRecognisedByIAAnywhereInLineOne)
+{
+    const struct {
+        std::string_view header;
+        bool peltier;
+    } cases[] = {
+        {"time  I [A]  whatever", true},
+        {"I [A]", true},
+        {"# Time dT T T0 i [a]", false},
+        {"# Time dT T T0 I[A]", false},
+    };
+    for (const auto &c : cases) {
+        Log log;
+        // "I [A]" after the fifth number is not part of line 1
+        const std::string text = std::string(c.header) + "\r\n1 2 3 4 5 I [A]\r\n";
+        const LoadResult result = parseMeasurement(text, log.span());
+        EXPECT_EQ(result.peltier, c.peltier) << c.header;
+        EXPECT_EQ(result.records, 1) << c.header;
+        // the fifth number goes to the column of the kind; the other one keeps its value
+        EXPECT_EQ(log[1].CURRENT, c.peltier ? 5 : UNTOUCHED) << c.header;
+        EXPECT_EQ(log[1].THERMOF, c.peltier ? UNTOUCHED : 5) << c.header;
+    }
+}
+
+TEST(MeasurementReader, StoresAtMostTenThousandRecords)
+{
+    std::vector<DATA_T> samples;
+    for (int i = 1; i <= 2 * DATASIZE; ++i)
+        samples.push_back(sample(i, 0, 0, 0, 0, 0));
+    const std::string all = formatMeasurement(false, samples);
+    const std::string exactlyFull = formatMeasurement(false, std::span(samples).first(DATASIZE)) + "\r\n \r\n";
+
+    // A guard entry right after the log shows that nothing is written past index DATASIZE.
+    std::vector<DATA_T> buffer(DATASIZE + 2, sample(UNTOUCHED, 0, 0, 0, 0, 0));
+    const LoadResult truncated = parseMeasurement(all, MeasurementLog(buffer.data(), DATASIZE + 1));
+    EXPECT_TRUE(truncated.truncated);
+    EXPECT_EQ(truncated.records, DATASIZE);
+    EXPECT_EQ(buffer[1].TIME, 1);
+    EXPECT_EQ(buffer[DATASIZE].TIME, DATASIZE);
+    EXPECT_EQ(buffer[DATASIZE + 1].TIME, UNTOUCHED);
+
+    const LoadResult full = parseMeasurement(exactlyFull, MeasurementLog(buffer.data(), DATASIZE + 1));
+    EXPECT_FALSE(full.truncated);
+    EXPECT_EQ(full.records, DATASIZE);
+}
+
+TEST_F(MeasurementFileOnDisk, FileThatCannotBeLoadedIsReportedAndTheLogIsUntouched)
+{
+    const auto huge = folder / "huge.txt";
+    writeBytes(huge, "I [A]\r\n1 2 3 4 5\r\n");
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 32); // sparse: costs no disk space
+    const std::filesystem::path files[] = {folder / "missing.txt", folder, huge, "/dev/zero"};
+    for (const auto &file : files) {
+        Log log;
+        const LoadResult result = readMeasurementFile(file, log.span());
+        EXPECT_FALSE(result.opened) << file;
+        EXPECT_NE(result.error.find(file.string()), std::string::npos) << result.error;
+        EXPECT_EQ(result.records, 0) << file;
+        EXPECT_EQ(log[1].TIME, UNTOUCHED) << file;
+    }
+}
+
+} // namespace
