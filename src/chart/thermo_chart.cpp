@@ -47,6 +47,7 @@ void colourAxis(QCPAxis *axis, const QColor &colour)
     axis->setTickPen(pen);
     axis->setTickLabelColor(colour);
     axis->setLabelColor(colour);
+    axis->setTickLength(0, 4); // outside the frame, clear of the data
 }
 
 QCPItemStraightLine *makeMarker(QCustomPlot *plot, const QColor &colour)

@@ -1,0 +1,280 @@
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "fit/fit_results.h"
+#include "support/main_window_fixture.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <set>
+
+using namespace thermex;
+using chart::ChartAxis;
+using chart::Quantity;
+
+namespace {
+
+class ChartDisplayTest : public test_support::MainWindowTest {
+protected:
+    app::TMAIN &w = window();
+
+    std::pair<double, double> editRange(Quantity q)
+    {
+        auto &d = w.display();
+        return {d.edit(q, chart::RangeBound::Minimum)->value(), d.edit(q, chart::RangeBound::Maximum)->value()};
+    }
+    void setRange(Quantity q, double lo, double hi)
+    {
+        // Twice, since each edit is held within limits that follow the other one.
+        auto &d = w.display();
+        for (int pass = 0; pass < 2; ++pass) {
+            d.edit(q, chart::RangeBound::Minimum)->setValue(lo);
+            d.confirmRangeEdit(q, chart::RangeBound::Minimum);
+            d.edit(q, chart::RangeBound::Maximum)->setValue(hi);
+            d.confirmRangeEdit(q, chart::RangeBound::Maximum);
+        }
+    }
+    void fillLog(int n, bool peltier)
+    {
+        data::PELTIERM = peltier;
+        data::DATANUM = n;
+        for (int i = 1; i <= n; ++i) {
+            data::DATA_T &s = data::DATA_LIST[i];
+            s.TIME = i * 10;
+            s.DT = -i;
+            s.THERMOF = 10.0 * i;
+        }
+    }
+};
+
+TEST_F(ChartDisplayTest, StartUpRangesScalesAndPartnerLimits)
+{
+    EXPECT_DOUBLE_EQ(chart::TIMESCALE, 0.004);
+    EXPECT_DOUBLE_EQ(chart::TIMEOFFSET, 0);
+    EXPECT_DOUBLE_EQ(chart::TEMPSCALE, 1.0 / 55);
+    EXPECT_DOUBLE_EQ(chart::TEMPOFFSET, 50.0 / 55);
+    EXPECT_DOUBLE_EQ(chart::THERMOSCALE, 0.0025);
+    EXPECT_DOUBLE_EQ(chart::THERMOOFFSET, 0.5);
+
+    EXPECT_DOUBLE_EQ(w.Timeeditmax->minimum(), 0.000001);
+    EXPECT_DOUBLE_EQ(w.Timeeditmin->maximum(), 249.999999);
+    EXPECT_DOUBLE_EQ(w.Tempeditmax->minimum(), -49.999999);
+    EXPECT_DOUBLE_EQ(w.Tempeditmin->maximum(), 4.999999);
+    EXPECT_DOUBLE_EQ(w.dLeditmax->minimum(), -199.999999);
+    EXPECT_DOUBLE_EQ(w.dLeditmin->maximum(), 199.999999);
+
+    // The labelled axes span the frame from minimum to maximum.
+    const QCPRange time = w.Chart->axis(chart::TimeAxis)->range();
+    EXPECT_DOUBLE_EQ(time.lower, 0);
+    EXPECT_DOUBLE_EQ(time.upper, 250);
+    for (ChartAxis a : {chart::TempAxis, chart::TempBottomAxis}) {
+        EXPECT_NEAR(w.Chart->axis(a)->range().lower, -50, 1e-12);
+        EXPECT_NEAR(w.Chart->axis(a)->range().upper, 5, 1e-12);
+    }
+    EXPECT_NEAR(w.Chart->axis(chart::ThermoAxis)->range().upper, 200, 1e-12);
+
+    EXPECT_TRUE(w.Chart->isZeroLineShown());
+    EXPECT_FALSE(chart::XMODE);
+    for (ChartAxis a : {chart::ThermoAxis, chart::TempAxis, chart::TimeAxis})
+        EXPECT_TRUE(w.Chart->isAxisShown(a)) << a;
+    EXPECT_FALSE(w.Chart->isAxisShown(chart::TempBottomAxis));
+    EXPECT_FALSE(w.Chart->isTemperatureAxisOnLeft());
+}
+
+struct ZoomCase {
+    Quantity quantity;
+    double lo, hi;
+    Qt::MouseButton button;
+    double newLo, newHi;
+};
+
+TEST_F(ChartDisplayTest, ZoomButtonsHalveOrDoubleTheRangeWithinTheEditLimits)
+{
+    const ZoomCase cases[] = {
+        {Quantity::Time, 0, 250, Qt::LeftButton, 0, 125},
+        {Quantity::Time, 0, 250, Qt::RightButton, 0, 500},
+        {Quantity::Time, 0, 250, Qt::MiddleButton, 0, 250},
+        {Quantity::Time, 100, 200, Qt::LeftButton, 125, 175},
+        {Quantity::Time, 100, 200, Qt::RightButton, 50, 250},
+        {Quantity::Time, 10, 110, Qt::RightButton, 0, 200}, // moves to start at 0, width kept
+        {Quantity::Temperature, -50, 5, Qt::LeftButton, -36.25, -8.75},
+        {Quantity::Temperature, -50, 5, Qt::RightButton, -50, 32.5}, // minimum stops at the edit's limit
+        {Quantity::Thermo, -200, 200, Qt::LeftButton, -100, 100},
+    };
+    for (const ZoomCase &c : cases) {
+        setRange(c.quantity, c.lo, c.hi);
+        w.display().zoom(c.quantity, c.button);
+        const auto [lo, hi] = editRange(c.quantity);
+        EXPECT_DOUBLE_EQ(lo, c.newLo) << static_cast<int>(c.quantity) << " " << c.lo << ".." << c.hi;
+        EXPECT_DOUBLE_EQ(hi, c.newHi) << static_cast<int>(c.quantity) << " " << c.lo << ".." << c.hi;
+    }
+    EXPECT_DOUBLE_EQ(chart::THERMOMIN, -100);
+    EXPECT_DOUBLE_EQ(chart::THERMOMAX, 100);
+    EXPECT_TRUE(w.Chart->isZeroLineShown());
+}
+
+TEST_F(ChartDisplayTest, ZoomButtonsActOnTheReleasedMouseButtonNotOnTheKeyboard)
+{
+    w.show();
+    w.Time->setFocus();
+    QTest::keyClick(w.Time, Qt::Key_Space);
+    EXPECT_EQ(editRange(Quantity::Time), std::make_pair(0.0, 250.0));
+
+    QTest::mouseClick(w.Time, Qt::RightButton);
+    EXPECT_EQ(editRange(Quantity::Time), std::make_pair(0.0, 500.0));
+    QTest::mouseClick(w.Temperature, Qt::LeftButton);
+    EXPECT_EQ(editRange(Quantity::Temperature), std::make_pair(-36.25, -8.75));
+}
+
+TEST_F(ChartDisplayTest, ZeroLineShownExactlyWhenTheThermoRangeSpansZero)
+{
+    const struct { double lo, hi; bool shown; } cases[] = {
+        {-200, 200, true}, {10, 20, false}, {-10, 0, false}, {0, 10, false}, {-0.01, 0.01, true}};
+    for (const auto &c : cases) {
+        setRange(Quantity::Thermo, c.lo, c.hi);
+        EXPECT_EQ(w.Chart->isZeroLineShown(), c.shown) << c.lo << ".." << c.hi;
+    }
+}
+
+TEST_F(ChartDisplayTest, RangeEditsActOnEnterAndMouseReleaseOnly)
+{
+    w.show();
+    w.Tempeditmax->setFocus();
+    w.Tempeditmax->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(w.Tempeditmax, QLocale::system().toString(-10.0, 'f', 2));
+    EXPECT_DOUBLE_EQ(chart::TEMPMAX, 5) << "typing alone changes nothing on the chart";
+    QTest::keyClick(w.Tempeditmax, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(chart::TEMPMAX, -10);
+
+    w.Timeeditmax->setValue(100);
+    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 250);
+    QTest::mouseClick(w.Timeeditmax->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 100);
+    EXPECT_DOUBLE_EQ(chart::TIMESCALE, 0.01);
+}
+
+TEST_F(ChartDisplayTest, MaximumTypedEqualToMinimumStaysOneMillionthAbove)
+{
+    w.Tempeditmax->setValue(w.Tempeditmin->value());
+    w.display().confirmRangeEdit(Quantity::Temperature, chart::RangeBound::Maximum);
+    EXPECT_DOUBLE_EQ(chart::TEMPMAX, -50 + 0.000001);
+    EXPECT_TRUE(std::isfinite(chart::TEMPSCALE));
+
+    // Pressing Enter on an untouched edit must not round the held value to the two shown decimals.
+    w.show();
+    w.Tempeditmax->setFocus();
+    QTest::keyClick(w.Tempeditmax, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(chart::TEMPMAX, -50 + 0.000001);
+}
+
+TEST_F(ChartDisplayTest, OnlyTemperatureAndThermoRoutinesRedraw)
+{
+    fillLog(3, false);
+    w.display().SETTIMEMIN();
+    w.display().SETTIMEMAX();
+    EXPECT_TRUE(w.Chart->Temp_TimeLineSeries->points().empty()) << "time routines leave the redraw to callers";
+    w.display().SETTEMPMIN();
+    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 3u);
+    w.display().CLEANDRAW();
+    data::DATANUM = 0;
+    w.display().SETTHERMOMAX();
+    EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->points().empty());
+}
+
+TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
+{
+    fillLog(5, false);
+    data::DATA_LIST[6].TIME = 1; // beyond DATANUM: not part of the log
+    data::DATA_LIST[5].DT = 80;  // above TEMPMAX
+    w.display().CLEANDRAW();
+
+    const auto &temp = w.Chart->Temp_TimeLineSeries->points();
+    const auto &x = w.Chart->thermo_TempLineSeries->points();
+    ASSERT_EQ(temp.size(), 5u);
+    ASSERT_EQ(w.Chart->thermo_TimeLineSeries->points().size(), 5u);
+    ASSERT_EQ(x.size(), 5u);
+    EXPECT_DOUBLE_EQ(temp[0].x(), chart::TIMECONV(10));
+    EXPECT_DOUBLE_EQ(temp[0].y(), chart::TEMPCONV(-1));
+    EXPECT_DOUBLE_EQ(temp[4].y(), 1) << "drawn on the top edge";
+    EXPECT_DOUBLE_EQ(x[4].x(), 1) << "drawn on the right edge in the X view";
+    EXPECT_DOUBLE_EQ(w.Chart->thermo_TimeLineSeries->points()[1].y(), chart::THERMOCONV(20));
+
+    data::DATANUM = 0;
+    w.display().CLEANDRAW();
+    EXPECT_TRUE(w.Chart->Temp_TimeLineSeries->points().empty());
+}
+
+TEST_F(ChartDisplayTest, EverySampleIsDrawnAsOnePixel)
+{
+    // 600 samples on a grid of well separated pixels: none may be thinned out.
+    data::DATANUM = 600;
+    for (int i = 1; i <= 600; ++i) {
+        data::DATA_LIST[i].TIME = 10 + (i % 30) * 7.5;
+        data::DATA_LIST[i].DT = -45 + (i / 30) * 2.0;
+        data::DATA_LIST[i].THERMOF = 0;
+    }
+    w.Chart->thermo_TimeLineSeries->setVisible(false);
+    w.display().CLEANDRAW();
+    const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+    std::set<std::pair<int, int>> expected;
+    for (const QPointF &p : w.Chart->Temp_TimeLineSeries->points())
+        expected.insert({qRound(w.Chart->xAxis->coordToPixel(p.x())), qRound(w.Chart->yAxis->coordToPixel(p.y()))});
+    const QRect inside = w.Chart->axisRect()->rect().adjusted(2, 2, -2, -2); // off the blue axis line
+    int blueDots = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            blueDots += image.pixelColor(x, y) == QColor(Qt::blue);
+    EXPECT_EQ(blueDots, static_cast<int>(expected.size()));
+    EXPECT_EQ(expected.size(), 600u);
+}
+
+TEST_F(ChartDisplayTest, XButtonTogglesViewsOnlyForSeebeckData)
+{
+    w.xmodeButtonClick();
+    EXPECT_FALSE(chart::XMODE) << "Peltier data at start-up: nothing happens";
+
+    data::PELTIERM = false;
+    fit::LINFITB = true;
+    w.Chart->ChartConstantLine1->setVisible(true);
+    w.xmodeButtonClick();
+    EXPECT_TRUE(chart::XMODE);
+    EXPECT_FALSE(fit::LINFITB);
+    EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
+    EXPECT_TRUE(w.Chart->isAxisShown(chart::TempBottomAxis));
+    EXPECT_FALSE(w.Chart->isAxisShown(chart::TimeAxis));
+    EXPECT_TRUE(w.Chart->thermo_TempLineSeries->visible());
+    EXPECT_FALSE(w.Chart->Temp_TimeLineSeries->visible());
+
+    w.xmodeButtonClick();
+    EXPECT_FALSE(chart::XMODE);
+    EXPECT_TRUE(w.Chart->isAxisShown(chart::TimeAxis));
+    EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->visible());
+    EXPECT_FALSE(w.Chart->thermo_TempLineSeries->visible());
+}
+
+TEST_F(ChartDisplayTest, AxisMarksAreAtMostOneHundredPixelsApart)
+{
+    w.show();
+    w.Chart->replot();
+    for (ChartAxis a : {chart::ThermoAxis, chart::TempAxis, chart::TimeAxis}) {
+        QCPAxis *axis = w.Chart->axis(a);
+        QVector<double> ticks;
+        axis->ticker()->generate(axis->range(), w.Chart->locale(), 'g', 6, ticks, nullptr, nullptr);
+        ASSERT_GE(ticks.size(), 2);
+        const double spacing = std::abs(axis->coordToPixel(ticks[1]) - axis->coordToPixel(ticks[0]));
+        EXPECT_LE(spacing, 100) << a;
+        EXPECT_GE(spacing, 30) << a;
+    }
+}
+
+TEST(Scaling, ConversionsClampToTheUnitFrame)
+{
+    chart::RESETRANGES();
+    chart::TIMESCALE = 0.004;
+    EXPECT_DOUBLE_EQ(chart::TIMECONV(125), 0.5);
+    EXPECT_DOUBLE_EQ(chart::TIMECONV(-10), 0);
+    EXPECT_DOUBLE_EQ(chart::TIMECONV(1000), 1);
+}
+
+} // namespace
