@@ -1,0 +1,265 @@
+#include "app/program_state.h"
+#include "data/data_log.h"
+#include "files/measurement_file.h"
+#include "support/main_window_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+using namespace thermex;
+using namespace thermex::app;
+
+namespace {
+
+struct ControlCase {
+    const char *name;
+    QRect geometry;
+    const char *caption;
+    const char *face; // push buttons only
+    bool visibleAtStart;
+};
+
+// The window layout, in tab order.
+const ControlCase kControls[] = {
+    {"Save", {968, 304, 96, 34}, "Save", "#c0c0c0", true},
+    {"Image", {968, 352, 96, 34}, "Image", "#c0c0c0", true},
+    {"Print", {968, 400, 96, 34}, "Print", "#c0c0c0", true},
+    {"Quit", {968, 664, 96, 34}, "Quit", "#c0dcc0", true},
+    {"Time", {120, 544, 104, 34}, "Time", "#ffff00", true},
+    {"Temperature", {376, 544, 104, 34}, "Temperature", "#a6caf0", true},
+    {"ThermoButton", {624, 544, 104, 34}, "U_T", "#00ff00", true},
+    {"Timeeditmin", {51, 600, 109, 23}, nullptr, nullptr, true},
+    {"Timeeditmax", {176, 600, 109, 23}, nullptr, nullptr, true},
+    {"Tempeditmin", {304, 600, 109, 23}, nullptr, nullptr, true},
+    {"Tempeditmax", {432, 600, 109, 23}, nullptr, nullptr, true},
+    {"dLeditmin", {555, 600, 109, 23}, nullptr, nullptr, true},
+    {"TimeText", {96, 648, 128, 25}, "TimeText", nullptr, true},
+    {"TempText", {368, 648, 128, 24}, "TempText", nullptr, true},
+    {"thermofText", {616, 648, 128, 25}, "thermofText", nullptr, true},
+    {"Chart", {40, 24, 800, 504}, nullptr, nullptr, true},
+    {"currentButton", {856, 599, 96, 34}, "Current", "#ffffff", false},
+    {"SBmode", {968, 160, 96, 34}, "Seebeck off", "#ffffff", true},
+    {"dLeditmax", {680, 600, 109, 23}, nullptr, nullptr, true},
+    {"currentedit", {856, 648, 96, 23}, nullptr, nullptr, false},
+    {"manual", {968, 552, 96, 34}, "Manual", "#c0c0c0", false},
+    {"CurrentText", {864, 16, 152, 25}, "Current=", nullptr, true},
+    {"T2Text", {864, 64, 152, 25}, "T0=", nullptr, true},
+    {"coursortext", {184, 680, 456, 24}, "", nullptr, true},
+    {"xmodeButton", {840, 520, 40, 34}, "X", "#c0dcc0", true},
+    {"T1Text", {864, 120, 152, 25}, "T=", nullptr, true},
+    {"currentButton1", {968, 208, 96, 34}, "Current set", "#c0c0c0", true},
+    {"currentedit1", {856, 209, 96, 23}, nullptr, nullptr, true},
+    {"PEmode", {968, 256, 96, 34}, "Peltier off", "#ffffff", true},
+    {"PE_SBmode", {968, 600, 96, 34}, "Peltier", "#c0c0c0", false},
+    {"Text1", {656, 680, 56, 24}, "Test", nullptr, false},
+    {"Text2", {728, 680, 72, 25}, "Measure", nullptr, false},
+    {"RedrawButton", {856, 304, 96, 34}, "ReLoad", "#c0c0c0", true},
+    {"FitlinButton", {968, 448, 96, 34}, "Fit linear", "#c0c0c0", true},
+    {"FitexpButton", {968, 496, 96, 34}, "Fit exp.", "#c0c0c0", true},
+};
+
+class ShellTest : public test_support::MainWindowTest {};
+
+TEST_F(ShellTest, WindowLayoutAtStart)
+{
+    TMAIN &w = window();
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
+    EXPECT_EQ(w.geometry(), QRect(249, 198, 1085, 717));
+
+    QList<QWidget *> focusOrder;
+    for (const ControlCase &c : kControls) {
+        SCOPED_TRACE(c.name);
+        auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.geometry);
+        EXPECT_EQ(control->isVisible(), c.visibleAtStart);
+        if (c.caption) {
+            const QVariant text = control->property("text");
+            EXPECT_EQ(text.toString(), QString::fromUtf8(c.caption));
+        }
+        if (c.face) {
+            EXPECT_EQ(static_cast<FaceButton *>(control)->faceColour().name(), c.face);
+        }
+        if (control->focusPolicy() & Qt::TabFocus)
+            focusOrder << control;
+    }
+    // Tab moves through the controls in the order of the layout.
+    QList<QWidget *> chain;
+    QWidget *next = focusOrder.first();
+    do {
+        if (focusOrder.contains(next))
+            chain << next;
+        next = next->nextInFocusChain();
+    } while (next != focusOrder.first());
+    EXPECT_EQ(chain, focusOrder);
+}
+
+TEST_F(ShellTest, FloatEditsShowTwoDecimalsAndHoldFullPrecision)
+{
+    TMAIN &w = window();
+    w.Tempeditmax->setValue(5.000001);
+    EXPECT_DOUBLE_EQ(w.Tempeditmax->value(), 5.000001);
+    EXPECT_EQ(w.Tempeditmax->text(), QLocale::system().toString(5.0, 'f', 2));
+    const struct { const chart::FloatSpinEdit *edit; double min, max, step; } ranges[] = {
+        {w.currentedit1, 0, 6.8, 0.1}, {w.currentedit, 0, 6.8, 0.1}};
+    for (const auto &r : ranges) {
+        EXPECT_DOUBLE_EQ(r.edit->minimum(), r.min);
+        EXPECT_DOUBLE_EQ(r.edit->maximum(), r.max);
+        EXPECT_DOUBLE_EQ(r.edit->singleStep(), r.step);
+    }
+}
+
+TEST_F(ShellTest, FirstTickAdaptsTheWindowToAnalysisOnlyModeAndAsksForTheFolder)
+{
+    TCONNECTFORM connecting;
+    CONNECTFORM = &connecting;
+    connecting.show();
+    TMAIN &w = window(true);
+    w.show();
+    dialogs.folders.push_back(QStringLiteral("/data/runs"));
+    w.Timer1Timer();
+    CONNECTFORM = nullptr;
+
+    EXPECT_FALSE(w.Timer1.isActive());
+    EXPECT_FALSE(connecting.isVisible());
+    for (QWidget *device : {static_cast<QWidget *>(w.SBmode), static_cast<QWidget *>(w.PEmode),
+                            static_cast<QWidget *>(w.currentButton1), static_cast<QWidget *>(w.currentedit1),
+                            static_cast<QWidget *>(w.T1Text), static_cast<QWidget *>(w.manual)})
+        EXPECT_FALSE(device->isVisible()) << device->objectName().toStdString();
+    EXPECT_TRUE(w.CurrentText->isVisible());
+    EXPECT_TRUE(w.T2Text->isVisible());
+    EXPECT_EQ(w.RedrawButton->pos(), QPoint(968, 256));
+
+    const QString exeDir = QCoreApplication::applicationDirPath() + "/";
+    EXPECT_EQ(MAINPATH, exeDir);
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0], "folder: Select Measure Directory | " + exeDir + "measures/");
+    EXPECT_EQ(SAVEDIRECTORY, "/data/runs/");
+    EXPECT_EQ(IMAGEDIRECTORY, "/data/runs/");
+}
+
+TEST_F(ShellTest, CancelledFolderDialogKeepsTheDefaultFolders)
+{
+    TMAIN &w = window();
+    w.Timer1Timer();
+    const QString exeDir = QCoreApplication::applicationDirPath() + "/";
+    EXPECT_EQ(SAVEDIRECTORY, exeDir + "measures/");
+    EXPECT_EQ(IMAGEDIRECTORY, exeDir + "prints/");
+}
+
+TEST_F(ShellTest, LiveModeKeepsTheDeviceControls)
+{
+    TMAIN &w = window(false);
+    w.show();
+    w.Timer1Timer();
+    for (QWidget *device : {static_cast<QWidget *>(w.SBmode), static_cast<QWidget *>(w.PEmode),
+                            static_cast<QWidget *>(w.currentButton1), static_cast<QWidget *>(w.T1Text)})
+        EXPECT_TRUE(device->isVisible()) << device->objectName().toStdString();
+    EXPECT_EQ(w.RedrawButton->pos(), QPoint(856, 304));
+}
+
+class ClosingTest : public test_support::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        window();
+        data::DATANUM = 2;
+        data::DATA_LIST[1].TIME = 1;
+        data::DATA_LIST[2].TIME = 2;
+    }
+    QString target(const char *name) const { return folder.filePath(QLatin1String(name)); }
+    QTemporaryDir folder;
+    const QString question = QStringLiteral("question: Save | Measurement is not saved! Save?");
+};
+
+TEST_F(ClosingTest, QuitEndsWithExitCodeZeroAndNoQuestionWhenSaved)
+{
+    window().QuitClick();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST_F(ClosingTest, QuitDuringARunRefusesAndCloseKeepsTheWindowOpen)
+{
+    TMAIN &w = window();
+    w.show();
+    RUNNING = true;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(dialogs.messages, QStringList{"Measure is on!"});
+    EXPECT_FALSE(exitCode);
+
+    RUNNING = false;
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ClosingTest, UnsavedLogAnsweredNoIsDiscardedAtQuit)
+{
+    SAVEREQUEST = true;
+    dialogs.yesNoAnswers = {false};
+    window().QuitClick();
+    EXPECT_EQ(dialogs.asked, QStringList{question});
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ClosingTest, UnsavedLogAnsweredYesIsWrittenBeforeQuitting)
+{
+    SAVEREQUEST = true;
+    dialogs.yesNoAnswers = {true};
+    dialogs.saveNames = {target("run.txt")};
+    window().QuitClick();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_TRUE(QFile::exists(target("run.txt")));
+}
+
+TEST_F(ClosingTest, FailedSaveTellsTheUserKeepsTheRequestAndTheProgramOpen)
+{
+    SAVEREQUEST = true;
+    dialogs.yesNoAnswers = {true};
+    dialogs.saveNames = {folder.path()}; // a folder cannot be written as a file
+    window().QuitClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(folder.path())) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_FALSE(exitCode);
+}
+
+TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
+{
+    TMAIN &w = window();
+    w.SaveClick();
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "nothing unsaved: nothing happens";
+
+    SAVEREQUEST = true;
+    dialogs.saveNames = {QString()}; // cancelled
+    w.SaveClick();
+    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_EQ(dialogs.asked.last(), "save: " + SAVEDIRECTORY);
+
+    dialogs.saveNames = {target("run.txt")};
+    w.SaveClick();
+    EXPECT_FALSE(SAVEREQUEST);
+    std::ifstream file(target("run.txt").toStdString(), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), files::formatMeasurement(true, std::span(data::DATA_LIST + 1, 2)));
+}
+
+TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)
+{
+    SAVEREQUEST = true;
+    dialogs.yesNoAnswers = {false};
+    window().SAVEQUESTION();
+    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_EQ(dialogs.asked, QStringList{question});
+}
+
+} // namespace
