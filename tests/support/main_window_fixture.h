@@ -5,7 +5,6 @@
 #include "app/program_state.h"
 #include "app/windows.h"
 
-#include <QApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -15,16 +14,6 @@
 #include <optional>
 
 namespace thermex::test_support {
-
-// Created on first use: test discovery runs the binary without a display.
-inline QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "thermex-test";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // Answers queued by the test; every question asked is recorded.
 class ScriptedDialogs : public app::Dialogs {
@@ -75,7 +64,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     app::TMAIN &window(bool analysisOnly = true)
     {
-        application();
         if (!mWindow)
             mWindow = std::make_unique<app::TMAIN>(analysisOnly, dialogs,
                                                    [this](int code) { exitCode = code; });
