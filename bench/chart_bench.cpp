@@ -1,0 +1,104 @@
+// Redraw and load costs with a full data log, measured on the real main window (offscreen).
+#include "app/dialogs.h"
+#include "app/windows.h"
+#include "data/data_log.h"
+#include "files/measurement_file.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace thermex;
+
+namespace {
+
+class NoDialogs : public app::Dialogs {
+public:
+    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    void showMessage(QWidget *, const QString &) override {}
+};
+
+// A Seebeck run of 10000 samples, written with the program's own writer.
+QString fullSeebeckFile(const QTemporaryDir &folder)
+{
+    std::vector<data::DATA_T> samples(data::DATASIZE);
+    for (int i = 0; i < data::DATASIZE; ++i) {
+        data::DATA_T &s = samples[i];
+        s.TIME = i + 1;
+        s.DT = 40 * (1 - std::exp(-s.TIME / 2000));
+        s.T2 = 22;
+        s.T1 = s.T2 + s.DT;
+        s.THERMOF = 1.25 * s.DT + 0.05 * std::sin(i * 0.7);
+    }
+    const QString path = folder.filePath(QStringLiteral("full.txt"));
+    files::writeMeasurementFile(path.toStdString(), false, samples);
+    return path;
+}
+
+struct Workbench {
+    QTemporaryDir folder;
+    QString file = fullSeebeckFile(folder);
+    NoDialogs dialogs;
+    app::TMAIN window{true, dialogs, [](int) {}};
+    Workbench()
+    {
+        window.show();
+        window.LOADDRAW(file);
+        window.xmodeButtonClick(); // time view: two series on screen
+        window.Chart->replot();
+    }
+};
+
+void BM_RangeEditRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    double max = bench.window.Tempeditmax->value();
+    for (auto _ : state) {
+        max = max > 40 ? 35 : 45;
+        bench.window.Tempeditmax->setValue(max);
+        bench.window.display().confirmRangeEdit(chart::Quantity::Temperature, chart::RangeBound::Maximum);
+        bench.window.Chart->replot();
+    }
+}
+BENCHMARK(BM_RangeEditRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+void BM_TimeZoomClickRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    bool zoomIn = true;
+    for (auto _ : state) {
+        bench.window.TimeMouseUp(zoomIn ? Qt::LeftButton : Qt::RightButton);
+        bench.window.Chart->replot();
+        zoomIn = !zoomIn;
+    }
+}
+BENCHMARK(BM_TimeZoomClickRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    for (auto _ : state) {
+        bench.window.LOADDRAW(bench.file);
+        bench.window.Chart->replot();
+    }
+    state.counters["records"] = data::DATANUM;
+}
+BENCHMARK(BM_LoadFullFileSetRangesRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
