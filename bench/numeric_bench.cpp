@@ -1,0 +1,83 @@
+// Time per fit of the two engines on full-size logs; the nonlinear runs also report how many
+// objective evaluations (those inside the bounds, each one model call per point) and outer
+// iterations one fit takes.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+#include "exponential_fixture.h"
+#include "fit/numeric/linear_least_squares.h"
+#include "fit/numeric/matrix.h"
+#include "fit/numeric/nonlinear_least_squares.h"
+
+namespace {
+
+using namespace thermex::fit::numeric;
+namespace fixture = thermex::fit::numeric::fixture;
+
+// The linear fit's call: thermovoltage against temperature difference, the column of ones
+// supplying the constant.
+void BM_MulfitLine9999Points(benchmark::State& state) {
+    constexpr int n = 9999;
+    TMATRIX X;
+    TVECTOR Y;
+    TVECTOR B;
+    TMATRIX V;
+    DIMMATRIX(X, n, 2);
+    DIMVECTOR(Y, n);
+    DIMVECTOR(B, 2);
+    DIMMATRIX(V, 2, 2);
+    std::mt19937_64 generator(7);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    for (int k = 1; k <= n; ++k) {
+        X[k][1] = -20.0 + 40.0 * k / n;
+        X[k][2] = 1.0;
+        Y[k] = 0.04 * X[k][1] + 0.1 + noise(generator);
+    }
+    for (auto _ : state) {
+        MULFIT(X, Y, 1, n, 2, false, B, V);
+        benchmark::DoNotOptimize(B[1]);
+    }
+    if (MATHERR() != MATOK) state.SkipWithError("MULFIT failed");
+}
+BENCHMARK(BM_MulfitLine9999Points)->Unit(benchmark::kMicrosecond);
+
+void runExponentialFits(benchmark::State& state, fixture::ExponentialFit& fit) {
+    const std::array<double, 3> start{fit.B[1], fit.B[2], fit.B[3]};
+    fixture::exponentialCalls = {};
+    for (auto _ : state) {
+        for (int i = 1; i <= 3; ++i) fit.B[i] = start[static_cast<std::size_t>(i - 1)];
+        fit.run();
+        if (MATHERR() != OPTOK) {
+            state.SkipWithError("the fit did not converge");
+            return;
+        }
+    }
+    const double fits = static_cast<double>(state.iterations());
+    const double passes = static_cast<double>(fit.n) * fits;
+    state.counters["objective_evals"] = static_cast<double>(fixture::exponentialCalls.values) / passes;
+    // One derivative pass per outer iteration plus one for the final step.
+    state.counters["outer_iterations"] = static_cast<double>(fixture::exponentialCalls.derivatives) / passes - 1.0;
+}
+
+// 10 exp(-0.05 t) - 5 sampled at t = 1..100 s and fitted over t = 2..90 s, noise-free.
+void BM_NlfitExponentialWorkedExample(benchmark::State& state) {
+    fixture::ExponentialFit fit = fixture::workedExample();
+    runExponentialFits(state, fit);
+}
+BENCHMARK(BM_NlfitExponentialWorkedExample)->Unit(benchmark::kMicrosecond);
+
+// 10 exp(-0.002 t) - 5 with noise of deviation 0.02, one sample every 0.25 s; the fit takes the
+// first 10000 samples and its start asymptote from the end of a record twice as long.
+void BM_NlfitExponentialNoisy10000Points(benchmark::State& state) {
+    const std::vector<double> times = fixture::evenTimes(20000, 0.25);
+    const std::vector<double> values = fixture::relaxationSamples({10.0, 0.002, -5.0}, times, 0.02, 2024);
+    fixture::ExponentialFit fit(times, values, 0, 9999);
+    runExponentialFits(state, fit);
+}
+BENCHMARK(BM_NlfitExponentialNoisy10000Points)->Unit(benchmark::kMillisecond);
+
+}  // namespace
