@@ -3,7 +3,7 @@
 #include "chart/scaling.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
-#include "fit/fit_results.h"
+#include "fit/fit_state.h"
 
 namespace thermex::app {
 
@@ -22,7 +22,7 @@ void RESETPROGRAMSTATE()
     data::RESETDATALOG();
     chart::RESETRANGES();
     chart::XMODE = false;
-    fit::RESETFITRESULTS();
+    fit::RESETFITSTATE();
 }
 
 } // namespace thermex::app

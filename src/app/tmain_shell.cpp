@@ -4,6 +4,7 @@
 #include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
+#include "fit/fit_state.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +37,7 @@ void TMAIN::INITVALUES()
     mDisplay->SETTHERMOMAX();
     RUNNING = SAVEREQUEST = false;
     Chart->showLayout(chart::ChartLayout::TimeView);
+    fit::DIMFITSTORAGE();
 }
 
 QString TMAIN::GET_INSTDIR()

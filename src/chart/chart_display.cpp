@@ -1,7 +1,7 @@
 #include "chart/chart_display.h"
 
 #include "chart/scaling.h"
-#include "fit/fit_results.h"
+#include "fit/fit_state.h"
 
 namespace thermex::chart {
 

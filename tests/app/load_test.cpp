@@ -2,7 +2,7 @@
 #include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
-#include "fit/fit_results.h"
+#include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
 
 #include <QTemporaryDir>

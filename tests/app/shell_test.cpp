@@ -1,5 +1,7 @@
 #include "app/program_state.h"
+#include "chart/thermo_chart.h"
 #include "data/data_log.h"
+#include "fit/fit_state.h"
 #include "files/measurement_file.h"
 #include "support/main_window_fixture.h"
 
@@ -97,6 +99,36 @@ TEST_F(ShellTest, WindowLayoutAtStart)
         next = next->nextInFocusChain();
     } while (next != focusOrder.first());
     EXPECT_EQ(chain, focusOrder);
+}
+
+TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
+{
+    // Dirty state from an earlier window must not leak into a new one.
+    RUNNING = SAVEREQUEST = true;
+    data::DATANUM = 7;
+    data::PELTIERM = false;
+    fit::N0 = 3;
+    window();
+
+    EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || SAVEREQUEST || PELTIERRUNNING || PRINTERSELECTED);
+    EXPECT_TRUE(MANUALB);
+    EXPECT_TRUE(data::PELTIERM);
+    EXPECT_FALSE(chart::XMODE);
+    EXPECT_EQ(MODE, 0);
+    EXPECT_EQ(TIMEPOINTER, 0);
+    EXPECT_EQ(IMAGENUM, 0);
+    EXPECT_EQ(data::DATANUM, 0);
+    EXPECT_EQ(fit::N0, 0);
+    EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
+
+    // Fit work storage: 10001 points of up to 4 regressors, 5 parameters.
+    EXPECT_EQ(fit::XX.size(), 10001);
+    EXPECT_EQ(fit::XX[10000].size(), 5);
+    EXPECT_EQ(fit::YY.size(), 10001);
+    EXPECT_EQ(fit::XXN.size(), 10001);
+    EXPECT_EQ(fit::B.size(), 5);
+    EXPECT_EQ(fit::V.size(), 5);
+    EXPECT_EQ(fit::V[4].size(), 5);
 }
 
 TEST_F(ShellTest, FloatEditsShowTwoDecimalsAndHoldFullPrecision)
