@@ -1,6 +1,6 @@
 #include "chart/scaling.h"
 #include "data/data_log.h"
-#include "fit/fit_results.h"
+#include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
 
 #include <QImage>
