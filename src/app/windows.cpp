@@ -51,7 +51,6 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess)
     connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
     Timer1.start();
 
-    // FormCreate: in live mode the apparatus search follows here once the serial link exists.
     INITVALUES();
 }
 

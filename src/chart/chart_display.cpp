@@ -94,7 +94,7 @@ void ChartDisplay::ADD_DRAW(const data::DATA_T &x)
     mChart.thermo_TimeLineSeries->add(TIMECONV(x.TIME), THERMOCONV(x.THERMOF));
     mChart.Temp_TimeLineSeries->add(TIMECONV(x.TIME), TEMPCONV(x.DT));
     mChart.thermo_TempLineSeries->add(TEMPCONV(x.DT), THERMOCONV(x.THERMOF));
-    mChart.replot(QCustomPlot::rpQueuedReplot);
+    mChart.replot(QCustomPlot::rpQueuedReplot); // only marks the chart for the next paint
 }
 
 void ChartDisplay::CLEANDRAW()
@@ -104,7 +104,7 @@ void ChartDisplay::CLEANDRAW()
     mChart.thermo_TempLineSeries->clear();
     for (int32_t i = 1; i <= data::DATANUM; ++i)
         ADD_DRAW(data::DATA_LIST[i]);
-    mChart.replot(QCustomPlot::rpQueuedReplot);
+    mChart.replot(QCustomPlot::rpQueuedReplot); // an empty log must clear the screen too
 }
 
 void ChartDisplay::CLEARLINES()

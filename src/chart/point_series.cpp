@@ -2,8 +2,18 @@
 
 namespace thermex::chart {
 
+UnitFrameLayerable::UnitFrameLayerable(QCPAxis *keyAxis, QCPAxis *valueAxis)
+    : QCPLayerable(keyAxis->parentPlot()), mKeyAxis(keyAxis), mValueAxis(valueAxis)
+{
+}
+
+QRect UnitFrameLayerable::clipRect() const
+{
+    return mKeyAxis->axisRect()->rect().adjusted(-1, -1, 1, 1);
+}
+
 PointSeries::PointSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour)
-    : QCPLayerable(keyAxis->parentPlot()), mKeyAxis(keyAxis), mValueAxis(valueAxis), mColour(colour)
+    : UnitFrameLayerable(keyAxis, valueAxis), mColour(colour)
 {
     mPoints.reserve(10001);
 }
@@ -25,14 +35,8 @@ void PointSeries::draw(QCPPainter *painter)
     painter->drawPoints(mPixels.constData(), static_cast<int>(mPixels.size()));
 }
 
-QRect PointSeries::clipRect() const
-{
-    // One pixel of slack: values clamped to the edge must stay visible on the frame.
-    return mKeyAxis->axisRect()->rect().adjusted(-1, -1, 1, 1);
-}
-
 FunctionSeries::FunctionSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QPen &pen)
-    : QCPLayerable(keyAxis->parentPlot()), mKeyAxis(keyAxis), mValueAxis(valueAxis), mPen(pen)
+    : UnitFrameLayerable(keyAxis, valueAxis), mPen(pen)
 {
 }
 
@@ -54,11 +58,6 @@ void FunctionSeries::draw(QCPPainter *painter)
     }
     painter->setPen(mPen);
     painter->drawPolyline(curve);
-}
-
-QRect FunctionSeries::clipRect() const
-{
-    return mKeyAxis->axisRect()->rect();
 }
 
 } // namespace thermex::chart

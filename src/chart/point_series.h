@@ -2,13 +2,25 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
 #include <vector>
 
 namespace thermex::chart {
 
+// Something drawn in unit coordinates on the chart's two hidden axes.
+class UnitFrameLayerable : public QCPLayerable {
+    Q_OBJECT
+protected:
+    UnitFrameLayerable(QCPAxis *keyAxis, QCPAxis *valueAxis);
+    // One pixel of slack: values clamped to the top or right edge land just outside the frame.
+    QRect clipRect() const override;
+
+    QCPAxis *mKeyAxis;
+    QCPAxis *mValueAxis;
+};
+
 // Samples drawn as single pixels, every one of them: QCPGraph's adaptive sampling would drop dots.
-// Points are in unit coordinates on the chart's two hidden axes.
-class PointSeries : public QCPLayerable {
+class PointSeries : public UnitFrameLayerable {
     Q_OBJECT
 public:
     PointSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour);
@@ -16,24 +28,20 @@ public:
     void clear() { mPoints.clear(); }
     void add(double x, double y) { mPoints.push_back({x, y}); }
     const std::vector<QPointF> &points() const { return mPoints; }
-    QColor colour() const { return mColour; }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
     void draw(QCPPainter *painter) override;
-    QRect clipRect() const override;
 
 private:
-    QCPAxis *mKeyAxis;
-    QCPAxis *mValueAxis;
     QColor mColour;
     std::vector<QPointF> mPoints;
     QVector<QPointF> mPixels; // reused between draws
 };
 
 // A curve the chart asks for one value per pixel column at draw time, so it follows every range
-// change without being rebuilt. Unit coordinates in and out; draws nothing until it has a formula.
-class FunctionSeries : public QCPLayerable {
+// change without being rebuilt. Draws nothing until it has a formula.
+class FunctionSeries : public UnitFrameLayerable {
     Q_OBJECT
 public:
     using Formula = std::function<double(double)>;
@@ -44,11 +52,8 @@ public:
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
     void draw(QCPPainter *painter) override;
-    QRect clipRect() const override;
 
 private:
-    QCPAxis *mKeyAxis;
-    QCPAxis *mValueAxis;
     QPen mPen;
     Formula mFormula;
 };
