@@ -154,6 +154,8 @@ TEST_F(ShellTest, FirstTickAdaptsTheWindowToAnalysisOnlyModeAndAsksForTheFolder)
     TMAIN &w = window(true);
     w.show();
     dialogs.folders.push_back(QStringLiteral("/data/runs"));
+    EXPECT_EQ(w.Timer1.interval(), 250);
+    w.Timer1.start();
     w.Timer1Timer();
     CONNECTFORM = nullptr;
 

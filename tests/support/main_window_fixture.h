@@ -64,9 +64,12 @@ class MainWindowTest : public ::testing::Test {
 protected:
     app::TMAIN &window(bool analysisOnly = true)
     {
-        if (!mWindow)
+        if (!mWindow) {
             mWindow = std::make_unique<app::TMAIN>(analysisOnly, dialogs,
                                                    [this](int code) { exitCode = code; });
+            // Tests run the start-up tick themselves, not whenever they happen to spin events.
+            mWindow->Timer1.stop();
+        }
         return *mWindow;
     }
 
