@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 namespace thermex::app {
@@ -54,8 +55,9 @@ void TMAIN::LOADDRAW(const QString &fileName)
     mDisplay->SETTEMPMAX();
 
     if (!data::PELTIERM) {
-        dLeditmin->setValue(last.THERMOF > first.THERMOF ? first.THERMOF : last.THERMOF);
-        dLeditmax->setValue(last.THERMOF > first.THERMOF ? last.THERMOF : first.THERMOF);
+        const auto [lowest, highest] = std::minmax(first.THERMOF, last.THERMOF);
+        dLeditmin->setValue(lowest);
+        dLeditmax->setValue(highest);
         mDisplay->SETTHERMOMIN();
         mDisplay->SETTHERMOMAX();
         Chart->setTemperatureAxisOnLeft(false);
