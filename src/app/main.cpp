@@ -1,8 +1,27 @@
 #include "app/dialogs.h"
 #include "app/mode.h"
 #include "app/windows.h"
+#include "device/link.h"
 
 #include <QApplication>
+
+namespace {
+
+// "--port NAME" searches that port only, for an apparatus (or its simulator) on another name.
+// Everything else is left to the forwarded temperature command.
+thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters)
+{
+    thermex::device::LinkSettings settings;
+    const qsizetype at = parameters.indexOf(QStringLiteral("--port"));
+    if (at >= 0 && at + 1 < parameters.size()) {
+        settings.portNames = {parameters[at + 1]};
+        parameters.remove(at, 2);
+    }
+    settings.parameters = parameters;
+    return settings;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -13,10 +32,13 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtDialogs dialogs;
+    thermex::device::Link link(linkSettingsFromCommandLine(QApplication::arguments().mid(1)));
     TCONNECTFORM connectForm;
     CONNECTFORM = &connectForm;
     connectForm.show();
-    TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); });
+    // The apparatus search blocks for seconds: let the Connecting window paint first.
+    QApplication::processEvents();
+    TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link);
     MAIN = &mainWindow;
     mainWindow.show();
     return QApplication::exec();

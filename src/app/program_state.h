@@ -2,20 +2,19 @@
 // Program-wide state of the shell. The data log, the ranges, the chart view and the fit results
 // live with their own modules; RESETPROGRAMSTATE puts all of them back to their start-up values.
 
+#include "device/acquisition.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace thermex::app {
 
-extern bool CONNECTED;       // the apparatus answered the start-up search
-extern bool NOTCONNECTED;    // the failed connection has been reported once
-extern bool RUNNING;         // a run is in progress
+// The acquisition state belongs to the device module.
+using device::CONNECTED, device::NOTCONNECTED, device::RUNNING, device::MANUALB, device::PELTIERRUNNING, device::MODE,
+    device::TIMEPOINTER;
+
 extern bool SAVEREQUEST;     // the log holds measured samples not yet saved
-extern bool MANUALB;         // the apparatus is under front-panel control
-extern bool PELTIERRUNNING;  // a Peltier run is in progress
-extern int32_t MODE;         // operating-mode number of the latest frame
-extern int32_t TIMEPOINTER;  // phase of the acquisition cycle, 0 to 3
 extern QString MAINPATH;     // installation directory, with its trailing separator
 extern QString SAVEDIRECTORY;  // offered by the measurement file dialogs
 extern QString IMAGEDIRECTORY; // where chart images go

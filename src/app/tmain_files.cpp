@@ -16,7 +16,8 @@ void TMAIN::RedrawButtonClick()
 {
     if (RUNNING)
         return;
-    SAVEQUESTION();
+    if (!SAVEQUESTION())
+        return;
     mDisplay->CLEARLINES();
     const QString fileName = mDialogs.openFileName(this, SAVEDIRECTORY);
     if (fileName.isEmpty())

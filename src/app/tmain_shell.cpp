@@ -83,15 +83,17 @@ bool TMAIN::CLOSEP()
     // A save that failed keeps the program open: quitting now would lose the measurement.
     if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion) && SAVEP() == SaveOutcome::Failed)
         return false;
+    mLink->SENDUSB(QStringLiteral("RESET"));
     mExitProcess(0);
     return true;
 }
 
-void TMAIN::SAVEQUESTION()
+bool TMAIN::SAVEQUESTION()
 {
-    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
-        SAVEP();
+    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion) && SAVEP() == SaveOutcome::Failed)
+        return false;
     SAVEREQUEST = false;
+    return true;
 }
 
 TMAIN::SaveOutcome TMAIN::SAVEP()

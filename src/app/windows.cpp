@@ -30,8 +30,9 @@ TCONNECTFORM::TCONNECTFORM()
     setGeometry(1100, 166, 259, 124);
 }
 
-TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess)
-    : mAnalysisOnly(analysisOnly), mDialogs(dialogs), mExitProcess(std::move(exitProcess))
+TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link)
+    : mAnalysisOnly(analysisOnly), mDialogs(dialogs), mExitProcess(std::move(exitProcess)),
+      mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Peltier & Seebeck effects"));
@@ -46,12 +47,13 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess)
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax});
     connectHandlers();
+    connectDeviceHandlers();
 
     Timer1.setInterval(250);
     connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
     Timer1.start();
 
-    INITVALUES();
+    FormCreate();
 }
 
 void TMAIN::createControls()

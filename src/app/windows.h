@@ -5,6 +5,7 @@
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
+#include "device/link.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -28,17 +29,20 @@ using ProcessExit = std::function<void(int exitCode)>;
 class TMAIN : public QWidget {
     Q_OBJECT
 public:
-    // analysisOnly: no apparatus, the user works on measurement files.
-    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess);
+    // analysisOnly: no apparatus, the user works on measurement files. link: the serial link to
+    // the apparatus; without one the window makes its own with the program's port names.
+    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr);
 
     // Start-up
+    void FormCreate();
     void INITVALUES();
     QString GET_INSTDIR();
     void Timer1Timer();
 
     // Shutdown and saving. CLOSEP answers false when it refused to end the process.
     bool CLOSEP();
-    void SAVEQUESTION();
+    // false: the user wanted the log saved and the save failed, so the caller must not replace it.
+    bool SAVEQUESTION();
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
     void SaveClick();
@@ -54,6 +58,22 @@ public:
     void ThermoButtonMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Thermo, button); }
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
+
+    // Live acquisition
+    void TimerTimer();
+    void READUSB();
+    void APPENDSAMPLE();
+    device::Link &link() { return *mLink; }
+
+    // Experiment modes and current
+    void MANUAL_REMOTE();
+    void manualClick();
+    void PEmodeClick();
+    void SBmodeClick();
+    void PE_SBmodeClick();
+    void currentButtonClick();
+    void currenteditKeyPress();
+    void currenteditMouseUp();
 
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
@@ -71,6 +91,7 @@ public:
     QLabel *Text1, *Text2;
     FaceButton *RedrawButton, *FitlinButton, *FitexpButton;
     QTimer Timer1;
+    QTimer Timer; // acquisition, live mode only
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,11 +100,15 @@ private:
     void createControls();
     void connectHandlers();
     bool FormClose() { return CLOSEP(); }
+    void connectDeviceHandlers();
+    void APPARATUSSILENT();
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
+    std::unique_ptr<device::Link> mOwnLink;
+    device::Link *mLink;
 };
 
 extern TCONNECTFORM *CONNECTFORM;

@@ -1,0 +1,215 @@
+// Live mode: connecting at start-up, the acquisition tick, the experiment modes and the current.
+#include "app/program_state.h"
+#include "app/windows.h"
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "device/acquisition.h"
+#include "device/protocol.h"
+
+namespace thermex::app {
+
+namespace {
+const QColor kRemoteFace(0xC0, 0xC0, 0xC0);
+const QColor kManualFace(0xFF, 0xFF, 0xFF);
+const QString kPeltierOn = QStringLiteral("Peltier on");
+const QString kSeebeckOn = QStringLiteral("Seebeck on");
+} // namespace
+
+void TMAIN::connectDeviceHandlers()
+{
+    Timer.setInterval(250);
+    connect(&Timer, &QTimer::timeout, this, &TMAIN::TimerTimer);
+    connect(manual, &QPushButton::clicked, this, &TMAIN::manualClick);
+    connect(PEmode, &QPushButton::clicked, this, &TMAIN::PEmodeClick);
+    connect(SBmode, &QPushButton::clicked, this, &TMAIN::SBmodeClick);
+    connect(PE_SBmode, &QPushButton::clicked, this, &TMAIN::PE_SBmodeClick);
+    connect(currentButton, &QPushButton::clicked, this, &TMAIN::currentButtonClick);
+    connect(currentedit, &chart::FloatSpinEdit::enterPressed, this, &TMAIN::currenteditKeyPress);
+    connect(currentedit, &chart::FloatSpinEdit::mouseReleased, this, &TMAIN::currenteditMouseUp);
+}
+
+void TMAIN::FormCreate()
+{
+    INITVALUES();
+    if (mAnalysisOnly)
+        return;
+    CONNECTED = mLink->STARTUSB() >= 0;
+    if (CONNECTED)
+        MANUAL_REMOTE();
+    // A failed search is told by the first tick.
+    Timer.start();
+}
+
+void TMAIN::TimerTimer()
+{
+    if (NOTCONNECTED)
+        return;
+    if (!CONNECTED) {
+        // Set first: ticks arriving while the message is open return at once.
+        NOTCONNECTED = true;
+        mDialogs.showMessage(this, QStringLiteral("Cannot connect to USB"));
+    }
+    if (CONNECTFORM && CONNECTFORM->isVisible())
+        CONNECTFORM->hide();
+    READUSB();
+    if (RUNNING && data::CURDATA.TIME > 0 && TIMEPOINTER == 1)
+        APPENDSAMPLE();
+}
+
+void TMAIN::READUSB()
+{
+    const bool wasSilent = device::SILENT;
+    switch (device::READUSB(*mLink, mAnalysisOnly)) {
+    case device::CycleStep::FrameTaken: {
+        const device::StatusTexts texts = device::statusTexts(data::CURDATA);
+        CurrentText->setText(texts.current);
+        T2Text->setText(texts.t0);
+        T1Text->setText(texts.t);
+        TimeText->setText(texts.time);
+        TempText->setText(texts.dt);
+        thermofText->setText(texts.thermo);
+        break;
+    }
+    case device::CycleStep::ApparatusSilent:
+        if (!wasSilent)
+            APPARATUSSILENT();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMAIN::APPENDSAMPLE()
+{
+    data::APPENDCURDATA();
+    mDisplay->ADD_DRAW(data::DATA_LIST[data::DATANUM]);
+}
+
+void TMAIN::APPARATUSSILENT()
+{
+    // Stopped as by its button, so the samples are kept and marked unsaved.
+    const bool wasRunning = RUNNING;
+    if (RUNNING && PEmode->text() == kPeltierOn)
+        PEmodeClick();
+    else if (RUNNING)
+        SBmodeClick();
+    QString message = QStringLiteral("The apparatus does not answer");
+    if (!mLink->DEVICE().isEmpty())
+        message += QStringLiteral(" on ") + mLink->DEVICE();
+    message += QLatin1Char('.');
+    if (wasRunning)
+        message += QStringLiteral(" The run was stopped; its samples are kept and can be saved.");
+    mDialogs.showMessage(this, message);
+}
+
+void TMAIN::MANUAL_REMOTE()
+{
+    if (MANUALB) {
+        MANUALB = false;
+        manual->setText(QStringLiteral("Remote"));
+        mLink->SENDUSB(QStringLiteral("MANUAL 0"));
+        mLink->SENDUSB(QStringLiteral("THERMO 0"));
+        PE_SBmode->setText(QStringLiteral("Peltier"));
+        mLink->SENDUSB(device::integerCurrentCommand(currentedit->value()));
+        for (FaceButton *b : {SBmode, PEmode, currentButton})
+            b->setFaceColour(kRemoteFace);
+    } else {
+        MANUALB = true;
+        manual->setText(QStringLiteral("Manual"));
+        mLink->SENDUSB(QStringLiteral("MANUAL 1"));
+        for (FaceButton *b : {SBmode, PEmode, currentButton})
+            b->setFaceColour(kManualFace);
+    }
+}
+
+void TMAIN::manualClick()
+{
+    if (!RUNNING)
+        MANUAL_REMOTE();
+}
+
+void TMAIN::PEmodeClick()
+{
+    if (MANUALB || SBmode->text() == kSeebeckOn)
+        return;
+    if (RUNNING) {
+        PEmode->setText(QStringLiteral("Peltier off"));
+        mLink->SENDUSB(QStringLiteral("CURRENT 0"));
+        mLink->SENDUSB(QStringLiteral("THERMO 0"));
+        RUNNING = false;
+        if (data::DATANUM > 0)
+            SAVEREQUEST = true;
+        PELTIERRUNNING = false;
+        return;
+    }
+    if (!SAVEQUESTION())
+        return;
+    PEmode->setText(kPeltierOn);
+    PE_SBmode->setText(QStringLiteral("Peltier"));
+    mDisplay->CLEARLINES();
+    Chart->showLayout(chart::ChartLayout::PeltierView);
+    mLink->SENDUSB(device::scaledCurrentCommand(currentedit1->value()));
+    mLink->SENDUSB(QStringLiteral("THERMO 2"));
+    PELTIERRUNNING = true;
+    data::DATANUM = 0;
+    mDisplay->CLEANDRAW();
+    RUNNING = true;
+    data::PELTIERM = true;
+}
+
+void TMAIN::SBmodeClick()
+{
+    if (MANUALB || PEmode->text() == kPeltierOn)
+        return;
+    if (RUNNING) {
+        SBmode->setText(QStringLiteral("Seeback off"));
+        mLink->SENDUSB(QStringLiteral("THERMO 1"));
+        RUNNING = false;
+        if (data::DATANUM > 0)
+            SAVEREQUEST = true;
+        return;
+    }
+    if (!SAVEQUESTION())
+        return;
+    mDisplay->CLEARLINES();
+    SBmode->setText(kSeebeckOn);
+    PE_SBmode->setText(QStringLiteral("Thermo V"));
+    Chart->setTemperatureAxisOnLeft(false);
+    Chart->showLayout(chart::ChartLayout::TimeView);
+    mLink->SENDUSB(QStringLiteral("THERMO 3"));
+    data::PELTIERM = false;
+    data::DATANUM = 0;
+    mDisplay->CLEANDRAW();
+    RUNNING = true;
+}
+
+void TMAIN::PE_SBmodeClick()
+{
+    if (MANUALB || RUNNING)
+        return;
+    if (PE_SBmode->text() == QLatin1String("Peltier")) {
+        PE_SBmode->setText(QStringLiteral("Thermo V"));
+        mLink->SENDUSB(QStringLiteral("THERMO 1"));
+    } else {
+        PE_SBmode->setText(QStringLiteral("Peltier"));
+        mLink->SENDUSB(QStringLiteral("THERMO 0"));
+    }
+}
+
+void TMAIN::currentButtonClick()
+{
+    if (!MANUALB)
+        mLink->SENDUSB(device::scaledCurrentCommand(currentedit->value()));
+}
+
+void TMAIN::currenteditKeyPress()
+{
+    currentButtonClick();
+}
+
+void TMAIN::currenteditMouseUp()
+{
+    currentButtonClick();
+}
+
+} // namespace thermex::app

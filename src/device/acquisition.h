@@ -1,0 +1,47 @@
+#pragma once
+// The acquisition state and the four-phase cycle that polls the apparatus: request a frame, read
+// it one tick later, then two idle ticks.
+
+#include "data/data_log.h"
+#include "device/link.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+
+namespace thermex::device {
+
+extern bool CONNECTED;      // the apparatus answered the start-up search
+extern bool NOTCONNECTED;   // the failed connection has been reported; the cycle stays idle
+extern bool RUNNING;        // a run is in progress: samples go to the log
+extern bool MANUALB;        // the apparatus is under front-panel control
+extern bool PELTIERRUNNING; // a Peltier run is in progress
+extern int32_t MODE;        // operating-mode number of the latest frame
+extern int32_t TIMEPOINTER; // phase of the cycle: 0 request, 1 read, 2 and 3 idle
+extern bool SILENT;         // the apparatus stopped answering; cleared by the next frame taken
+
+// Start-up values of everything above.
+void RESETACQUISITIONSTATE();
+
+enum class CycleStep {
+    Idle,
+    Requested,
+    FrameTaken,      // CURDATA and MODE hold the new frame, the mode already applied
+    FrameNotTaken,   // the phase stays at reading
+    ApparatusSilent, // no frame came within the resync bound, or the port is gone: request anew
+};
+
+// One step of the cycle. In analysis-only mode it does nothing.
+CycleStep READUSB(Link &link, bool analysisOnly);
+
+// The mode tells which of thermovoltage and current the apparatus did not measure.
+void APPLYMODE(data::DATA_T &sample, int32_t mode);
+
+// The six status texts of the window for a sample.
+struct StatusTexts {
+    QString current, t0, t, time, dt, thermo;
+};
+StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale = QLocale::system());
+
+} // namespace thermex::device

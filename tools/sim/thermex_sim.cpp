@@ -1,0 +1,282 @@
+// thermex-sim: a stand-in for the Peltier/Seebeck apparatus on a pseudo-terminal, so live mode can
+// be tried and tested without the hardware. It answers like the apparatus, with plausible
+// physics, and can inject the faults a real serial line shows.
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+const char kUsage[] =
+    "usage: thermex-sim [options]\n"
+    "Opens a pseudo-terminal, prints its path and answers like the thermex apparatus.\n"
+    "  --link PATH            also make PATH a symbolic link to the terminal (replaces an old link)\n"
+    "  --speed N              run the apparatus clock N times faster (default 1)\n"
+    "  --seed N               seed of the measurement noise (default 1)\n"
+    "  --lose-first-line K    the K-th frame comes without its first line\n"
+    "  --garbage K            three garbage lines before the K-th frame\n"
+    "  --cut-frame K          the K-th frame stops after its third value\n"
+    "  --silent-after N       no answer to data requests after N frames\n"
+    "  --wrong-greeting       greet in lower case\n"
+    "Every command received is written to standard error.\n";
+
+constexpr double kAmbient = 22.0;          // °C, the cold side
+constexpr double kPeltierPerAmpere = 6.0;  // °C of temperature difference per ampere
+constexpr double kPeltierTau = 30.0;       // s
+constexpr double kHeaterTau = 60.0;        // s
+constexpr double kSeebeck = 1.25;          // mV per °C
+constexpr int kManualMode = 5;
+
+struct Options {
+    const char *link = nullptr;
+    double speed = 1;
+    unsigned seed = 1;
+    long loseFirstLine = 0, garbage = 0, cutFrame = 0, silentAfter = -1;
+    bool wrongGreeting = false;
+};
+
+class Apparatus {
+public:
+    Apparatus(const Options &options) : mOptions(options), mNoise(options.seed) { mResetAt = now(); mLastUpdate = 0; }
+
+    // The answer to one command line, possibly empty.
+    std::string handle(const std::string &command)
+    {
+        advance();
+        if (command == "RESET") {
+            *this = Apparatus(mOptions);
+            return mOptions.wrongGreeting ? "starting peltier\r\n" : "Starting Peltier\r\n";
+        }
+        if (command == "GETDATA")
+            return frame();
+        if (command == "MANUAL 0" || command == "MANUAL 1") {
+            mManual = command.back() == '1';
+        } else if (startsWith(command, "THERMO ") && command.size() == 8 && command[7] >= '0' && command[7] <= '3') {
+            mThermo = command[7] - '0';
+        } else if (startsWith(command, "CURRENT ")) {
+            mSetCurrent = number(command.substr(8));
+        } else if (startsWith(command, "SETTEMP ")) {
+            mSetTemperature = number(command.substr(8));
+        }
+        return std::string();
+    }
+
+private:
+    static bool startsWith(const std::string &text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+    // The apparatus takes a decimal comma as well as a point.
+    static double number(std::string text)
+    {
+        for (char &c : text)
+            c = c == ',' ? '.' : c;
+        return std::strtod(text.c_str(), nullptr);
+    }
+
+    static double now()
+    {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+
+    double elapsed() const { return (now() - mResetAt) * mOptions.speed; }
+
+    // The current through the module, in amperes: the command's scale is 5/4.9 of it.
+    double moduleCurrent() const { return !mManual && (mThermo == 0 || mThermo == 2) ? mSetCurrent * 4.9 / 5 : 0; }
+
+    void advance()
+    {
+        const double t = elapsed();
+        double target = 0, tau = kPeltierTau;
+        if (!mManual && mThermo == 3) {
+            target = mSetTemperature - kAmbient;
+            tau = kHeaterTau;
+        } else {
+            target = kPeltierPerAmpere * moduleCurrent();
+        }
+        mDt = target + (mDt - target) * std::exp(-(t - mLastUpdate) / tau);
+        mLastUpdate = t;
+    }
+
+    double noise(double sigma) { return std::normal_distribution<double>(0, sigma)(mNoise); }
+
+    std::string frame()
+    {
+        ++mFrames;
+        if (mOptions.silentAfter >= 0 && mFrames > mOptions.silentAfter)
+            return std::string();
+        const double t0 = kAmbient + noise(0.01);
+        const double values[] = {kSeebeck * mDt + noise(0.02), moduleCurrent() + noise(0.001), t0 + mDt, t0, mDt,
+                                 mLastUpdate};
+        std::string text;
+        if (mFrames == mOptions.garbage)
+            text += "#?%\r\nERR 17\r\n\r\n";
+        if (mFrames != mOptions.loseFirstLine)
+            text += "Data\r\n";
+        int lines = 0;
+        for (double v : values) {
+            if (mFrames == mOptions.cutFrame && lines == 3)
+                return text;
+            char line[64];
+            std::snprintf(line, sizeof line, "%.3f\r\n", v);
+            text += line;
+            ++lines;
+        }
+        text += std::to_string(mManual ? kManualMode : mThermo) + "\r\nEnd\r\n";
+        return text;
+    }
+
+    Options mOptions;
+    std::mt19937 mNoise;
+    double mResetAt = 0, mLastUpdate = 0;
+    double mDt = 0, mSetCurrent = 0, mSetTemperature = 50;
+    int mThermo = 0;
+    bool mManual = true;
+    long mFrames = 0;
+};
+
+volatile std::sig_atomic_t gStop = 0;
+
+void stop(int)
+{
+    gStop = 1;
+}
+
+bool parse(int argc, char *argv[], Options &options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        auto count = [&](long &into) {
+            char *end = nullptr;
+            into = std::strtol(argv[++i], &end, 10);
+            return *end == '\0' && into >= 0;
+        };
+        if (arg == "--wrong-greeting") {
+            options.wrongGreeting = true;
+        } else if (arg == "--link" && hasValue) {
+            options.link = argv[++i];
+        } else if (arg == "--speed" && hasValue) {
+            options.speed = std::strtod(argv[++i], nullptr);
+            if (!(options.speed > 0))
+                return false;
+        } else if (arg == "--seed" && hasValue) {
+            long seed = 0;
+            if (!count(seed))
+                return false;
+            options.seed = static_cast<unsigned>(seed);
+        } else if (arg == "--lose-first-line" && hasValue) {
+            if (!count(options.loseFirstLine))
+                return false;
+        } else if (arg == "--garbage" && hasValue) {
+            if (!count(options.garbage))
+                return false;
+        } else if (arg == "--cut-frame" && hasValue) {
+            if (!count(options.cutFrame))
+                return false;
+        } else if (arg == "--silent-after" && hasValue) {
+            if (!count(options.silentAfter))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string &text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    int master = -1, slave = -1;
+    char slavePath[256] = {};
+    if (::openpty(&master, &slave, slavePath, nullptr, nullptr) != 0) {
+        std::perror("thermex-sim: openpty");
+        return 1;
+    }
+    // Raw, so nothing written to the program is echoed back to the simulator. The simulator keeps
+    // its own end of the terminal open: the program may close and reopen its side at will.
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+
+    if (options.link) {
+        struct stat existing {};
+        if (::lstat(options.link, &existing) == 0 && S_ISLNK(existing.st_mode))
+            ::unlink(options.link);
+        if (::symlink(slavePath, options.link) != 0) {
+            std::fprintf(stderr, "thermex-sim: cannot link %s: %s\n", options.link, std::strerror(errno));
+            return 1;
+        }
+    }
+    std::printf("%s\n", slavePath);
+    std::fflush(stdout);
+
+    struct sigaction action {};
+    action.sa_handler = stop;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+
+    Apparatus apparatus(options);
+    const auto started = std::chrono::steady_clock::now();
+    std::string pending;
+    while (!gStop) {
+        pollfd wait{master, POLLIN, 0};
+        if (::poll(&wait, 1, 200) <= 0)
+            continue;
+        char bytes[512];
+        const ssize_t n = ::read(master, bytes, sizeof bytes);
+        if (n <= 0)
+            continue;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] == '\r')
+                continue;
+            if (bytes[i] != '\n') {
+                pending += bytes[i];
+                continue;
+            }
+            const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fprintf(stderr, "[%9.3f s] %s\n", at, pending.c_str());
+            const std::string answer = apparatus.handle(pending);
+            pending.clear();
+            if (!answer.empty() && !writeAll(master, answer))
+                std::perror("thermex-sim: write");
+        }
+    }
+    if (options.link)
+        ::unlink(options.link);
+    return 0;
+}
