@@ -21,6 +21,13 @@ bool applyLineSettings(QSerialPort &port, qint32 baud)
            port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
+// Qt's wait also blocks when nothing is queued, for the whole time-out.
+void waitUntilWritten(QIODevice &port)
+{
+    if (port.bytesToWrite() > 0)
+        port.waitForBytesWritten(kWriteTimeoutMs);
+}
+
 } // namespace
 
 QStringList defaultPortNames()
@@ -125,7 +132,7 @@ void Link::SENDUSB(const QString &S)
     if (!isOpen())
         return;
     SERIALHANDLER->write(S.toUtf8() + '\n');
-    SERIALHANDLER->waitForBytesWritten(kWriteTimeoutMs);
+    waitUntilWritten(*SERIALHANDLER);
     portLost();
 }
 
@@ -133,7 +140,7 @@ void Link::CLOSEUSB()
 {
     if (!isOpen())
         return;
-    SERIALHANDLER->waitForBytesWritten(kWriteTimeoutMs);
+    waitUntilWritten(*SERIALHANDLER);
     if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
         serial->clear(QSerialPort::Output);
     SERIALHANDLER->close();
