@@ -21,7 +21,7 @@ FloatSpinEdit::FloatSpinEdit(QWidget *parent, double minimum, double maximum, do
     setRange(minimum, maximum);
     setSingleStep(step);
     setValue(value);
-    QLocale shown = QLocale::system();
+    QLocale shown; // the user's locale unless a default is set
     shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
     setLocale(shown);
     // A click into the text goes to the inner line edit, not to us.
