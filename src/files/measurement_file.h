@@ -25,8 +25,9 @@ struct SaveResult {
     std::string error; // names the file and the reason when !ok
 };
 
-// Writes a temporary file beside the target and renames it into place, so a failed save never
-// destroys an existing file.
+// Writes a new temporary file beside the target and renames it into place, so a failed save never
+// destroys an existing file. A replaced file keeps its access rights; a symbolic link is written
+// through to the file it leads to.
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const data::DATA_T> samples);
 

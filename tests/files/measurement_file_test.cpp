@@ -154,7 +154,8 @@ struct CommaDecimal : std::numpunct<char> {
 TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
 {
     const std::vector<DATA_T> samples = {sample(12.5, 3.25, 25.1, 21.85, 1.2, 0)};
-    const std::string expected = formatMeasurement(true, samples);
+    const std::string expected = std::string(PELTIER_HEADER) +
+                                 "\r\n     12.500000      3.250000     25.100000     21.850000      1.200000\r\n";
 
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
     const std::string previousC = std::setlocale(LC_ALL, nullptr);
@@ -168,6 +169,22 @@ TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
     EXPECT_EQ(written, expected) << (germanC ? "de_DE C locale active" : "only a comma C++ locale");
     EXPECT_EQ(loaded.records, 1);
     EXPECT_EQ(readFields(log[1], true), (Fields{12.5, 3.25, 25.1, 21.85, 1.2}));
+}
+
+TEST_F(MeasurementFileOnDisk, ExampleFilesLoadAndSaveByteForByte)
+{
+    for (const char *name : {"peltier.txt", "seebeck.txt"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path example = std::filesystem::path(THERMEX_EXAMPLES_DIR) / name;
+        Log log;
+        const LoadResult loaded = readMeasurementFile(example, log.span());
+        ASSERT_EQ(loaded.status, LoadStatus::Complete) << loaded.message;
+        const auto copy = folder / name;
+        ASSERT_TRUE(writeMeasurementFile(copy, loaded.peltier, std::span(&log[1], static_cast<std::size_t>(loaded.records))).ok);
+        const std::string original = readBytes(example);
+        EXPECT_FALSE(original.empty());
+        EXPECT_TRUE(readBytes(copy) == original) << "the saved copy differs from the example";
+    }
 }
 
 TEST_F(MeasurementFileOnDisk, SaveThenLoadGivesBackTheSamples)
