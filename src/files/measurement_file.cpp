@@ -342,13 +342,9 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
         for (std::size_t column = 0; column < COLUMNS; ++column)
             entry.*columns[column] = values[column];
     }
-    if (bytes.failed()) {
-        // Nothing half-read counts as a measurement; the records already stored are not DATANUM yet.
-        const int error = errno;
-        result = LoadResult{};
-        result.message = "Cannot read " + quotedName + ": " + reasonOf(error);
-        return result;
-    }
+    // A read error ends the reading like a broken record: the complete records before it stay loaded.
+    if (bytes.failed())
+        broken = BrokenRecord{bytes.line(), "reading failed: " + reasonOf(errno)};
     if (result.records == 0) {
         result.status = LoadStatus::Refused;
         result.message = quotedName + " holds no measurement records";

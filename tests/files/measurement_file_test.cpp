@@ -467,6 +467,7 @@ TEST_F(MeasurementFileOnDisk, WhatIsNoMeasurementFileIsRefusedAtOnceAndTheLogIsU
         {"/dev/zero", "it is not a regular file"},
         {fifo, "it is not a regular file"},
         {empty, "holds no measurement records"},
+        {"/proc/self/mem", "reading failed: Input/output error"}, // a file whose first read fails
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
