@@ -55,6 +55,14 @@ public:
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
 
+    // Fits and the chart's mouse
+    void FitlinButtonClick();
+    void FitexpButtonClick();
+    double LinFuncSeriesCalculate(double AX);
+    double ExpFuncSeriesCalculate(double AX);
+    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
+    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
     QLabel *TimeText, *TempText, *thermofText;
@@ -79,6 +87,8 @@ private:
     void createControls();
     void connectHandlers();
     bool FormClose() { return CLOSEP(); }
+    // Common start of both fit buttons' presses; answers whether the press is a select press.
+    bool beginFitPress(FaceButton *button, const QString &idleCaption);
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;
