@@ -128,6 +128,19 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
     return result;
 }
 
+IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, double marker1, double marker2)
+{
+    IntervalFit fit;
+    if (kind == FitKind::Linear) {
+        fit.interval = GETINTERVAL_DT(log, count, marker1, marker2);
+        fit.result = LINEARFIT(log, fit.interval.N0, fit.interval.N1);
+    } else {
+        fit.interval = GETINTERVAL(log, count, marker1, marker2);
+        fit.result = EXPONENTIALFIT(log, count, fit.interval.N0, fit.interval.N1);
+    }
+    return fit;
+}
+
 const char *FITSTATUSKEY(FitStatus status)
 {
     switch (status) {

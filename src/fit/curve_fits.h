@@ -5,6 +5,7 @@
 // shared work storage (fit_state.h), which must be dimensioned.
 
 #include "data/data_log.h"
+#include "fit/interval.h"
 #include "fit/numeric/matrix.h"
 
 #include <array>
@@ -35,6 +36,14 @@ inline constexpr double EXPSHIFT = 50;
 // log[1..count] are the samples (DATA_LIST, DATANUM); interval from GETINTERVAL_DT / GETINTERVAL.
 FitResult LINEARFIT(const data::DATA_T *log, int32_t n0, int32_t n1);
 FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1);
+
+enum class FitKind { Linear, Exponential };
+struct IntervalFit {
+    Interval interval;
+    FitResult result;
+};
+// The second press of a fit button: the interval walk to the two markers, then the fit.
+IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, double marker1, double marker2);
 
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
