@@ -101,7 +101,7 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
         result.status = FitStatus::UnusableStartValues;
         return result;
     }
-    NLFIT(REGFUNC, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
+    NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
     switch (MATHERR()) {
     case OPTOK:
         result.status = allFinite(B, 1, 3) ? FitStatus::Ok : FitStatus::NoConvergence;

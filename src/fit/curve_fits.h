@@ -54,6 +54,8 @@ const char *FITSTATUSMESSAGE(FitStatus status);
 // derivatives are left as the previous point set them.
 double REGFUNC(double X, const numeric::TVECTOR &B);
 void DERIVPROC(double X, double Y, const numeric::TVECTOR &B, numeric::TVECTOR &D);
+// REGFUNC at Count times at once, for the engine's vectorised objective.
+void REGFUNCBATCH(const double *X, double *Y, int Count, const numeric::TVECTOR &B);
 
 // The fitted curves with the shown results (A, ZERO; T_0, BETA, T_INF).
 double LINFUNC(double X);
