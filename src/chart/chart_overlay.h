@@ -44,6 +44,7 @@ public:
     double position() const { return mPosition; }
     void setPosition(double position) { mPosition = position; }
     double pixelX() const { return mKeyAxis->coordToPixel(mPosition); }
+    QPen pen() const { return QPen(mColour, 1); }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
