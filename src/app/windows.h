@@ -6,6 +6,7 @@
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
 #include "device/link.h"
+#include "fit/curve_fits.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -60,6 +61,14 @@ public:
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
 
+    // Fits and the chart's mouse
+    void FitlinButtonClick();
+    void FitexpButtonClick();
+    double LinFuncSeriesCalculate(double AX);
+    double ExpFuncSeriesCalculate(double AX);
+    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
+    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+
     // Live acquisition
     void TimerTimer();
     void READUSB();
@@ -101,6 +110,10 @@ private:
     void createControls();
     void connectHandlers();
     bool FormClose() { return CLOSEP(); }
+    // Common start of both fit buttons' presses; answers whether the press is a select press.
+    bool beginFitPress(FaceButton *button, const QString &idleCaption);
+    // The fit press after the common start; tells the user when the fit is not shown.
+    fit::FitResult fitBetweenMarkers(fit::FitKind kind);
     void connectDeviceHandlers();
     void APPARATUSSILENT();
 
