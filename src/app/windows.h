@@ -6,13 +6,17 @@
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
 #include "device/link.h"
+#include "files/run_journal.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace thermex::app {
 
@@ -75,6 +79,13 @@ public:
     void currenteditKeyPress();
     void currenteditMouseUp();
 
+    // Run journal: every sample of a run on disk, recovered at start-up after a crash.
+    void JOURNALRUNSTARTED();
+    // overwroteNewest: the log was full and the sample replaced its newest entry.
+    void JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest);
+    void RECOVERJOURNAL();
+    const files::RunJournal &journal() const { return mJournal; }
+
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
     QLabel *TimeText, *TempText, *thermofText;
@@ -102,6 +113,13 @@ private:
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
     void APPARATUSSILENT();
+    QString JOURNALFILENAME() const;
+    void STARTJOURNAL(const data::DATA_T &firstSample);
+    void TELLJOURNALFAILED();
+    void JOURNALSAVED(const std::filesystem::path &savedFile);
+    void JOURNALDISCARDED();
+    // The whole run as file text when the journal holds samples that the full log could not keep.
+    std::optional<std::string> JOURNALWHOLERUN() const;
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;
@@ -109,6 +127,9 @@ private:
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
+    files::RunJournal mJournal;
+    bool mJournalPending = false; // a run began; its first sample starts the journal
+    bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
 };
 
 extern TCONNECTFORM *CONNECTFORM;

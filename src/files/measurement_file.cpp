@@ -238,30 +238,42 @@ std::string_view measurementHeader(bool peltier)
     return peltier ? PELTIER_HEADER : SEEBECK_HEADER;
 }
 
+void appendHeaderLine(std::string &out, bool peltier)
+{
+    out.append(measurementHeader(peltier));
+    out.append(LINE_END);
+}
+
+void appendRecordLine(std::string &out, bool peltier, const DATA_T &sample)
+{
+    for (double DATA_T::*column : recordColumns(peltier))
+        appendField(out, sample.*column);
+    out.append(LINE_END);
+}
+
 std::string formatMeasurement(bool peltier, std::span<const DATA_T> samples)
 {
     std::string text;
     text.reserve(measurementHeader(peltier).size() + LINE_END.size() +
                  samples.size() * (COLUMNS * FIELD_WIDTH + LINE_END.size()));
-    text.append(measurementHeader(peltier));
-    text.append(LINE_END);
-    const auto columns = recordColumns(peltier);
-    for (const DATA_T &sample : samples) {
-        for (double DATA_T::*column : columns)
-            appendField(text, sample.*column);
-        text.append(LINE_END);
-    }
+    appendHeaderLine(text, peltier);
+    for (const DATA_T &sample : samples)
+        appendRecordLine(text, peltier, sample);
     return text;
 }
 
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const DATA_T> samples)
 {
+    return writeMeasurementText(file, formatMeasurement(peltier, samples));
+}
+
+SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text)
+{
     std::error_code status;
     if (std::filesystem::is_directory(file, status))
         return saveFailed(file, "it is a folder");
 
-    const std::string text = formatMeasurement(peltier, samples);
     std::filesystem::path temporary = file;
     temporary += ".thermex-tmp";
     const auto discardTemporary = [&] { std::filesystem::remove(temporary, status); };
