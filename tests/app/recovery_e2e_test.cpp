@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,13 +30,14 @@ using namespace thermex;
 constexpr int kStartUpMs = 60000; // the port search with its pauses, on a loaded machine
 constexpr int kStepMs = 30000;
 
-// Polls a condition until it holds or the time is up.
+// Polls a condition until it holds or the time is up; the processes' output is taken meanwhile.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
     }
     return true;
@@ -53,11 +55,18 @@ QString run(const QString &program, const QStringList &arguments, int timeoutMs 
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The first window with exactly this title, once it is shown.
-QString waitForWindow(const QString &title)
+// The first window whose title begins with this one (the platform may append the program's name),
+// once it is shown.
+QString waitForWindow(const QString &title, int timeoutMs = kStepMs)
 {
-    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"})
+    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title)},
+               timeoutMs)
         .section('\n', 0, 0);
+}
+
+bool windowGone(const QString &window)
+{
+    return waitFor([&] { return run("xdotool", {"getwindowname", window}).isEmpty(); }, kStepMs);
 }
 
 void pressKeys(const QString &window, const QStringList &keys)
@@ -167,10 +176,7 @@ protected:
         program.setArguments({"--port", port});
         program.start();
         EXPECT_TRUE(program.waitForStarted());
-        const QString folderDialog = run("xdotool", {"search", "--sync", "--onlyvisible", "--name",
-                                                     "^Select Measure Directory$"},
-                                         kStartUpMs)
-                                         .section('\n', 0, 0);
+        const QString folderDialog = waitForWindow("Select Measure Directory", kStartUpMs);
         EXPECT_FALSE(folderDialog.isEmpty()) << "no folder question";
         pressKeys(folderDialog, {"Escape"});
         return waitForWindow(kMainTitle);
@@ -205,6 +211,7 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
     const QString question = waitForWindow("Unsaved run");
     ASSERT_FALSE(question.isEmpty()) << "no recovery question";
     pressKeys(question, {"alt+y"});
+    ASSERT_TRUE(windowGone(question));
     click(window, kSaveButton);
     const QString saveDialog = waitForWindow("Save As");
     ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved";
