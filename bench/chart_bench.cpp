@@ -1,8 +1,8 @@
 // Redraw and load costs with a full data log, measured on the real main window (offscreen).
-#include "app/dialogs.h"
 #include "app/windows.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
+#include "no_dialogs.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -15,15 +15,6 @@
 using namespace thermex;
 
 namespace {
-
-class NoDialogs : public app::Dialogs {
-public:
-    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-    QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    void showMessage(QWidget *, const QString &) override {}
-};
 
 // A Seebeck run of 10000 samples, written with the program's own writer.
 QString fullSeebeckFile(const QTemporaryDir &folder)
@@ -45,7 +36,7 @@ QString fullSeebeckFile(const QTemporaryDir &folder)
 struct Workbench {
     QTemporaryDir folder;
     QString file = fullSeebeckFile(folder);
-    NoDialogs dialogs;
+    bench::NoDialogs dialogs;
     app::TMAIN window{true, dialogs, [](int) {}};
     Workbench()
     {

@@ -58,11 +58,9 @@ CycleStep READUSB(Link &link, bool analysisOnly)
         step = readPhase(link);
         if (step == CycleStep::FrameNotTaken)
             return step;
-        if (step == CycleStep::ApparatusSilent) {
+        // Given up on: the cycle moves on as after a frame, so requests keep their rhythm.
+        if (step == CycleStep::ApparatusSilent)
             SILENT = true;
-            TIMEPOINTER = 0;
-            return step;
-        }
         break;
     default:
         break;

@@ -29,7 +29,7 @@ enum class CycleStep {
     Requested,
     FrameTaken,      // CURDATA and MODE hold the new frame, the mode already applied
     FrameNotTaken,   // the phase stays at reading
-    ApparatusSilent, // no frame came within the resync bound, or the port is gone: request anew
+    ApparatusSilent, // no frame within the resync bound, or the port is gone; the phase moves on
 };
 
 // One step of the cycle. In analysis-only mode it does nothing.

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/program_state.h"
 #include "app/windows.h"
+#include "device/link.h"
 
 #include <QStringList>
 
@@ -65,16 +66,29 @@ protected:
     app::TMAIN &window(bool analysisOnly = true)
     {
         if (!mWindow) {
+            if (!link)
+                link = std::make_unique<device::Link>(noApparatus());
             mWindow = std::make_unique<app::TMAIN>(analysisOnly, dialogs,
-                                                   [this](int code) { exitCode = code; });
-            // Tests run the start-up tick themselves, not whenever they happen to spin events.
+                                                   [this](int code) { exitCode = code; }, link.get());
+            // Tests run the start-up and acquisition ticks themselves, not whenever they happen to spin events.
             mWindow->Timer1.stop();
+            mWindow->Timer.stop();
         }
         return *mWindow;
     }
 
+    static device::LinkSettings noApparatus()
+    {
+        device::LinkSettings settings;
+        settings.portNames.clear();
+        return settings;
+    }
+
     ScriptedDialogs dialogs;
     std::optional<int> exitCode;
+    // The link a live-mode window searches with; set it before the first window(). By default
+    // there is no port to search.
+    std::unique_ptr<device::Link> link;
 
 private:
     std::unique_ptr<app::TMAIN> mWindow;

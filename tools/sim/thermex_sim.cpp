@@ -35,8 +35,9 @@ const char kUsage[] =
     "  --frames PATH          also write every frame sent to PATH, one line each\n"
     "Every command received is written to standard error.\n";
 
-constexpr double kAmbient = 22.0;          // °C, the cold side
-constexpr double kPeltierPerAmpere = 6.0;  // °C of temperature difference per ampere
+constexpr double kAmbient = 22.0;          // °C, the reference side T0
+constexpr double kPeltierPerAmpere = -6.0; // °C per ampere: the current cools the measured side
+constexpr double kDefaultSetTemperature = 0; // °C the measured side is brought to in a Seebeck run
 constexpr double kPeltierTau = 30.0;       // s
 constexpr double kHeaterTau = 60.0;        // s
 constexpr double kSeebeck = 1.25;          // mV per °C
@@ -144,7 +145,7 @@ private:
     Options mOptions;
     std::mt19937 mNoise;
     double mResetAt = 0, mLastUpdate = 0;
-    double mDt = 0, mSetCurrent = 0, mSetTemperature = 50;
+    double mDt = 0, mSetCurrent = 0, mSetTemperature = kDefaultSetTemperature;
     int mThermo = 0;
     bool mManual = true;
     long mFrames = 0;
@@ -220,6 +221,10 @@ bool writeAll(int fd, const std::string &text)
 int main(int argc, char *argv[])
 {
     Options options;
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!parse(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return 2;

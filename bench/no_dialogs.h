@@ -1,0 +1,17 @@
+#pragma once
+// Benchmarks answer every dialog at once, as a user who cancels.
+
+#include "app/dialogs.h"
+
+namespace thermex::bench {
+
+class NoDialogs : public app::Dialogs {
+public:
+    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    void showMessage(QWidget *, const QString &) override {}
+};
+
+} // namespace thermex::bench
