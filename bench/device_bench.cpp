@@ -68,6 +68,10 @@ struct LiveRun {
 void tickBench(benchmark::State &state, int32_t phase, bool journal = true)
 {
     LiveRun run(journal);
+    // The run's first sample, which starts the journal, is not timed.
+    run.tickUntilPhase(2);
+    run.tickUntilPhase(0);
+    run.window.TimerTimer();
     for (auto _ : state) {
         state.PauseTiming();
         run.tickUntilPhase(phase);
