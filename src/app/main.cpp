@@ -27,7 +27,6 @@ int main(int argc, char *argv[])
 {
     using namespace thermex::app;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("thermex"));
     // Only the closing path of the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -39,7 +38,6 @@ int main(int argc, char *argv[])
     // The apparatus search blocks for seconds: let the Connecting window paint first.
     QApplication::processEvents();
     TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link);
-    MAIN = &mainWindow;
     mainWindow.show();
     return QApplication::exec();
 }

@@ -36,6 +36,7 @@ public:
     // analysisOnly: no apparatus, the user works on measurement files. link: the serial link to
     // the apparatus; without one the window makes its own with the program's port names.
     TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr);
+    ~TMAIN() override;
 
     // Start-up
     void FormCreate();
@@ -45,7 +46,7 @@ public:
 
     // Shutdown and saving. CLOSEP answers false when it refused to end the process.
     bool CLOSEP();
-    // false: the user wanted the log saved and the save failed, so the caller must not replace it.
+    // Answers false when the save it was asked for failed: the caller must not replace the log.
     bool SAVEQUESTION();
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
@@ -131,6 +132,11 @@ private:
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
 };
+
+// Where the main window's client area goes: its design place where the available screen area holds
+// it with its title bar, else moved so that the controls, which reach controlsReach from the client
+// area's corner, stay on the screen.
+QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight);
 
 extern TCONNECTFORM *CONNECTFORM;
 extern TMAIN *MAIN;

@@ -4,12 +4,12 @@
 
 namespace thermex::device {
 
-bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, SILENT;
+bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, SILENT, SKIPPED;
 int32_t MODE, TIMEPOINTER;
 
 void RESETACQUISITIONSTATE()
 {
-    CONNECTED = NOTCONNECTED = RUNNING = PELTIERRUNNING = SILENT = false;
+    CONNECTED = NOTCONNECTED = RUNNING = PELTIERRUNNING = SILENT = SKIPPED = false;
     MANUALB = true;
     MODE = TIMEPOINTER = 0;
 }
@@ -26,9 +26,12 @@ namespace {
 
 CycleStep readPhase(Link &link)
 {
-    // Once the apparatus fell silent, a read waits only for a frame that is already there.
-    if (!link.isOpen() || (SILENT && !link.hasQueuedInput()))
+    if (!link.isOpen())
         return CycleStep::ApparatusSilent;
+    // No frame is on its way after a skipped one (its lines went with the skip), nor from an
+    // apparatus that fell silent: such a read takes only a frame that is already there.
+    if ((SILENT || SKIPPED) && !link.hasQueuedInput())
+        return SILENT ? CycleStep::ApparatusSilent : CycleStep::NothingQueued;
     switch (readReplyFrame(link, data::CURDATA, MODE)) {
     case FrameOutcome::Taken:
         SILENT = false;
@@ -56,9 +59,10 @@ CycleStep READUSB(Link &link, bool analysisOnly)
         break;
     case 1:
         step = readPhase(link);
-        if (step == CycleStep::FrameNotTaken)
+        SKIPPED = step == CycleStep::FrameNotTaken;
+        if (SKIPPED)
             return step;
-        // Given up on: the cycle moves on as after a frame, so requests keep their rhythm.
+        // Otherwise the cycle moves on as after a frame, so requests keep their rhythm.
         if (step == CycleStep::ApparatusSilent)
             SILENT = true;
         break;

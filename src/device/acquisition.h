@@ -20,6 +20,7 @@ extern bool PELTIERRUNNING; // a Peltier run is in progress
 extern int32_t MODE;        // operating-mode number of the latest frame
 extern int32_t TIMEPOINTER; // phase of the cycle: 0 request, 1 read, 2 and 3 idle
 extern bool SILENT;         // the apparatus stopped answering; cleared by the next frame taken
+extern bool SKIPPED;        // the last read skipped a frame, so the phase stayed at reading
 
 // Start-up values of everything above.
 void RESETACQUISITIONSTATE();
@@ -28,7 +29,8 @@ enum class CycleStep {
     Idle,
     Requested,
     FrameTaken,      // CURDATA and MODE hold the new frame, the mode already applied
-    FrameNotTaken,   // the phase stays at reading
+    FrameNotTaken,   // a frame was skipped; the phase stays at reading
+    NothingQueued,   // reading again after a skip found nothing; the phase moves on
     ApparatusSilent, // no frame within the resync bound, or the port is gone; the phase moves on
 };
 

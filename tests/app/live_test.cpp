@@ -136,6 +136,36 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndTheSampleStoredAtTheNextRequest)
     EXPECT_TRUE(port->scriptDone());
 }
 
+TEST_F(LiveTest, AFrameLostOrHiddenInGarbageCostsOneRequestNotTheRun)
+{
+    TMAIN &w = connected();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    const std::string lostFirstLine = frame(sampleAt(1), 3).substr(6);
+    const std::string garbageFirst = "#?%\r\nERR 17\r\n\r\n" + frame(sampleAt(2), 3);
+    for (const std::string &answer : {lostFirstLine, garbageFirst}) {
+        SCOPED_TRACE(answer);
+        port->expect("GETDATA", answer);
+        tick(); // request
+        testing::internal::CaptureStdout();
+        tick(); // skipped up to "End": the phase stays at reading
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(TIMEPOINTER, 1);
+        pauses = 0;
+        tick(); // reading again: nothing is on its way, so nothing is waited for
+        EXPECT_EQ(pauses, 0);
+        EXPECT_EQ(TIMEPOINTER, 2);
+        tick();
+        EXPECT_EQ(TIMEPOINTER, 3);
+        tick();
+    }
+    answerNextRequest(sampleAt(3));
+    tick(2);
+    EXPECT_EQ(data::CURDATA.TIME, 3);
+    EXPECT_TRUE(RUNNING);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
 {
     TMAIN &w = connected();

@@ -81,6 +81,9 @@ protected:
         return *mWindow;
     }
 
+    // The next window() starts again from the start-up state.
+    void closeWindow() { mWindow.reset(); }
+
     static device::LinkSettings noApparatus()
     {
         device::LinkSettings settings;
