@@ -229,7 +229,7 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
     auto log = std::make_unique<data::DATA_T[]>(data::DATASIZE + 1);
     const files::LoadResult loaded =
         files::readMeasurementFile(saved.toStdString(), files::MeasurementLog(log.get(), data::DATASIZE + 1));
-    ASSERT_TRUE(loaded.opened) << loaded.error;
+    ASSERT_EQ(loaded.status, files::LoadStatus::Complete) << loaded.message;
     EXPECT_FALSE(loaded.peltier);
     ASSERT_GE(loaded.records, kSamples);
     std::size_t first = 0;
