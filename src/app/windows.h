@@ -7,6 +7,7 @@
 #include "chart/thermo_chart.h"
 #include "device/link.h"
 #include "files/run_journal.h"
+#include "fit/curve_fits.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -87,6 +88,14 @@ public:
     void RECOVERJOURNAL();
     const files::RunJournal &journal() const { return mJournal; }
 
+    // Fits and the chart's mouse
+    void FitlinButtonClick();
+    void FitexpButtonClick();
+    double LinFuncSeriesCalculate(double AX);
+    double ExpFuncSeriesCalculate(double AX);
+    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
+    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
     QLabel *TimeText, *TempText, *thermofText;
@@ -121,6 +130,10 @@ private:
     void JOURNALDISCARDED();
     // The whole run as file text when the journal holds samples that the full log could not keep.
     std::optional<std::string> JOURNALWHOLERUN() const;
+    // Common start of both fit buttons' presses; answers whether the press is a select press.
+    bool beginFitPress(FaceButton *button, const QString &idleCaption);
+    // The fit press after the common start; tells the user when the fit is not shown.
+    fit::FitResult fitBetweenMarkers(fit::FitKind kind);
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;
