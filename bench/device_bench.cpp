@@ -1,5 +1,7 @@
 // GUI-thread time of one acquisition tick during a run, with a full log: the program's own serial
-// port on a pseudo-terminal, the apparatus's frame already queued when the read tick comes.
+// port on a pseudo-terminal, the apparatus's frame already queued when the read tick comes. The
+// run journal is written to a temporary folder, or, for comparison, cannot be written at all.
+#include "app/program_state.h"
 #include "app/windows.h"
 #include "data/data_log.h"
 #include "device/acquisition.h"
@@ -7,6 +9,7 @@
 #include "support/pty_apparatus.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@ namespace {
 
 struct LiveRun {
     double time = 0;
+    QTemporaryDir folder;
     test_support::PtyApparatus apparatus{[this](const std::string &command) -> std::string {
         if (command == "RESET")
             return "Starting Peltier\r\n";
@@ -33,11 +37,12 @@ struct LiveRun {
     bench::NoDialogs dialogs;
     app::TMAIN window{false, dialogs, [](int) {}, &link};
 
-    LiveRun()
+    explicit LiveRun(bool journal)
     {
         window.Timer.stop();
         window.Timer1.stop();
         window.show();
+        app::SAVEDIRECTORY = (journal ? folder.path() : folder.filePath(QStringLiteral("gone"))) + "/";
         window.SBmodeClick();
         // A full log: every new sample lands on its last entry.
         data::DATANUM = data::DATASIZE - 1;
@@ -60,9 +65,13 @@ struct LiveRun {
     }
 };
 
-void tickBench(benchmark::State &state, int32_t phase)
+void tickBench(benchmark::State &state, int32_t phase, bool journal = true)
 {
-    LiveRun run;
+    LiveRun run(journal);
+    // The run's first sample, which starts the journal, is not timed.
+    run.tickUntilPhase(2);
+    run.tickUntilPhase(0);
+    run.window.TimerTimer();
     for (auto _ : state) {
         state.PauseTiming();
         run.tickUntilPhase(phase);
@@ -72,6 +81,8 @@ void tickBench(benchmark::State &state, int32_t phase)
     run.tickUntilPhase(2);
     if (!device::RUNNING || data::CURDATA.TIME <= 0)
         state.SkipWithError("the run did not receive frames");
+    if (run.window.journal().writing() != journal)
+        state.SkipWithError("the journal is not in the state measured");
 }
 
 // Reads the nine-line frame and writes the six status texts.
@@ -81,12 +92,20 @@ void BM_ReadTickWithTheFrameQueued(benchmark::State &state)
 }
 BENCHMARK(BM_ReadTickWithTheFrameQueued)->Unit(benchmark::kMicrosecond);
 
-// Sends the next request and appends the sample read before to the log and the chart.
+// Sends the next request and appends the sample read before to the log, the chart and the journal
+// (its sync to disk runs on the journal's own thread).
 void BM_RequestTickAppendingTheSample(benchmark::State &state)
 {
     tickBench(state, 0);
 }
 BENCHMARK(BM_RequestTickAppendingTheSample)->Unit(benchmark::kMicrosecond);
+
+// The same with a journal that could not be started: the tick without the journal's write.
+void BM_RequestTickAppendingTheSampleWithoutJournal(benchmark::State &state)
+{
+    tickBench(state, 0, false);
+}
+BENCHMARK(BM_RequestTickAppendingTheSampleWithoutJournal)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -81,8 +81,10 @@ void TMAIN::READUSB()
 
 void TMAIN::APPENDSAMPLE()
 {
+    const bool logFull = data::DATANUM >= data::DATASIZE - 1;
     data::APPENDCURDATA();
     mDisplay->ADD_DRAW(data::DATA_LIST[data::DATANUM]);
+    JOURNALSAMPLE(data::DATA_LIST[data::DATANUM], logFull);
 }
 
 void TMAIN::APPARATUSSILENT()
@@ -153,6 +155,7 @@ void TMAIN::PEmodeClick()
     PELTIERRUNNING = true;
     data::DATANUM = 0;
     mDisplay->CLEANDRAW();
+    JOURNALRUNSTARTED();
     RUNNING = true;
     data::PELTIERM = true;
 }
@@ -180,6 +183,7 @@ void TMAIN::SBmodeClick()
     data::PELTIERM = false;
     data::DATANUM = 0;
     mDisplay->CLEANDRAW();
+    JOURNALRUNSTARTED();
     RUNNING = true;
 }
 

@@ -74,6 +74,7 @@ void TMAIN::Timer1Timer()
         SAVEDIRECTORY = folder + BBS;
         IMAGEDIRECTORY = SAVEDIRECTORY;
     }
+    RECOVERJOURNAL();
 }
 
 bool TMAIN::CLOSEP()
@@ -82,9 +83,13 @@ bool TMAIN::CLOSEP()
         mDialogs.showMessage(this, QStringLiteral("Measure is on!"));
         return false;
     }
-    // A save that failed keeps the program open: quitting now would lose the measurement.
-    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion) && SAVEP() == SaveOutcome::Failed)
-        return false;
+    if (SAVEREQUEST) {
+        if (!mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
+            JOURNALDISCARDED();
+        // A save that failed keeps the program open: quitting now would lose the measurement.
+        else if (SAVEP() == SaveOutcome::Failed)
+            return false;
+    }
     mLink->SENDUSB(QStringLiteral("RESET"));
     mExitProcess(0);
     return true;
@@ -93,8 +98,12 @@ bool TMAIN::CLOSEP()
 bool TMAIN::SAVEQUESTION()
 {
     // The run stays unsaved, and the action that asked does not replace it.
-    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion) && SAVEP() == SaveOutcome::Failed)
-        return false;
+    if (SAVEREQUEST) {
+        if (!mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
+            JOURNALDISCARDED();
+        else if (SAVEP() == SaveOutcome::Failed)
+            return false;
+    }
     SAVEREQUEST = false;
     return true;
 }
@@ -108,13 +117,17 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     std::fflush(stdout);
     if (fileName.isEmpty())
         return SaveOutcome::NotSaved;
-    const files::SaveResult result = files::writeMeasurementFile(
-        QFile::encodeName(fileName).toStdString(), data::PELTIERM, std::span(data::DATA_LIST + 1, data::DATANUM));
+    const std::filesystem::path file = QFile::encodeName(fileName).toStdString();
+    const std::optional<std::string> wholeRun = JOURNALWHOLERUN();
+    const files::SaveResult result =
+        wholeRun ? files::writeMeasurementText(file, *wholeRun)
+                 : files::writeMeasurementFile(file, data::PELTIERM, std::span(data::DATA_LIST + 1, data::DATANUM));
     if (!result.ok) {
         mDialogs.showMessage(this, QString::fromStdString(result.error));
         return SaveOutcome::Failed;
     }
     SAVEREQUEST = false;
+    JOURNALSAVED(file);
     return SaveOutcome::Saved;
 }
 

@@ -6,14 +6,18 @@
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
 #include "device/link.h"
+#include "files/run_journal.h"
 #include "fit/curve_fits.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace thermex::app {
 
@@ -61,14 +65,6 @@ public:
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
 
-    // Fits and the chart's mouse
-    void FitlinButtonClick();
-    void FitexpButtonClick();
-    double LinFuncSeriesCalculate(double AX);
-    double ExpFuncSeriesCalculate(double AX);
-    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
-    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
-
     // Live acquisition
     void TimerTimer();
     void READUSB();
@@ -84,6 +80,21 @@ public:
     void currentButtonClick();
     void currenteditKeyPress();
     void currenteditMouseUp();
+
+    // Run journal: every sample of a run on disk, recovered at start-up after a crash.
+    void JOURNALRUNSTARTED();
+    // overwroteNewest: the log was full and the sample replaced its newest entry.
+    void JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest);
+    void RECOVERJOURNAL();
+    const files::RunJournal &journal() const { return mJournal; }
+
+    // Fits and the chart's mouse
+    void FitlinButtonClick();
+    void FitexpButtonClick();
+    double LinFuncSeriesCalculate(double AX);
+    double ExpFuncSeriesCalculate(double AX);
+    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
+    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
 
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
@@ -110,12 +121,19 @@ private:
     void createControls();
     void connectHandlers();
     bool FormClose() { return CLOSEP(); }
+    void connectDeviceHandlers();
+    void APPARATUSSILENT();
+    QString JOURNALFILENAME() const;
+    void STARTJOURNAL(const data::DATA_T &firstSample);
+    void TELLJOURNALFAILED();
+    void JOURNALSAVED(const std::filesystem::path &savedFile);
+    void JOURNALDISCARDED();
+    // The whole run as file text when the journal holds samples that the full log could not keep.
+    std::optional<std::string> JOURNALWHOLERUN() const;
     // Common start of both fit buttons' presses; answers whether the press is a select press.
     bool beginFitPress(FaceButton *button, const QString &idleCaption);
     // The fit press after the common start; tells the user when the fit is not shown.
     fit::FitResult fitBetweenMarkers(fit::FitKind kind);
-    void connectDeviceHandlers();
-    void APPARATUSSILENT();
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;
@@ -123,6 +141,9 @@ private:
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
+    files::RunJournal mJournal;
+    bool mJournalPending = false; // a run began; its first sample starts the journal
+    bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
 };
 
 // Where the main window's client area goes: its design place where the available screen area holds

@@ -402,24 +402,37 @@ std::string_view measurementHeader(bool peltier)
     return peltier ? PELTIER_HEADER : SEEBECK_HEADER;
 }
 
+void appendHeaderLine(std::string &out, bool peltier)
+{
+    out.append(measurementHeader(peltier));
+    out.append(LINE_END);
+}
+
+void appendRecordLine(std::string &out, bool peltier, const DATA_T &sample)
+{
+    for (double DATA_T::*column : recordColumns(peltier))
+        appendField(out, sample.*column);
+    out.append(LINE_END);
+}
+
 std::string formatMeasurement(bool peltier, std::span<const DATA_T> samples)
 {
     std::string text;
     text.reserve(measurementHeader(peltier).size() + LINE_END.size() +
                  samples.size() * (COLUMNS * FIELD_WIDTH + LINE_END.size()));
-    text.append(measurementHeader(peltier));
-    text.append(LINE_END);
-    const auto columns = recordColumns(peltier);
-    for (const DATA_T &sample : samples) {
-        for (double DATA_T::*column : columns)
-            appendField(text, sample.*column);
-        text.append(LINE_END);
-    }
+    appendHeaderLine(text, peltier);
+    for (const DATA_T &sample : samples)
+        appendRecordLine(text, peltier, sample);
     return text;
 }
 
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const DATA_T> samples)
+{
+    return writeMeasurementText(file, formatMeasurement(peltier, samples));
+}
+
+SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text)
 {
     std::error_code status;
     const std::filesystem::path target = followLinks(file);
@@ -429,7 +442,6 @@ SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
     const std::filesystem::file_status existing = std::filesystem::status(target, status);
     const bool replacing = !status && std::filesystem::is_regular_file(existing);
 
-    const std::string text = formatMeasurement(peltier, samples);
     std::filesystem::path temporary;
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(createTemporaryBeside(target, temporary), &std::fclose);

@@ -19,6 +19,9 @@ std::string_view measurementHeader(bool peltier);
 // The whole file text: header, then one record per sample, every line ended by CR LF.
 // The fifth column holds CURRENT (Peltier) or THERMOF (Seebeck); the sixth quantity is not stored.
 std::string formatMeasurement(bool peltier, std::span<const data::DATA_T> samples);
+// The header line or one record, with its line end, appended to out.
+void appendHeaderLine(std::string &out, bool peltier);
+void appendRecordLine(std::string &out, bool peltier, const data::DATA_T &sample);
 
 struct SaveResult {
     bool ok = false;
@@ -30,6 +33,8 @@ struct SaveResult {
 // through to the file it leads to.
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const data::DATA_T> samples);
+// The same for a text already in the format.
+SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text);
 
 // The whole data log, DATA_LIST: its size is part of the type, so no record lands past index DATASIZE.
 using MeasurementLog = std::span<data::DATA_T, data::DATASIZE + 1>;

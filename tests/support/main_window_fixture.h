@@ -7,6 +7,7 @@
 #include "device/link.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,9 @@ protected:
             // Tests run the start-up and acquisition ticks themselves, not whenever they happen to spin events.
             mWindow->Timer1.stop();
             mWindow->Timer.stop();
+            // A live run journals its samples into the measurement folder: one of the test's own.
+            if (!analysisOnly)
+                app::SAVEDIRECTORY = mMeasureFolder.path() + app::BBS;
         }
         return *mWindow;
     }
@@ -94,6 +98,7 @@ protected:
     std::unique_ptr<device::Link> link;
 
 private:
+    QTemporaryDir mMeasureFolder;
     std::unique_ptr<app::TMAIN> mWindow;
 };
 

@@ -32,6 +32,7 @@ const char kUsage[] =
     "  --cut-frame K          the K-th frame stops after its third value\n"
     "  --silent-after N       no answer to data requests after N frames\n"
     "  --wrong-greeting       greet in lower case\n"
+    "  --frames PATH          also write every frame sent to PATH, one line each\n"
     "Every command received is written to standard error.\n";
 
 constexpr double kAmbient = 22.0;          // °C, the reference side T0
@@ -44,6 +45,7 @@ constexpr int kManualMode = 5;
 
 struct Options {
     const char *link = nullptr;
+    const char *frames = nullptr;
     double speed = 1;
     unsigned seed = 1;
     long loseFirstLine = 0, garbage = 0, cutFrame = 0, silentAfter = -1;
@@ -170,6 +172,8 @@ bool parse(int argc, char *argv[], Options &options)
             options.wrongGreeting = true;
         } else if (arg == "--link" && hasValue) {
             options.link = argv[++i];
+        } else if (arg == "--frames" && hasValue) {
+            options.frames = argv[++i];
         } else if (arg == "--speed" && hasValue) {
             options.speed = std::strtod(argv[++i], nullptr);
             if (!(options.speed > 0))
@@ -255,6 +259,11 @@ int main(int argc, char *argv[])
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
 
+    std::FILE *frames = options.frames ? std::fopen(options.frames, "w") : nullptr;
+    if (options.frames && !frames) {
+        std::fprintf(stderr, "thermex-sim: cannot write %s: %s\n", options.frames, std::strerror(errno));
+        return 1;
+    }
     Apparatus apparatus(options);
     const auto started = std::chrono::steady_clock::now();
     std::string pending;
@@ -276,9 +285,15 @@ int main(int argc, char *argv[])
             const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::fprintf(stderr, "[%9.3f s] %s\n", at, pending.c_str());
             const std::string answer = apparatus.handle(pending);
-            pending.clear();
             if (!answer.empty() && !writeAll(master, answer))
                 std::perror("thermex-sim: write");
+            if (frames && pending == "GETDATA" && !answer.empty()) {
+                for (char c : answer)
+                    std::fputc(c == '\r' || c == '\n' ? ' ' : c, frames);
+                std::fputc('\n', frames);
+                std::fflush(frames);
+            }
+            pending.clear();
         }
     }
     if (options.link)

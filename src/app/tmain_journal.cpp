@@ -1,0 +1,156 @@
+// The run journal in the window: started by a run's first sample, removed once the run is saved or
+// discarded, offered back at start-up when a crash left it behind.
+#include "app/program_state.h"
+#include "app/windows.h"
+#include "data/data_log.h"
+#include "device/protocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace thermex::app {
+
+namespace {
+
+std::filesystem::path onDisk(const QString &fileName)
+{
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString shown(const std::filesystem::path &file)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(file.c_str()));
+}
+
+} // namespace
+
+QString TMAIN::JOURNALFILENAME() const
+{
+    return SAVEDIRECTORY + QString::fromUtf8(files::kJournalName.data(), files::kJournalName.size());
+}
+
+void TMAIN::JOURNALRUNSTARTED()
+{
+    // A journal still on disk here holds a run the user neither saved nor discarded (the save
+    // dialog was cancelled): the first sample sets it aside.
+    mJournal.forget();
+    mJournalPending = true;
+    mLogOverflowed = false;
+}
+
+void TMAIN::JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest)
+{
+    if (mJournalPending) {
+        mJournalPending = false;
+        STARTJOURNAL(sample);
+    } else if (mJournal.writing() && !mJournal.append(sample)) {
+        TELLJOURNALFAILED();
+    }
+    if (overwroteNewest && !mLogOverflowed) {
+        mLogOverflowed = true;
+        const QString kept = QStringLiteral("The log is full. The window keeps the first %1 samples and the newest one")
+                                 .arg(data::DATASIZE - 2);
+        if (mJournal.writing())
+            mDialogs.showMessage(this, kept + QStringLiteral("; the run journal %1 keeps every sample, and Save writes them all.")
+                                                  .arg(shown(mJournal.file())));
+        else
+            mDialogs.showMessage(this, kept + QStringLiteral("; the samples in between are not kept, as the run journal cannot be written."));
+    }
+}
+
+void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
+{
+    const std::filesystem::path file = onDisk(JOURNALFILENAME());
+    std::error_code status;
+    if (std::filesystem::exists(file, status)) {
+        std::string error;
+        if (!files::setJournalAside(file, error)) {
+            mDialogs.showMessage(this, QStringLiteral("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), "
+                                                      "so this run has no journal. Its samples stay in the window; save them when it ends.")
+                                           .arg(shown(file), QString::fromStdString(error)));
+            return;
+        }
+    }
+    if (!mJournal.start(file, data::PELTIERM, firstSample))
+        TELLJOURNALFAILED();
+}
+
+void TMAIN::TELLJOURNALFAILED()
+{
+    mDialogs.showMessage(this, QStringLiteral("The run journal %1 cannot be written: %2. The run goes on and its samples stay "
+                                              "in the window; save them when it ends.")
+                                   .arg(shown(mJournal.file()), QString::fromStdString(mJournal.error())));
+}
+
+void TMAIN::JOURNALSAVED(const std::filesystem::path &savedFile)
+{
+    std::error_code status;
+    // Saved under the journal's own name: the file is the user's now.
+    if (!mJournal.file().empty() && std::filesystem::equivalent(savedFile, mJournal.file(), status))
+        mJournal.forget();
+    else
+        mJournal.remove();
+}
+
+void TMAIN::JOURNALDISCARDED()
+{
+    mJournal.remove();
+}
+
+std::optional<std::string> TMAIN::JOURNALWHOLERUN() const
+{
+    if (!mLogOverflowed || mJournal.file().empty() || mJournal.failed())
+        return std::nullopt;
+    return files::readCompleteJournal(mJournal.file());
+}
+
+void TMAIN::RECOVERJOURNAL()
+{
+    if (RUNNING)
+        return;
+    const QString fileName = JOURNALFILENAME();
+    const std::filesystem::path file = onDisk(fileName);
+    std::string error;
+    const std::optional<files::JournalSummary> summary = files::summariseJournal(file, error);
+    if (!summary) {
+        if (!error.empty())
+            mDialogs.showMessage(this, QStringLiteral("An unsaved run was found in %1, but it %2.")
+                                           .arg(shown(file), QString::fromStdString(error)));
+        return;
+    }
+    // Nothing to load (the process ended while creating it); kept all the same.
+    if (summary->records == 0) {
+        files::setJournalAside(file, error);
+        return;
+    }
+    const QLocale locale = QLocale::system();
+    const QString question =
+        QStringLiteral("A %1 run was not saved: %2 samples, the last one at %3 s, written %4.\n\n"
+                       "Load it? No keeps it in the measurement folder under a name with its date and time.")
+            .arg(summary->peltier ? QStringLiteral("Peltier") : QStringLiteral("Seebeck"))
+            .arg(summary->records)
+            .arg(device::fixedText(summary->lastTime, 2, locale),
+                 locale.toString(QFileInfo(fileName).lastModified(), QLocale::ShortFormat));
+    if (!mDialogs.askYesNo(this, QStringLiteral("Unsaved run"), question)) {
+        if (!files::setJournalAside(file, error))
+            mDialogs.showMessage(this, QStringLiteral("The unsaved run %1 cannot be renamed: %2.")
+                                           .arg(shown(file), QString::fromStdString(error)));
+        return;
+    }
+    if (!files::dropIncompleteRecord(file, error)) {
+        mDialogs.showMessage(this, QStringLiteral("The unsaved run %1 cannot be loaded: %2.")
+                                       .arg(shown(file), QString::fromStdString(error)));
+        return;
+    }
+    LOADDRAW(fileName);
+    // Loaded as a file is, but unsaved: Save writes it where the user wants.
+    if (data::DATANUM > 0) {
+        SAVEREQUEST = true;
+        mJournal.adopt(file, summary->records);
+        mLogOverflowed = summary->records > data::DATANUM;
+    }
+}
+
+} // namespace thermex::app

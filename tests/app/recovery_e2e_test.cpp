@@ -1,0 +1,259 @@
+// thermex-live against thermex-sim on a virtual display, driven as a user drives it: a Seebeck run
+// ended by SIGKILL, then a new start that accepts the recovery and saves. Every wait is bounded and
+// waits for a condition; nothing sleeps for a fixed time.
+#include "data/data_log.h"
+#include "device/acquisition.h"
+#include "files/measurement_file.h"
+#include "files/run_journal.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace thermex;
+
+constexpr int kStartUpMs = 60000; // the port search with its pauses, on a loaded machine
+constexpr int kStepMs = 30000;
+
+// Polls a condition until it holds or the time is up; the processes' output is taken meanwhile.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QString run(const QString &program, const QStringList &arguments, int timeoutMs = kStepMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The first window whose title begins with this one (the platform may append the program's name),
+// once it is shown.
+QString waitForWindow(const QString &title, int timeoutMs = kStepMs)
+{
+    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title)},
+               timeoutMs)
+        .section('\n', 0, 0);
+}
+
+bool windowGone(const QString &window)
+{
+    return waitFor([&] { return run("xdotool", {"getwindowname", window}).isEmpty(); }, kStepMs);
+}
+
+void pressKeys(const QString &window, const QStringList &keys)
+{
+    run("xdotool", QStringList{"windowfocus", "--sync", window});
+    run("xdotool", QStringList{"key", "--clearmodifiers"} + keys);
+}
+
+void typeText(const QString &window, const QString &text)
+{
+    run("xdotool", {"windowfocus", "--sync", window});
+    run("xdotool", {"type", "--delay", "5", text});
+}
+
+// A left click at a point of a window, in the window's own pixels.
+void click(const QString &window, QPoint at)
+{
+    run("xdotool", {"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+QPoint centre(int x, int y, int w, int h)
+{
+    return {x + w / 2, y + h / 2};
+}
+
+const QString kMainTitle = QStringLiteral("Peltier & Seebeck effects");
+const QPoint kSeebeckButton = centre(968, 160, 96, 34);
+const QPoint kSaveButton = centre(968, 304, 96, 34);
+const QPoint kQuitButton = centre(968, 664, 96, 34);
+
+// The samples the simulator sent, in order, with the mode applied as the program applies it.
+std::vector<data::DATA_T> framesSent(const QString &fileName)
+{
+    QFile file(fileName);
+    std::vector<data::DATA_T> frames;
+    if (!file.open(QIODevice::ReadOnly))
+        return frames;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 9 || words[0] != "Data")
+            continue;
+        data::DATA_T s;
+        s.THERMOF = words[1].toDouble();
+        s.CURRENT = words[2].toDouble();
+        s.T1 = words[3].toDouble();
+        s.T2 = words[4].toDouble();
+        s.DT = words[5].toDouble();
+        s.TIME = words[6].toDouble();
+        device::APPLYMODE(s, words[7].toInt());
+        frames.push_back(s);
+    }
+    return frames;
+}
+
+int completeLines(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
+}
+
+class RecoveryEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on a virtual display (xvfb-run)";
+        // The program offers measures/ beside itself: a copy of it in the test's folder keeps the
+        // journal there.
+        ASSERT_TRUE(QFile::copy(THERMEX_LIVE, dir.filePath("thermex-live")));
+        QFile::setPermissions(dir.filePath("thermex-live"), QFile::permissions(THERMEX_LIVE));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("measures"));
+
+        sim.setProgram(THERMEX_SIM);
+        sim.setArguments({"--frames", dir.filePath("frames.txt")});
+        sim.setProcessChannelMode(QProcess::SeparateChannels);
+        sim.start();
+        ASSERT_TRUE(sim.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return sim.canReadLine() || sim.waitForReadyRead(100); }, kStepMs));
+        port = QString::fromUtf8(sim.readLine()).trimmed();
+        ASSERT_FALSE(port.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        for (QProcess *process : {&program, &sim}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // The simulator's log of the commands it received.
+    bool simReceived(const QString &command)
+    {
+        simLog += QString::fromUtf8(sim.readAllStandardError());
+        return simLog.contains("] " + command + "\n");
+    }
+
+    // Starts thermex-live and cancels the folder question, so the folder beside it is used.
+    QString startProgram()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.setProgram(dir.filePath("thermex-live"));
+        program.setArguments({"--port", port});
+        program.start();
+        EXPECT_TRUE(program.waitForStarted());
+        const QString folderDialog = waitForWindow("Select Measure Directory", kStartUpMs);
+        EXPECT_FALSE(folderDialog.isEmpty()) << "no folder question";
+        pressKeys(folderDialog, {"Escape"});
+        return waitForWindow(kMainTitle);
+    }
+
+    QTemporaryDir dir;
+    QProcess sim, program;
+    QString port, simLog;
+};
+
+TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTick)
+{
+    const QString journal = dir.filePath("measures/" + QString::fromLatin1(files::kJournalName.data()));
+    constexpr int kSamples = 5;
+
+    // First life: a Seebeck run, killed after some samples.
+    QString window = startProgram();
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 0"); }, kStepMs)) << simLog.toStdString();
+    click(window, kSeebeckButton);
+    ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 3"); }, kStepMs)) << simLog.toStdString();
+    ASSERT_TRUE(waitFor([&] { return completeLines(journal) >= 1 + kSamples; }, kStepMs));
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(kStepMs));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    const std::vector<data::DATA_T> sent = framesSent(dir.filePath("frames.txt"));
+    ASSERT_TRUE(QFile::exists(journal));
+
+    // Second life: the recovery question, Yes, then Save under a name of the user's.
+    window = startProgram();
+    ASSERT_FALSE(window.isEmpty());
+    const QString question = waitForWindow("Unsaved run");
+    ASSERT_FALSE(question.isEmpty()) << "no recovery question";
+    pressKeys(question, {"alt+y"});
+    ASSERT_TRUE(windowGone(question));
+    click(window, kSaveButton);
+    const QString saveDialog = waitForWindow("Save As");
+    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved";
+    const QString saved = dir.filePath("recovered.txt");
+    typeText(saveDialog, saved);
+    pressKeys(saveDialog, {"Return"});
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }, kStepMs));
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(journal); }, kStepMs)) << "the journal outlived the save";
+    click(window, kQuitButton);
+    ASSERT_TRUE(program.waitForFinished(kStepMs));
+    EXPECT_EQ(program.exitCode(), 0);
+
+    // The saved run is an unbroken stretch of the frames sent, up to the last one the program had
+    // stored: the one read last before the kill may still have been waiting for its tick.
+    auto log = std::make_unique<data::DATA_T[]>(data::DATASIZE + 1);
+    const files::LoadResult loaded =
+        files::readMeasurementFile(saved.toStdString(), files::MeasurementLog(log.get(), data::DATASIZE + 1));
+    ASSERT_EQ(loaded.status, files::LoadStatus::Complete) << loaded.message;
+    EXPECT_FALSE(loaded.peltier);
+    ASSERT_GE(loaded.records, kSamples);
+    std::size_t first = 0;
+    while (first < sent.size() && sent[first].TIME != log[1].TIME)
+        ++first;
+    ASSERT_LT(first, sent.size()) << "the first sample was never sent";
+    ASSERT_LE(first + static_cast<std::size_t>(loaded.records), sent.size());
+    for (int i = 1; i <= loaded.records; ++i) {
+        SCOPED_TRACE(i);
+        const data::DATA_T &expected = sent[first + static_cast<std::size_t>(i) - 1];
+        EXPECT_EQ(log[i].TIME, expected.TIME);
+        EXPECT_EQ(log[i].DT, expected.DT);
+        EXPECT_EQ(log[i].T1, expected.T1);
+        EXPECT_EQ(log[i].T2, expected.T2);
+        EXPECT_EQ(log[i].THERMOF, expected.THERMOF);
+    }
+    EXPECT_GE(first + static_cast<std::size_t>(loaded.records) + 2, sent.size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
