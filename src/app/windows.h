@@ -6,7 +6,9 @@
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +50,14 @@ public:
     void RedrawButtonClick();
     void LOADDRAW(const QString &fileName);
 
+    // Chart images and printing
+    void ImageClick();
+    void PrintClick();
+    // The printer last chosen; the system's default until the user picks one.
+    QPrinter &printer();
+    // The local time that names images; tests hand in their own clock.
+    std::function<QDateTime()> localTime = &QDateTime::currentDateTime;
+
     // Chart
     void TimeMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Time, button); }
     void TemperatureMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Temperature, button); }
@@ -84,6 +94,7 @@ private:
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
+    std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up
 };
 
 extern TCONNECTFORM *CONNECTFORM;

@@ -104,6 +104,20 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     thermo_TempLineSeries = new PointSeries(xAxis, yAxis, kGreen);
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
+    useTextInPixelSizes();
+}
+
+void ThermoChart::useTextInPixelSizes()
+{
+    // A point size would be taken at the printer's resolution and then scaled again with the page.
+    QFont text = font();
+    if (text.pointSizeF() > 0)
+        text.setPixelSize(qRound(text.pointSizeF() * logicalDpiY() / 72));
+    setFont(text);
+    for (QCPAxis *a : axisRect()->axes()) {
+        a->setLabelFont(text);
+        a->setTickLabelFont(text);
+    }
 }
 
 QCPAxis *ThermoChart::addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour)

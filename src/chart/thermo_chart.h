@@ -56,6 +56,7 @@ public:
     FunctionSeries *ExpFuncSeries;
 
 private:
+    void useTextInPixelSizes();
     void setAxisShown(ChartAxis axis, bool shown);
     QCPAxis *addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour);
 
