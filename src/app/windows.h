@@ -32,6 +32,7 @@ class TMAIN : public QWidget {
 public:
     // analysisOnly: no apparatus, the user works on measurement files.
     TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess);
+    ~TMAIN() override;
 
     // Start-up
     void INITVALUES();
@@ -40,7 +41,8 @@ public:
 
     // Shutdown and saving. CLOSEP answers false when it refused to end the process.
     bool CLOSEP();
-    void SAVEQUESTION();
+    // Answers false when the save it was asked for failed: the caller must not replace the log.
+    bool SAVEQUESTION();
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
     void SaveClick();
@@ -96,6 +98,11 @@ private:
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up
 };
+
+// Where the main window's client area goes: its design place where the available screen area holds
+// it with its title bar, else moved so that the controls, which reach controlsReach from the client
+// area's corner, stay on the screen.
+QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight);
 
 extern TCONNECTFORM *CONNECTFORM;
 extern TMAIN *MAIN;
