@@ -160,6 +160,12 @@ void TMAIN::connectHandlers()
     connect(Time, &FaceButton::mouseReleased, this, &TMAIN::TimeMouseUp);
     connect(Temperature, &FaceButton::mouseReleased, this, &TMAIN::TemperatureMouseUp);
     connect(ThermoButton, &FaceButton::mouseReleased, this, &TMAIN::ThermoButtonMouseUp);
+    connect(FitlinButton, &QPushButton::clicked, this, &TMAIN::FitlinButtonClick);
+    connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
+    connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
+    connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
+    Chart->LinFuncSeries->setFormula([this](double x) { return LinFuncSeriesCalculate(x); });
+    Chart->ExpFuncSeries->setFormula([this](double x) { return ExpFuncSeriesCalculate(x); });
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {

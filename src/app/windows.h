@@ -5,6 +5,7 @@
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
+#include "fit/curve_fits.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -67,6 +68,14 @@ public:
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
 
+    // Fits and the chart's mouse
+    void FitlinButtonClick();
+    void FitexpButtonClick();
+    double LinFuncSeriesCalculate(double AX);
+    double ExpFuncSeriesCalculate(double AX);
+    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
+    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
     QLabel *TimeText, *TempText, *thermofText;
@@ -91,6 +100,10 @@ private:
     void createControls();
     void connectHandlers();
     bool FormClose() { return CLOSEP(); }
+    // Common start of both fit buttons' presses; answers whether the press is a select press.
+    bool beginFitPress(FaceButton *button, const QString &idleCaption);
+    // The fit press after the common start; tells the user when the fit is not shown.
+    fit::FitResult fitBetweenMarkers(fit::FitKind kind);
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;

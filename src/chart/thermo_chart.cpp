@@ -50,14 +50,12 @@ void colourAxis(QCPAxis *axis, const QColor &colour)
     axis->setTickLength(0, 4); // outside the frame, clear of the data
 }
 
-QCPItemStraightLine *makeMarker(QCustomPlot *plot, const QColor &colour)
+// The title is not shown; its font, in blue, is the font of the fit text.
+QFont titleFont()
 {
-    auto *line = new QCPItemStraightLine(plot);
-    line->setPen(QPen(colour));
-    line->point1->setCoords(0, 0);
-    line->point2->setCoords(0, 1);
-    line->setVisible(false);
-    return line;
+    QFont font;
+    font.setPixelSize(14);
+    return font;
 }
 
 } // namespace
@@ -90,8 +88,8 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     setAxisShown(TempBottomAxis, false);
     mTempLeft->setVisible(false);
 
-    ChartConstantLine1 = makeMarker(this, kLime);
-    ChartConstantLine2 = makeMarker(this, kRed);
+    ChartConstantLine1 = new IntervalMarker(xAxis, yAxis, kLime);
+    ChartConstantLine2 = new IntervalMarker(xAxis, yAxis, kRed);
     thermo_TimeLineSeries = new PointSeries(xAxis, yAxis, kGreen);
     Temp_TimeLineSeries = new PointSeries(xAxis, yAxis, kBlue);
     thermoConstantLine = new QCPItemLine(this);
@@ -104,6 +102,8 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     thermo_TempLineSeries = new PointSeries(xAxis, yAxis, kGreen);
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
+    fitText = new FitTextLayer(this, titleFont());
+    mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
     useTextInPixelSizes();
 }
 
@@ -118,6 +118,47 @@ void ThermoChart::useTextInPixelSizes()
         a->setLabelFont(text);
         a->setTickLabelFont(text);
     }
+}
+
+std::pair<double, double> ThermoChart::selectionMarkerStarts() const
+{
+    const double R = xAxis->range().upper;
+    return {0.1 * R, 0.9 * R};
+}
+
+QPointF ThermoChart::unitAt(const QPointF &pixel) const
+{
+    return {xAxis->pixelToCoord(pixel.x()), yAxis->pixelToCoord(pixel.y())};
+}
+
+void ThermoChart::replotOverlay()
+{
+    layer(QStringLiteral("overlay"))->replot();
+}
+
+void ThermoChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && mDragTool->press(event->position().x()))
+        return;
+    QCustomPlot::mousePressEvent(event);
+    emit ChartMouseDown(event->button(), event->position());
+}
+
+void ThermoChart::mouseMoveEvent(QMouseEvent *event)
+{
+    if (mDragTool->move(event->position().x())) {
+        replotOverlay();
+        return;
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void ThermoChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && mDragTool->release())
+        return;
+    QCustomPlot::mouseReleaseEvent(event);
+    emit ChartMouseUp(event->button(), event->position());
 }
 
 QCPAxis *ThermoChart::addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "chart/chart_overlay.h"
 #include "chart/point_series.h"
 
 #include <qcustomplot.h>
 
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace thermex::chart {
 
@@ -22,8 +25,8 @@ enum class ChartLayout {
 
 extern bool XMODE; // the chart shows the X view
 
-// The measurement chart: six axes, three point series, the zero line, the two interval markers
-// and the two fit curves, in that drawing order.
+// The measurement chart: six axes, three point series, the zero line and the two fit curves, with
+// the two interval markers and the fit text over them.
 class ThermoChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -46,14 +49,33 @@ public:
     // Axis 3 is drawn by one of two axes, since an axis cannot change sides.
     QCPAxis *leftTemperatureAxis() const { return mTempLeft; }
 
-    QCPItemStraightLine *ChartConstantLine1;
-    QCPItemStraightLine *ChartConstantLine2;
+    IntervalMarker *ChartConstantLine1;
+    IntervalMarker *ChartConstantLine2;
     PointSeries *thermo_TimeLineSeries;
     PointSeries *Temp_TimeLineSeries;
     QCPItemLine *thermoConstantLine;
     PointSeries *thermo_TempLineSeries;
     FunctionSeries *LinFuncSeries;
     FunctionSeries *ExpFuncSeries;
+    FitTextLayer *fitText;
+
+    // Where a select press puts the two markers: 10 % and 90 % of the upper bound of the unit axis
+    // under the series, which is 1.
+    std::pair<double, double> selectionMarkerStarts() const;
+    // Unit coordinates of a pixel of the chart.
+    QPointF unitAt(const QPointF &pixel) const;
+    // Repaints the markers and the fit text alone.
+    void replotOverlay();
+
+signals:
+    // A press or release that the marker drag tool did not take.
+    void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
+    void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void useTextInPixelSizes();
@@ -64,6 +86,7 @@ private:
     QCPAxis *mTempLeft = nullptr;
     std::array<bool, 6> mShown{};
     bool mTempOnLeft = false;
+    std::unique_ptr<MarkerDragTool> mDragTool; // ChartToolsetDataPointDragTool
 };
 
 } // namespace thermex::chart

@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 #include "data/data_log.h"
+#include "fit/fit_state.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
 #include "support/main_window_fixture.h"
@@ -39,6 +40,24 @@ bool isBlue(QRgb pixel)
 bool isLime(QRgb pixel)
 {
     return qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 40;
+}
+
+// Blue, also where thin text is blurred by the JPEG's colour sampling or the page's rasteriser.
+bool isBluish(QRgb pixel)
+{
+    return qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 60;
+}
+
+// Where the fit text stands on the chart, in its pixels: four lines from (100, 20).
+const QRect kFitText(100, 20, 250, 110);
+
+int bluishIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isBluish(image.pixel(x, y));
+    return count;
 }
 
 // Everything that is not paper, and the box around it.
@@ -81,11 +100,19 @@ protected:
         w.show();
         dialogs.openNames.push_back(path);
         w.RedrawButtonClick();
-        w.Chart->ChartConstantLine1->point1->setCoords(0.5, 0);
-        w.Chart->ChartConstantLine1->point2->setCoords(0.5, 1);
+        w.Chart->ChartConstantLine1->setPosition(0.5);
         w.Chart->ChartConstantLine1->setVisible(true);
         w.Chart->replot();
         return w;
+    }
+
+    // Fit exp. pressed twice: markers at 10 % and 90 %, then the fit with its curve and text.
+    void fitShown(TMAIN &w)
+    {
+        QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+        QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+        ASSERT_TRUE(fit::EXPFITB);
+        w.Chart->replot();
     }
 
     QStringList filesInFolder(const QString &path) const
@@ -179,6 +206,13 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
     EXPECT_NEAR(exportedInk, screenInk, screenInk / 10);
     EXPECT_LE((exportedBounds.topLeft() - screenBounds.topLeft()).manhattanLength(), 2);
     EXPECT_LE((exportedBounds.bottomRight() - screenBounds.bottomRight()).manhattanLength(), 2);
+
+    fitShown(w);
+    QTest::mouseClick(w.Image, Qt::LeftButton);
+    const QImage fitted(folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg")));
+    EXPECT_GT(bluishIn(fitted, kFitText), bluishIn(image, kFitText) + 200) << "the fit text";
+    EXPECT_NEAR(bluishIn(fitted, kFitText), bluishIn(w.Chart->grab().toImage(), kFitText), 150)
+        << "as much of it as on the screen";
 }
 
 class PrintTest : public OutputTest {
@@ -250,6 +284,16 @@ TEST_F(PrintTest, PageHoldsTheChartInItsUpperHalfWithScaledLines)
     }
     EXPECT_GE(axisRows, 2);
     EXPECT_LE(axisRows, 4);
+
+    // With a fit shown, the page carries its text where the chart has it, enlarged with the chart.
+    fitShown(w);
+    const QImage unfitted = page;
+    dialogs.printAnswers = {true};
+    QTest::mouseClick(w.Print, Qt::LeftButton);
+    const QImage fitted = renderedPage(dpi);
+    const double chartToPage = dpi / double(w.Chart->logicalDpiX());
+    const QRect fitText(kFitText.topLeft() * chartToPage, kFitText.size() * chartToPage);
+    EXPECT_GT(bluishIn(fitted, fitText), bluishIn(unfitted, fitText) + 500);
 }
 
 TEST_F(PrintTest, OutsideARunEveryPrintAsksAndACancelPrintsNothing)

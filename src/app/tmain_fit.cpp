@@ -1,0 +1,113 @@
+// The fit buttons, the fitted curves and the cursor readout.
+#include "app/windows.h"
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "fit/curve_fits.h"
+#include "fit/fit_state.h"
+
+namespace thermex::app {
+
+namespace {
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QString kSelectCaption = QStringLiteral("Select interval");
+} // namespace
+
+bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
+{
+    Chart->ChartConstantLine1->setVisible(true);
+    Chart->ChartConstantLine2->setVisible(true);
+    // The caption is the only record of the selection state.
+    if (button->text() == idleCaption) {
+        button->setText(kSelectCaption);
+        Chart->LinFuncSeries->setVisible(false);
+        Chart->ExpFuncSeries->setVisible(false);
+        button->setFaceColour(kRed);
+        const auto [first, second] = Chart->selectionMarkerStarts();
+        Chart->ChartConstantLine1->setPosition(first);
+        Chart->ChartConstantLine2->setPosition(second);
+        fit::LINFITB = false;
+        fit::EXPFITB = false;
+        Chart->replot(QCustomPlot::rpQueuedReplot);
+        return true;
+    }
+    button->setText(idleCaption);
+    button->setFaceColour(kSilver);
+    return false;
+}
+
+fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
+{
+    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, data::DATA_LIST, data::DATANUM,
+                                                             Chart->ChartConstantLine1->position(),
+                                                             Chart->ChartConstantLine2->position());
+    fit::N0 = selected.interval.N0;
+    fit::N1 = selected.interval.N1;
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+    // A refused or failed fit is never shown as one.
+    if (!selected.result.ok())
+        mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
+    return selected.result;
+}
+
+void TMAIN::FitlinButtonClick()
+{
+    if (data::DATANUM == 0 || data::PELTIERM)
+        return;
+    mDisplay->CLEARLINES();
+    Chart->showLayout(chart::ChartLayout::XView);
+    mDisplay->CLEANDRAW();
+    if (beginFitPress(FitlinButton, QStringLiteral("Fit linear")))
+        return;
+
+    const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Linear);
+    if (!result.ok())
+        return;
+    fit::A = result.parameters[0];
+    fit::ZERO = result.parameters[1];
+    fit::LINFITB = true;
+    Chart->LinFuncSeries->setVisible(true);
+}
+
+void TMAIN::FitexpButtonClick()
+{
+    if (data::DATANUM == 0 || !data::PELTIERM)
+        return;
+    mDisplay->CLEARLINES();
+    if (beginFitPress(FitexpButton, QStringLiteral("Fit exp.")))
+        return;
+
+    const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Exponential);
+    if (!result.ok())
+        return;
+    fit::T_0 = result.parameters[0];
+    fit::BETA = result.parameters[1];
+    fit::T_INF = result.parameters[2];
+    fit::EXPFITB = true;
+    Chart->ExpFuncSeries->setVisible(true);
+}
+
+double TMAIN::LinFuncSeriesCalculate(double AX)
+{
+    using namespace chart;
+    return THERMOCONV(fit::LINFUNC((AX - TEMPOFFSET) / TEMPSCALE));
+}
+
+double TMAIN::ExpFuncSeriesCalculate(double AX)
+{
+    using namespace chart;
+    return TEMPCONV(fit::EXPFUNC((AX - TIMEOFFSET) / TIMESCALE));
+}
+
+void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)
+{
+    const QPointF unit = Chart->unitAt(pixel);
+    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), QLocale::system()));
+}
+
+void TMAIN::ChartMouseUp(Qt::MouseButton, QPointF)
+{
+    coursortext->clear();
+}
+
+} // namespace thermex::app

@@ -1,0 +1,190 @@
+#include "chart/chart_overlay.h"
+
+#include "chart/scaling.h"
+#include "fit/fit_state.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace thermex::chart {
+
+namespace {
+
+// Numbers in the window carry the locale's decimal separator but no group separators.
+QLocale withoutGroups(QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString withLocaleSeparator(const char *text, const QLocale &locale)
+{
+    QString result = QString::fromLatin1(text);
+    result.replace(QLatin1Char('.'), locale.decimalPoint());
+    return result;
+}
+
+void stripTrailingZeros(char *text)
+{
+    if (!std::strchr(text, '.'))
+        return;
+    char *end = text + std::strlen(text) - 1;
+    while (*end == '0')
+        *end-- = '\0';
+    if (*end == '.')
+        *end = '\0';
+}
+
+} // namespace
+
+QString FORMATGENERAL4(double value, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0)
+        value = 0; // no "-0"
+    char text[40];
+    // Rounded to 4 significant digits first: 9999.7 has the exponent of 1.000E4.
+    std::snprintf(text, sizeof text, "%.3e", value);
+    char *exponentAt = std::strchr(text, 'e');
+    const int exponent = std::atoi(exponentAt + 1);
+    if (exponent >= -5 && exponent <= 3) {
+        std::snprintf(text, sizeof text, "%.*f", 3 - exponent, value);
+        stripTrailingZeros(text);
+        return withLocaleSeparator(text, locale);
+    }
+    *exponentAt = '\0';
+    stripTrailingZeros(text);
+    return withLocaleSeparator(text, locale) + QStringLiteral("E%1").arg(exponent);
+}
+
+QString CURSORREADOUT(double gx, double gy, const QLocale &locale)
+{
+    const QLocale numbers = withoutGroups(locale);
+    const double time = (gx - TIMEOFFSET) / TIMESCALE;
+    const double thermo = (gy - THERMOOFFSET) / THERMOSCALE;
+    const double temperature = (gy - TEMPOFFSET) / TEMPSCALE;
+    return QStringLiteral("(Time= %1 s, U_T %2 mV, Temp %3 C)")
+        .arg(numbers.toString(time, 'f', 1), numbers.toString(thermo, 'f', 3), numbers.toString(temperature, 'f', 1));
+}
+
+std::vector<FitTextLine> FITTEXTLINES(int h, const QLocale &locale)
+{
+    auto number = [&locale](double value) { return FORMATGENERAL4(value, locale); };
+    std::vector<FitTextLine> lines;
+    int y = FITTEXTY0;
+    if (fit::LINFITB) {
+        lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
+        lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit::A) + QStringLiteral(" mV/°C")}});
+        lines.push_back({y += h, {QStringLiteral("b= ") + number(fit::ZERO) + QStringLiteral(" mV")}});
+    }
+    if (fit::EXPFITB) {
+        // The exponential text starts on the origin line itself, one line above the linear one.
+        lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
+        lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit::BETA) + QStringLiteral(" 1/s")}});
+        lines.push_back({y += h, {QStringLiteral("A= ") + number(fit::T_0) + QStringLiteral(" °C")}});
+        lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit::T_INF) + QStringLiteral(" °C")}});
+    }
+    return lines;
+}
+
+QString FITTEXTHTML(const QString &piece)
+{
+    QString html = piece;
+    html.replace(QStringLiteral("&Delta"), QStringLiteral("&Delta;"));
+    html.replace(QStringLiteral("&beta"), QStringLiteral("&beta;"));
+    html.replace(QStringLiteral(";;"), QStringLiteral(";")); // markup that already had its semicolon
+    return html;
+}
+
+IntervalMarker::IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour)
+    : UnitFrameLayerable(keyAxis, valueAxis), mColour(colour)
+{
+    setLayer(QStringLiteral("overlay"));
+    setVisible(false);
+}
+
+void IntervalMarker::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(false);
+}
+
+void IntervalMarker::draw(QCPPainter *painter)
+{
+    const double x = std::round(pixelX());
+    const QRect frame = mKeyAxis->axisRect()->rect();
+    painter->setPen(pen());
+    painter->drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
+}
+
+bool MarkerDragTool::press(double pixelX)
+{
+    mDragged = nullptr;
+    double nearest = GRABDISTANCE;
+    for (IntervalMarker *marker : mMarkers) {
+        const double distance = std::abs(marker->pixelX() - pixelX);
+        // Hidden markers cannot be grabbed; at equal distance the first marker wins.
+        if (marker->visible() && distance <= nearest && (!mDragged || distance < nearest)) {
+            mDragged = marker;
+            nearest = distance;
+        }
+    }
+    return mDragged != nullptr;
+}
+
+bool MarkerDragTool::move(double pixelX)
+{
+    if (!mDragged)
+        return false;
+    QCPAxis *unitX = mDragged->parentPlot()->xAxis;
+    mDragged->setPosition(unitX->pixelToCoord(pixelX));
+    return true;
+}
+
+bool MarkerDragTool::release()
+{
+    const bool wasDragging = mDragged != nullptr;
+    mDragged = nullptr;
+    return wasDragging;
+}
+
+FitTextLayer::FitTextLayer(QCustomPlot *plot, const QFont &font) : QCPLayerable(plot), mFont(font)
+{
+    setLayer(QStringLiteral("overlay"));
+}
+
+void FitTextLayer::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(true);
+}
+
+void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
+{
+    if (!fit::LINFITB && !fit::EXPFITB)
+        return;
+    painter->setFont(mFont);
+    const int h = static_cast<int>(std::lround(1.5 * painter->fontMetrics().size(0, QStringLiteral("A")).height()));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, QColor(0x00, 0x00, 0xFF));
+    QTextDocument piece;
+    piece.setDocumentMargin(0);
+    piece.setDefaultFont(mFont);
+    for (const FitTextLine &line : FITTEXTLINES(h, parentPlot()->locale())) {
+        double x = FITTEXTX0;
+        for (const QString &markup : line.pieces) {
+            piece.setHtml(FITTEXTHTML(markup));
+            painter->save();
+            painter->translate(x, line.y);
+            piece.documentLayout()->draw(painter, context);
+            painter->restore();
+            x += piece.idealWidth();
+        }
+    }
+}
+
+} // namespace thermex::chart

@@ -1,0 +1,97 @@
+#pragma once
+// What the chart draws over the data: the interval markers and the fit text, on QCustomPlot's
+// "overlay" layer so that every rendering of the chart (screen, image, printer) carries them and a
+// dragged marker repaints only that layer; and the texts the overlay and the cursor readout show.
+
+#include "chart/point_series.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace thermex::chart {
+
+// General format with 4 significant digits: plain decimals without trailing zeros while the
+// decimal exponent lies in -5..3 (0.04123, 12.5, -3), else a mantissa and an exponent without
+// plus sign or leading zeros (1.235E5, 1.2E-6). The locale gives the decimal separator.
+QString FORMATGENERAL4(double value, const QLocale &locale);
+
+// The readout under the chart for a press at unit coordinates (gx, gy): the horizontal position
+// read as time, the vertical one as thermovoltage and as temperature, whatever the layout.
+QString CURSORREADOUT(double gx, double gy, const QLocale &locale);
+
+// Fit text: lines of pieces in the chart's markup, each line starting at x = FITTEXTX0 and
+// its pieces written one after the other.
+inline constexpr int FITTEXTX0 = 100;
+inline constexpr int FITTEXTY0 = 20;
+struct FitTextLine {
+    int y;
+    QStringList pieces; // "&Delta", "&beta" and <sub>..</sub> as the chart's markup has them
+};
+// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h.
+std::vector<FitTextLine> FITTEXTLINES(int lineHeight, const QLocale &locale);
+// The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
+QString FITTEXTHTML(const QString &piece);
+
+// A vertical interval marker at a horizontal unit position, not confined to the frame.
+class IntervalMarker : public UnitFrameLayerable {
+    Q_OBJECT
+public:
+    IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour);
+
+    double position() const { return mPosition; }
+    void setPosition(double position) { mPosition = position; }
+    double pixelX() const { return mKeyAxis->coordToPixel(mPosition); }
+    QPen pen() const { return QPen(mColour, 1); }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    QColor mColour;
+    double mPosition = 0;
+};
+
+// Moves a marker with the left button: a press within 4 pixels horizontally of a shown marker
+// grabs the nearer one, which then follows the pointer without limit until the release.
+class MarkerDragTool {
+public:
+    MarkerDragTool(IntervalMarker *first, IntervalMarker *second) : mMarkers{first, second} {}
+
+    // Answers whether the press grabbed a marker.
+    bool press(double pixelX);
+    // Answers whether a marker moved.
+    bool move(double pixelX);
+    // Answers whether a drag ended.
+    bool release();
+    IntervalMarker *dragged() const { return mDragged; }
+
+    static constexpr double GRABDISTANCE = 4;
+
+private:
+    IntervalMarker *mMarkers[2];
+    IntervalMarker *mDragged = nullptr;
+};
+
+// Writes the fit text after everything else is drawn (ChartAfterDraw): origin (100, 20), line
+// height 1.5 times the height of "A" in the title font, in blue.
+class FitTextLayer : public QCPLayerable {
+    Q_OBJECT
+public:
+    FitTextLayer(QCustomPlot *plot, const QFont &font);
+
+    void ChartAfterDraw(QCPPainter *painter);
+    const QFont &font() const { return mFont; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override { ChartAfterDraw(painter); }
+
+private:
+    QFont mFont;
+};
+
+} // namespace thermex::chart

@@ -1,0 +1,281 @@
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "files/measurement_file.h"
+#include "fit/curve_fits.h"
+#include "fit/fit_state.h"
+#include "support/main_window_fixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+using namespace thermex;
+using namespace thermex::app;
+
+namespace {
+
+class FitWindowTest : public test_support::MainWindowTest {
+public: // the case tables below drive the window through these
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    // Samples i = 1..count from a rule, written as a measurement file and loaded through ReLoad.
+    void load(bool peltier, int count, const std::function<data::DATA_T(int)> &sample)
+    {
+        std::vector<data::DATA_T> samples;
+        for (int i = 1; i <= count; ++i)
+            samples.push_back(sample(i));
+        const QString path = folder.filePath(peltier ? "peltier.txt" : "seebeck.txt");
+        ASSERT_TRUE(files::writeMeasurementFile(path.toStdString(), peltier, samples).ok);
+        dialogs.openNames.push_back(path);
+        window().RedrawButtonClick();
+        ASSERT_EQ(data::DATANUM, count);
+    }
+    // U_T = 2 dT + 1 with dT = 1..20 and times 1..20.
+    void loadSeebeckLine()
+    {
+        load(false, 20, [](int i) {
+            data::DATA_T s;
+            s.TIME = i;
+            s.DT = i;
+            s.THERMOF = 2 * i + 1;
+            return s;
+        });
+    }
+    // 10 exp(-0.05 t) - 5 at t = 1..100.
+    void loadRelaxation()
+    {
+        load(true, 100, [](int t) {
+            data::DATA_T s;
+            s.TIME = t;
+            s.DT = 10 * std::exp(-0.05 * t) - 5;
+            return s;
+        });
+    }
+
+    static void click(FaceButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QPoint pixelOf(double unitX)
+    {
+        chart::ThermoChart *c = window().Chart;
+        c->replot();
+        return QPoint(static_cast<int>(std::lround(c->xAxis->coordToPixel(unitX))), c->axisRect()->center().y());
+    }
+    // Drags a marker with the left button to the pixel column of a unit position.
+    void drag(chart::IntervalMarker *marker, double toUnitX)
+    {
+        chart::ThermoChart *c = window().Chart;
+        QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(marker->position()));
+        QTest::mouseMove(c, pixelOf(toUnitX));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(toUnitX));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
+{
+    TMAIN &w = window();
+    loadSeebeckLine();
+    w.xmodeButtonClick(); // the fit itself puts the chart back in the X view
+    ASSERT_FALSE(chart::XMODE);
+
+    click(w.FitlinButton);
+    EXPECT_EQ(w.FitlinButton->text(), "Select interval");
+    EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xFF, 0, 0));
+    EXPECT_TRUE(chart::XMODE);
+    EXPECT_TRUE(w.Chart->thermo_TempLineSeries->visible());
+    EXPECT_TRUE(w.Chart->ChartConstantLine1->visible() && w.Chart->ChartConstantLine2->visible());
+    EXPECT_DOUBLE_EQ(w.Chart->ChartConstantLine1->position(), 0.1);
+    EXPECT_DOUBLE_EQ(w.Chart->ChartConstantLine2->position(), 0.9);
+    EXPECT_FALSE(w.Chart->LinFuncSeries->visible());
+    EXPECT_FALSE(fit::LINFITB);
+
+    click(w.FitlinButton);
+    EXPECT_EQ(w.FitlinButton->text(), "Fit linear");
+    EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xC0, 0xC0, 0xC0));
+    // dT 1..21 spans the axis: 10 % is dT 3 (sample 3), 90 % is dT 19 (sample 19).
+    EXPECT_EQ(fit::N0, 3);
+    EXPECT_EQ(fit::N1, 19);
+    EXPECT_NEAR(fit::A, 2, 1e-12);
+    EXPECT_NEAR(fit::ZERO, 1, 1e-12);
+    EXPECT_TRUE(fit::LINFITB);
+    EXPECT_FALSE(fit::EXPFITB);
+    EXPECT_TRUE(w.Chart->LinFuncSeries->visible());
+    EXPECT_TRUE(w.Chart->ChartConstantLine1->visible()) << "the markers stay where the user left them";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // The curve at the unit position of dT = 10 is the unit position of U_T = 21.
+    EXPECT_NEAR(w.LinFuncSeriesCalculate(chart::TEMPCONV(10)), chart::THERMOCONV(21), 1e-12);
+}
+
+TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
+{
+    TMAIN &w = window();
+    loadRelaxation();
+    click(w.FitexpButton);
+    EXPECT_EQ(w.FitexpButton->text(), "Select interval");
+    EXPECT_FALSE(chart::XMODE) << "the exponential fit keeps the view";
+    // Samples 1..90: the first marker left of every sample, the second between t = 89 and 90.
+    drag(w.Chart->ChartConstantLine1, -0.05);
+    drag(w.Chart->ChartConstantLine2, chart::TIMECONV(89.6));
+    click(w.FitexpButton);
+
+    EXPECT_EQ(w.FitexpButton->text(), "Fit exp.");
+    EXPECT_EQ(fit::N0, 1);
+    EXPECT_EQ(fit::N1, 90);
+    ASSERT_TRUE(fit::EXPFITB) << dialogs.messages.join("\n").toStdString();
+    // The file holds six decimals, so the fit sees the curve rounded to 1e-6.
+    EXPECT_NEAR(fit::T_0, 10, 1e-5 * 10);
+    EXPECT_NEAR(fit::BETA, 0.05, 1e-5 * 0.05);
+    EXPECT_NEAR(fit::T_INF, -5, 1e-5 * 5);
+    EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
+    EXPECT_NEAR(w.ExpFuncSeriesCalculate(chart::TIMECONV(20)), chart::TEMPCONV(fit::EXPFUNC(20)), 1e-12);
+}
+
+TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
+{
+    struct Case {
+        const char *name;
+        bool loadPeltier;
+        bool linear;
+    } cases[] = {{"linear on Peltier data", true, true}, {"exponential on Seebeck data", false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = window();
+        if (c.loadPeltier)
+            loadRelaxation();
+        else
+            loadSeebeckLine();
+        FaceButton *button = c.linear ? w.FitlinButton : w.FitexpButton;
+        const QString caption = button->text();
+        const bool xmode = chart::XMODE;
+        click(button);
+        EXPECT_EQ(button->text(), caption);
+        EXPECT_EQ(chart::XMODE, xmode);
+        EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
+    }
+    data::DATANUM = 0;
+    click(window().FitlinButton);
+    EXPECT_EQ(window().FitlinButton->text(), "Fit linear");
+}
+
+// One case per reason a fit is refused or fails: the user is told, nothing is shown as a fit.
+TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FitWindowTest &, TMAIN &)> prepare;
+        bool linear;
+        fit::FitStatus status;
+    } cases[] = {
+        {"too few points: both markers on one spot",
+         [](FitWindowTest &t, TMAIN &w) {
+             t.loadSeebeckLine();
+             click(w.FitlinButton);
+             t.drag(w.Chart->ChartConstantLine2, 0.1);
+         },
+         true, fit::FitStatus::TooFewPoints},
+        {"singular: every fit point at one temperature difference",
+         [](FitWindowTest &t, TMAIN &) {
+             t.load(false, 8, [](int i) {
+                 data::DATA_T s;
+                 s.TIME = i;
+                 s.DT = i == 1 ? 0 : i == 8 ? 10 : 5;
+                 s.THERMOF = i;
+                 return s;
+             });
+         },
+         true, fit::FitStatus::Singular},
+        {"no convergence: a value that is not a number in the interval",
+         [](FitWindowTest &t, TMAIN &) {
+             t.loadRelaxation();
+             data::DATA_LIST[50].DT = std::numeric_limits<double>::quiet_NaN(); // as a frame could bring it
+         },
+         false, fit::FitStatus::NoConvergence},
+        {"unusable start values: the interval reaches the newest sample",
+         [](FitWindowTest &t, TMAIN &w) {
+             t.loadRelaxation();
+             click(w.FitexpButton);
+             t.drag(w.Chart->ChartConstantLine2, 1.2);
+         },
+         false, fit::FitStatus::UnusableStartValues},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = window();
+        dialogs.messages.clear();
+        FaceButton *button = c.linear ? w.FitlinButton : w.FitexpButton;
+        c.prepare(*this, w);
+        if (button->text() != "Select interval")
+            click(button);
+        click(button);
+
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(fit::FITSTATUSMESSAGE(c.status))});
+        EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
+        EXPECT_FALSE(w.Chart->LinFuncSeries->visible() || w.Chart->ExpFuncSeries->visible());
+        EXPECT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
+    }
+}
+
+TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
+{
+    TMAIN &w = window();
+    loadSeebeckLine();
+    click(w.FitlinButton);
+    drag(w.Chart->ChartConstantLine1, chart::TEMPCONV(5.5));
+    loadSeebeckLine(); // hides the markers, keeps the caption
+    EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
+    ASSERT_EQ(w.FitlinButton->text(), "Select interval");
+    click(w.FitlinButton);
+    EXPECT_EQ(fit::N0, 6);
+    EXPECT_TRUE(fit::LINFITB);
+}
+
+TEST_F(FitWindowTest, MarkersDragWithTheLeftButtonAndTheReadoutShowsOtherwise)
+{
+    TMAIN &w = window();
+    chart::ThermoChart *c = w.Chart;
+
+    // At start-up, a right press in the middle of the plot.
+    c->replot();
+    const QPoint middle = c->axisRect()->center();
+    QTest::mousePress(c, Qt::RightButton, {}, middle);
+    EXPECT_EQ(w.coursortext->text(), chart::CURSORREADOUT(c->unitAt(middle).x(), c->unitAt(middle).y(), QLocale::system()));
+    EXPECT_EQ(chart::CURSORREADOUT(0.5, 0.5, QLocale::c()), "(Time= 125.0 s, U_T 0.000 mV, Temp -22.5 C)");
+    QTest::mouseRelease(c, Qt::RightButton, {}, middle);
+    EXPECT_EQ(w.coursortext->text(), "");
+
+    // A hidden marker cannot be grabbed: the press shows the readout.
+    QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(0));
+    EXPECT_NE(w.coursortext->text(), "");
+    QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0));
+
+    loadSeebeckLine();
+    click(w.FitlinButton);
+    chart::IntervalMarker *first = c->ChartConstantLine1;
+    // Within 4 pixels: grabbed, no readout; Escape does not put it back; no limit at the frame.
+    QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(0.1) + QPoint(3, 0));
+    EXPECT_EQ(w.coursortext->text(), "");
+    QTest::mouseMove(c, pixelOf(0.5));
+    QTest::keyClick(c, Qt::Key_Escape);
+    const QPoint leftOfFrame = pixelOf(-0.05);
+    QTest::mouseMove(c, leftOfFrame);
+    QTest::mouseRelease(c, Qt::LeftButton, {}, leftOfFrame);
+    EXPECT_DOUBLE_EQ(first->position(), c->xAxis->pixelToCoord(leftOfFrame.x()));
+    EXPECT_LT(first->position(), 0);
+    EXPECT_EQ(w.coursortext->text(), "");
+
+    // Five pixels away from both markers: the readout, and nothing moves.
+    const double second = c->ChartConstantLine2->position();
+    QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(0.9) + QPoint(5, 0));
+    EXPECT_NE(w.coursortext->text(), "");
+    QTest::mouseMove(c, pixelOf(0.5));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0.5));
+    EXPECT_EQ(c->ChartConstantLine2->position(), second);
+    EXPECT_EQ(w.coursortext->text(), "");
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "chart/chart_overlay.h"
+#include "fit/fit_state.h"
+#include "support/main_window_fixture.h"
+
+#include <QImage>
+
+using namespace thermex;
+using chart::FITTEXTLINES;
+using chart::FORMATGENERAL4;
+
+namespace {
+
+TEST(FitTextTest, GeneralFormatWithFourSignificantDigits)
+{
+    const QLocale point = QLocale::c();
+    const QLocale comma(QLocale::German, QLocale::Germany);
+    struct Case {
+        double value;
+        const char *text;
+    } cases[] = {
+        {0.04123, "0.04123"}, {12.5, "12.5"},       {-3, "-3"},          {123456, "1.235E5"},
+        {0.0000012, "1.2E-6"}, {12346, "1.235E4"},  {2.5e-6, "2.5E-6"},  {9999.7, "1E4"},
+        {1234.4, "1234"},      {0.000012346, "0.00001235"}, {0, "0"},    {-0.0, "0"},
+        {0.0025, "0.0025"},    {-1.5e12, "-1.5E12"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FORMATGENERAL4(c.value, point), c.text);
+    }
+    EXPECT_EQ(FORMATGENERAL4(0.04123, comma), "0,04123");
+    EXPECT_EQ(FORMATGENERAL4(123456, comma), "1,235E5");
+}
+
+TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
+{
+    fit::RESETFITSTATE();
+    fit::LINFITB = true;
+    fit::A = 0.04123;
+    fit::ZERO = -0.5;
+    const int h = 21;
+    auto lines = FITTEXTLINES(h, QLocale::c());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].y, 20 + h);
+    EXPECT_EQ(lines[0].pieces, (QStringList{"U(T)=a", "&Delta", "T+b"}));
+    EXPECT_EQ(lines[1].y, 20 + 2 * h);
+    EXPECT_EQ(lines[1].pieces, (QStringList{"a", "=", "0.04123 mV/°C"}));
+    EXPECT_EQ(lines[2].y, 20 + 3 * h);
+    EXPECT_EQ(lines[2].pieces, (QStringList{"b= -0.5 mV"}));
+
+    fit::LINFITB = false;
+    fit::EXPFITB = true;
+    fit::BETA = 0.0025;
+    fit::T_0 = 12.5;
+    fit::T_INF = 3;
+    lines = FITTEXTLINES(h, QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].y, 20);
+    EXPECT_EQ(lines[0].pieces, (QStringList{"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}));
+    EXPECT_EQ(lines[1].pieces, (QStringList{"&beta", "=", "0,0025 1/s"}));
+    EXPECT_EQ(lines[2].pieces, (QStringList{"A= 12,5 °C"}));
+    EXPECT_EQ(lines[3].y, 20 + 3 * h);
+    EXPECT_EQ(lines[3].pieces, (QStringList{"T<sub>inf</sub>= 3 °C"}));
+    EXPECT_EQ(chart::FITTEXTHTML("&Delta;T and &beta"), "&Delta;T and &beta;");
+
+    fit::EXPFITB = false;
+    EXPECT_TRUE(FITTEXTLINES(h, QLocale::c()).empty());
+}
+
+class OverlayRenderTest : public test_support::MainWindowTest {
+protected:
+    static int countColour(const QImage &image, const QRect &area, QRgb colour)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) == colour;
+        return count;
+    }
+};
+
+// Every rendering of the chart carries what the screen shows over the data.
+TEST_F(OverlayRenderTest, RenderedChartCarriesTheFitTextAndTheMarkers)
+{
+    app::TMAIN &w = window();
+    chart::ThermoChart *c = w.Chart;
+    const QRect textArea(100, 20, 200, 100);
+    const QRgb blue = qRgb(0, 0, 255), lime = qRgb(0, 255, 0);
+    QImage plain = c->toPixmap(800, 504).toImage().convertToFormat(QImage::Format_RGB32);
+    const int blueBefore = countColour(plain, textArea, blue);
+
+    fit::EXPFITB = true;
+    fit::BETA = 0.0025;
+    fit::T_0 = 12.5;
+    fit::T_INF = 3;
+    c->ChartConstantLine1->setVisible(true);
+    c->ChartConstantLine1->setPosition(0.5);
+    const QImage image = c->toPixmap(800, 504).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(countColour(image, textArea, blue), blueBefore + 100) << "the fit text is in the image";
+    const int markerX = static_cast<int>(std::lround(c->xAxis->coordToPixel(0.5)));
+    const QRect frame = c->axisRect()->rect();
+    EXPECT_GT(countColour(image, QRect(markerX, frame.top(), 1, frame.height()), lime), frame.height() / 2);
+}
+
+} // namespace

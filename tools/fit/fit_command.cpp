@@ -1,0 +1,290 @@
+#include "tools/fit/fit_command.h"
+
+#include "app/dialogs.h"
+#include "app/windows.h"
+#include "chart/chart_render.h"
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "files/chart_output.h"
+#include "fit/curve_fits.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace thermex::fitcli {
+
+namespace {
+
+const char kUsage[] = "usage: thermex-fit FILE\n"
+                      "       thermex-fit --linear [--from X0 --to X1] FILE...\n"
+                      "       thermex-fit --exp    [--from T0 --to T1] FILE...\n"
+                      "       each with --image OUT.jpg (one FILE) or --image-dir DIR to draw the chart\n";
+
+struct Options {
+    std::optional<fit::FitKind> kind;
+    std::optional<double> from, to;
+    std::vector<std::string> files;
+    std::string image;    // the one file's chart image
+    std::string imageDir; // one chart image per file, named after it
+};
+
+// Where the chart of file goes; empty when no image was asked for.
+std::string imagePathFor(const Options &options, const std::string &file)
+{
+    if (!options.image.empty())
+        return options.image;
+    if (options.imageDir.empty())
+        return {};
+    const QString name = QFileInfo(QString::fromLocal8Bit(file)).completeBaseName() + QStringLiteral(".jpg");
+    return QDir(QString::fromLocal8Bit(options.imageDir)).filePath(name).toLocal8Bit().toStdString();
+}
+
+std::optional<double> parseNumber(const std::string &text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string> &arguments, std::ostream &err)
+{
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (argument == "--linear" || argument == "--exp") {
+            if (options.kind) {
+                err << "thermex-fit: give --linear or --exp once\n";
+                return std::nullopt;
+            }
+            options.kind = argument == "--linear" ? fit::FitKind::Linear : fit::FitKind::Exponential;
+        } else if (argument == "--from" || argument == "--to") {
+            std::optional<double> value = i + 1 < arguments.size() ? parseNumber(arguments[++i]) : std::nullopt;
+            if (!value) {
+                err << "thermex-fit: " << argument << " needs a number with \".\" as decimal separator\n";
+                return std::nullopt;
+            }
+            (argument == "--from" ? options.from : options.to) = value;
+        } else if (argument == "--image" || argument == "--image-dir") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                err << "thermex-fit: " << argument << " needs a path\n";
+                return std::nullopt;
+            }
+            (argument == "--image" ? options.image : options.imageDir) = arguments[++i];
+        } else if (argument.starts_with("--")) {
+            err << "thermex-fit: unknown option " << argument << "\n";
+            return std::nullopt;
+        } else {
+            options.files.push_back(argument);
+        }
+    }
+    if (options.files.empty() || options.from.has_value() != options.to.has_value() ||
+        (options.from && !options.kind)) {
+        err << kUsage;
+        return std::nullopt;
+    }
+    if (!options.image.empty() && (!options.imageDir.empty() || options.files.size() > 1)) {
+        err << "thermex-fit: --image draws one file; --image-dir DIR draws one image per file\n";
+        return std::nullopt;
+    }
+    // One image must not replace another of the same run.
+    std::set<std::string> images;
+    for (const std::string &file : options.files) {
+        const std::string image = imagePathFor(options, file);
+        if (!image.empty() && !images.insert(image).second) {
+            err << "thermex-fit: two files would be drawn to " << image << "\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// Answers nothing, keeps every message for the caller to print.
+class CommandLineDialogs : public app::Dialogs {
+public:
+    QString file;
+    QStringList messages;
+
+    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &) override { return file; }
+    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    void showMessage(QWidget *, const QString &text) override { messages << text; }
+    bool choosePrinter(QWidget *, QPrinter &) override { return false; }
+};
+
+std::string number(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+    return std::string(text, end);
+}
+
+// One file's values, in the order of its keys.
+using Row = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<std::string> keysOf(const Options &options)
+{
+    if (!options.kind)
+        return {"kind", "samples", "time_min", "time_max", "temp_min", "temp_max", "thermo_min", "thermo_max"};
+    std::vector<std::string> keys{"kind", "samples", "n0", "n1", "points"};
+    const std::vector<std::string> names = options.kind == fit::FitKind::Linear
+                                               ? std::vector<std::string>{"a", "b"}
+                                               : std::vector<std::string>{"A", "beta", "T_inf"};
+    keys.insert(keys.end(), names.begin(), names.end());
+    for (const std::string &name : names)
+        keys.push_back(name + "_err");
+    keys.insert(keys.end(), {"r2", "status"});
+    return keys;
+}
+
+// Where the markers stand for the fit: where the select press puts them, or at the given values
+// under the ranges the file set.
+std::pair<double, double> markerPositions(const Options &options, const app::TMAIN &window)
+{
+    auto [marker1, marker2] = window.Chart->selectionMarkerStarts();
+    if (options.from) {
+        const bool linear = options.kind == fit::FitKind::Linear;
+        const double scale = linear ? chart::TEMPSCALE : chart::TIMESCALE;
+        const double offset = linear ? chart::TEMPOFFSET : chart::TIMEOFFSET;
+        marker1 = scale * *options.from + offset;
+        marker2 = scale * *options.to + offset;
+    }
+    return {marker1, marker2};
+}
+
+// Evaluates the file loaded into the window. The wrong kind of file gives a row without results.
+Row evaluate(const Options &options, const app::TMAIN &window, const std::string &file, std::ostream &err,
+             int &exitCode)
+{
+    Row row{{"kind", data::PELTIERM ? "peltier" : "seebeck"}, {"samples", std::to_string(data::DATANUM)}};
+    if (!options.kind) {
+        using namespace chart;
+        for (const auto &[key, value] : {std::pair{"time_min", TIMEMIN}, {"time_max", TIMEMAX}, {"temp_min", TEMPMIN},
+                                         {"temp_max", TEMPMAX}, {"thermo_min", THERMOMIN}, {"thermo_max", THERMOMAX}})
+            row.emplace_back(key, number(value));
+        return row;
+    }
+    const bool linear = options.kind == fit::FitKind::Linear;
+    if (linear == data::PELTIERM) {
+        err << file << ": a " << (linear ? "Peltier" : "Seebeck") << " measurement; "
+            << (linear ? "--linear fits Seebeck files, use --exp" : "--exp fits Peltier files, use --linear") << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        row.emplace_back("status", "wrong-kind");
+        return row;
+    }
+
+    const auto [marker1, marker2] = markerPositions(options, window);
+    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(*options.kind, data::DATA_LIST, data::DATANUM, marker1, marker2);
+    const fit::FitResult &result = selected.result;
+    row.emplace_back("n0", std::to_string(selected.interval.N0));
+    row.emplace_back("n1", std::to_string(selected.interval.N1));
+    row.emplace_back("points", std::to_string(result.points));
+    const int parameterCount = linear ? 2 : 3;
+    const std::vector<std::string> keys = keysOf(options);
+    for (int p = 0; p < parameterCount; ++p)
+        row.emplace_back(keys[5 + p], result.ok() ? number(result.parameters[p]) : "");
+    for (int p = 0; p < parameterCount; ++p)
+        row.emplace_back(keys[5 + parameterCount + p], result.ok() ? number(result.errors[p]) : "");
+    row.emplace_back("r2", result.ok() ? number(result.r2) : "");
+    row.emplace_back("status", fit::FITSTATUSKEY(result.status));
+    if (!result.ok()) {
+        err << file << ": " << fit::FITSTATUSMESSAGE(result.status) << "\n";
+        exitCode = std::max(exitCode, EXIT_FITFAILED);
+    }
+    return row;
+}
+
+// The chart as the window shows it after the user's presses of the fit button, with the markers
+// moved to where the fit took them in between, written as the Image button writes it.
+void drawChartImage(const Options &options, app::TMAIN &window, const std::string &image, std::ostream &err,
+                    int &exitCode)
+{
+    if (options.kind) {
+        const auto [marker1, marker2] = markerPositions(options, window);
+        void (app::TMAIN::*press)() = options.kind == fit::FitKind::Linear ? &app::TMAIN::FitlinButtonClick
+                                                                            : &app::TMAIN::FitexpButtonClick;
+        (window.*press)();
+        window.Chart->ChartConstantLine1->setPosition(marker1);
+        window.Chart->ChartConstantLine2->setPosition(marker2);
+        (window.*press)();
+    }
+    const QString error = files::writeJpegFile(chart::chartImage(*window.Chart), QString::fromLocal8Bit(image));
+    if (!error.isEmpty()) {
+        err << error.toLocal8Bit().constData() << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+    }
+}
+
+// Loads the file as ReLoad does (offscreen, never shown), evaluates it and draws its chart when
+// asked. An unreadable file gives a row without results and no image.
+Row evaluateFile(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
+{
+    CommandLineDialogs dialogs;
+    dialogs.file = QString::fromLocal8Bit(file);
+    app::TMAIN window(true, dialogs, [](int) {});
+    window.Timer1.stop();
+    window.RedrawButtonClick();
+    for (const QString &message : dialogs.messages)
+        err << file << ": " << message.toLocal8Bit().constData() << "\n";
+    if (data::DATANUM == 0) {
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        return Row{{"status", "unreadable"}};
+    }
+    Row row = evaluate(options, window, file, err, exitCode);
+    if (const std::string image = imagePathFor(options, file); !image.empty())
+        drawChartImage(options, window, image, err, exitCode);
+    return row;
+}
+
+std::string csvField(const std::string &text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+} // namespace
+
+int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+{
+    const std::optional<Options> options = parseOptions(arguments, err);
+    if (!options)
+        return EXIT_BADINPUT;
+    const std::vector<std::string> keys = keysOf(*options);
+    const bool table = options->files.size() > 1;
+    if (table) {
+        out << "file";
+        for (const std::string &key : keys)
+            out << "," << key;
+        out << "\n";
+    }
+    int exitCode = EXIT_ALLVALID;
+    for (const std::string &file : options->files) {
+        const Row row = evaluateFile(*options, file, err, exitCode);
+        const std::map<std::string, std::string> values(row.begin(), row.end());
+        if (table) {
+            out << csvField(file);
+            for (const std::string &key : keys) {
+                const auto found = values.find(key);
+                out << "," << (found == values.end() ? "" : csvField(found->second));
+            }
+            out << "\n";
+        } else {
+            for (const auto &[key, value] : row)
+                out << key << "=" << value << "\n";
+        }
+    }
+    return exitCode;
+}
+
+} // namespace thermex::fitcli
