@@ -1,10 +1,13 @@
-// Redraw and load costs with a full data log, measured on the real main window (offscreen).
+// Redraw, load and image costs with a full data log, measured on the real main window (offscreen).
+#include "app/program_state.h"
 #include "app/windows.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "no_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -82,6 +85,19 @@ void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
     state.counters["records"] = data::DATANUM;
 }
 BENCHMARK(BM_LoadFullFileSetRangesRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+// The Image button on the time view of a full log: render at the on-screen size, encode, write
+// the file and put it in place.
+void BM_ImageButtonFullLog(benchmark::State &state)
+{
+    Workbench bench;
+    app::IMAGEDIRECTORY = bench.folder.path() + app::BBS;
+    for (auto _ : state)
+        bench.window.ImageClick();
+    state.counters["bytes"] = static_cast<double>(
+        QFileInfo(bench.folder.filePath(QDir(bench.folder.path()).entryList({"*.jpg"}).value(0))).size());
+}
+BENCHMARK(BM_ImageButtonFullLog)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@ public:
     QString saveFileName(QWidget *, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     void showMessage(QWidget *, const QString &) override {}
+    bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 
 } // namespace thermex::bench

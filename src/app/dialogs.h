@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace thermex::app {
@@ -16,6 +17,8 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // Lets the user choose the printer for one page; false when cancelled.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };
 
 class QtDialogs : public Dialogs {
@@ -25,6 +28,7 @@ public:
     QString saveFileName(QWidget *parent, const QString &initialDir) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;
+    bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 };
 
 } // namespace thermex::app

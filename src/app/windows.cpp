@@ -154,6 +154,8 @@ void TMAIN::createControls()
 void TMAIN::connectHandlers()
 {
     connect(Save, &QPushButton::clicked, this, &TMAIN::SaveClick);
+    connect(Image, &QPushButton::clicked, this, &TMAIN::ImageClick);
+    connect(Print, &QPushButton::clicked, this, &TMAIN::PrintClick);
     connect(Quit, &QPushButton::clicked, this, &TMAIN::QuitClick);
     connect(RedrawButton, &QPushButton::clicked, this, &TMAIN::RedrawButtonClick);
     connect(xmodeButton, &QPushButton::clicked, this, &TMAIN::xmodeButtonClick);

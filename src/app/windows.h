@@ -9,7 +9,9 @@
 #include "files/run_journal.h"
 #include "fit/curve_fits.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QPrinter>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +59,14 @@ public:
     // Measurement files
     void RedrawButtonClick();
     void LOADDRAW(const QString &fileName);
+
+    // Chart images and printing
+    void ImageClick();
+    void PrintClick();
+    // The printer last chosen; the system's default until the user picks one.
+    QPrinter &printer();
+    // The local time that names images; tests hand in their own clock.
+    std::function<QDateTime()> localTime = &QDateTime::currentDateTime;
 
     // Chart
     void TimeMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Time, button); }
@@ -144,6 +154,7 @@ private:
     files::RunJournal mJournal;
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
+    std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up
 };
 
 // Where the main window's client area goes: its design place where the available screen area holds

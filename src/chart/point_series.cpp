@@ -29,9 +29,8 @@ void PointSeries::draw(QCPPainter *painter)
     for (size_t i = 0; i < mPoints.size(); ++i)
         mPixels[static_cast<qsizetype>(i)] = QPointF(mKeyAxis->coordToPixel(mPoints[i].x()),
                                                       mValueAxis->coordToPixel(mPoints[i].y()));
-    QPen pen(mColour, 1);
-    pen.setCosmetic(true);
-    painter->setPen(pen);
+    // One screen pixel; a printer page enlarges it with the rest of the chart.
+    painter->setPen(QPen(mColour, 1));
     painter->drawPoints(mPixels.constData(), static_cast<int>(mPixels.size()));
 }
 

@@ -104,6 +104,20 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
     fitText = new FitTextLayer(this, titleFont());
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
+    useTextInPixelSizes();
+}
+
+void ThermoChart::useTextInPixelSizes()
+{
+    // A point size would be taken at the printer's resolution and then scaled again with the page.
+    QFont text = font();
+    if (text.pointSizeF() > 0)
+        text.setPixelSize(qRound(text.pointSizeF() * logicalDpiY() / 72));
+    setFont(text);
+    for (QCPAxis *a : axisRect()->axes()) {
+        a->setLabelFont(text);
+        a->setTickLabelFont(text);
+    }
 }
 
 std::pair<double, double> ThermoChart::selectionMarkerStarts() const

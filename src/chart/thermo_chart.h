@@ -78,6 +78,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void useTextInPixelSizes();
     void setAxisShown(ChartAxis axis, bool shown);
     QCPAxis *addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour);
 

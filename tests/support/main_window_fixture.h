@@ -22,6 +22,7 @@ class ScriptedDialogs : public app::Dialogs {
 public:
     std::deque<QString> folders, openNames, saveNames;
     std::deque<bool> yesNoAnswers;
+    std::deque<bool> printAnswers; // true: a printer was chosen; none left: cancelled
     QStringList asked;    // "kind: title or text | initial directory"
     QStringList messages; // texts of plain messages
 
@@ -43,20 +44,23 @@ public:
     bool askYesNo(QWidget *, const QString &caption, const QString &question) override
     {
         asked << QStringLiteral("question: %1 | %2").arg(caption, question);
-        if (yesNoAnswers.empty())
-            return false;
-        const bool answer = yesNoAnswers.front();
-        yesNoAnswers.pop_front();
-        return answer;
+        return take(yesNoAnswers);
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
+    bool choosePrinter(QWidget *, QPrinter &) override
+    {
+        asked << QStringLiteral("print");
+        return take(printAnswers);
+    }
 
 private:
-    static QString take(std::deque<QString> &answers)
+    // No answer left: the user cancelled, or said no.
+    template <typename Answer>
+    static Answer take(std::deque<Answer> &answers)
     {
         if (answers.empty())
-            return QString();
-        QString answer = answers.front();
+            return Answer{};
+        Answer answer = answers.front();
         answers.pop_front();
         return answer;
     }

@@ -1,7 +1,12 @@
+#include "app/program_state.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
+#include "fit/fit_state.h"
+#include "support/main_window_fixture.h"
 #include "tools/fit/fit_command.h"
 
+#include <QDir>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -137,6 +142,75 @@ TEST_F(FitCommandTest, BadUsageAndTheWrongKindOfFileAreExitTwo)
     }
     EXPECT_EQ(run({"--linear", good}), fitcli::EXIT_BADINPUT);
     EXPECT_NE(err.str().find("a Peltier measurement; --linear fits Seebeck files"), std::string::npos);
+}
+
+TEST_F(FitCommandTest, ImageIsWhatTheImageButtonWritesAfterTheSameFitPresses)
+{
+    const std::string file = relaxation();
+    const QString image = folder.filePath(QStringLiteral("relaxation.jpg"));
+    ASSERT_EQ(run({"--exp", "--image", image.toStdString(), file}), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(QImageReader(image).size(), QSize(800, 504));
+
+    // The user: ReLoad, Fit exp. twice with the markers where the first press put them, Image.
+    test_support::ScriptedDialogs dialogs;
+    app::TMAIN window(true, dialogs, [](int) {});
+    window.Timer1.stop();
+    dialogs.openNames.push_back(QString::fromStdString(file));
+    window.RedrawButtonClick();
+    window.FitexpButtonClick();
+    window.FitexpButtonClick();
+    ASSERT_TRUE(fit::EXPFITB);
+    const QDir pressed(folder.filePath(QStringLiteral("pressed")));
+    ASSERT_TRUE(pressed.mkpath(QStringLiteral(".")));
+    app::IMAGEDIRECTORY = pressed.path() + app::BBS;
+    window.ImageClick();
+    const QStringList written = pressed.entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+
+    QFile fromCommand(image), fromWindow(pressed.filePath(written[0]));
+    ASSERT_TRUE(fromCommand.open(QIODevice::ReadOnly) && fromWindow.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fromCommand.readAll() == fromWindow.readAll()) << "the same chart, byte for byte";
+}
+
+TEST_F(FitCommandTest, ImageDirHoldsOneImagePerFileNamedAfterIt)
+{
+    const std::string good = relaxation();
+    const std::string line = seebeckLine();
+    const QString images = folder.filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    EXPECT_EQ(run({"--exp", "--image-dir", images.toStdString(), good, line}), fitcli::EXIT_BADINPUT)
+        << "the Seebeck file is the wrong kind for --exp";
+    EXPECT_EQ(QDir(images).entryList(QDir::Files), QStringList({"line.jpg", "relaxation.jpg"}))
+        << "the wrong kind of file still shows its loaded chart";
+    EXPECT_EQ(out.str().substr(0, 5), "file,");
+}
+
+TEST_F(FitCommandTest, ImageOptionsThatWouldLoseAnImageAndUnwritableImagesAreExitTwo)
+{
+    const std::string good = relaxation();
+    const std::string line = seebeckLine();
+    const std::string elsewhere = folder.filePath(QStringLiteral("other")).toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
+    const std::string sameName = elsewhere + "/relaxation.txt";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(good), QString::fromStdString(sameName)));
+    const std::string dir = folder.path().toStdString();
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char *message;
+    } cases[] = {
+        {{"--exp", "--image", dir + "/x.jpg", good, sameName}, "--image draws one file"},
+        {{"--exp", "--image", dir + "/x.jpg", "--image-dir", dir, good}, "--image draws one file"},
+        {{"--exp", "--image-dir", dir, good, sameName}, "two files would be drawn to"},
+        {{"--exp", "--image"}, "--image needs a path"},
+        {{"--exp", "--image", dir + "/missing/x.jpg", good}, "Cannot save \""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(run(c.arguments), fitcli::EXIT_BADINPUT);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.jpg"}, QDir::Files), QStringList());
 }
 
 } // namespace

@@ -2,13 +2,19 @@
 
 #include "app/dialogs.h"
 #include "app/windows.h"
+#include "chart/chart_render.h"
 #include "chart/scaling.h"
 #include "data/data_log.h"
+#include "files/chart_output.h"
 #include "fit/curve_fits.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace thermex::fitcli {
 
@@ -16,13 +22,27 @@ namespace {
 
 const char kUsage[] = "usage: thermex-fit FILE\n"
                       "       thermex-fit --linear [--from X0 --to X1] FILE...\n"
-                      "       thermex-fit --exp    [--from T0 --to T1] FILE...\n";
+                      "       thermex-fit --exp    [--from T0 --to T1] FILE...\n"
+                      "       each with --image OUT.jpg (one FILE) or --image-dir DIR to draw the chart\n";
 
 struct Options {
     std::optional<fit::FitKind> kind;
     std::optional<double> from, to;
     std::vector<std::string> files;
+    std::string image;    // the one file's chart image
+    std::string imageDir; // one chart image per file, named after it
 };
+
+// Where the chart of file goes; empty when no image was asked for.
+std::string imagePathFor(const Options &options, const std::string &file)
+{
+    if (!options.image.empty())
+        return options.image;
+    if (options.imageDir.empty())
+        return {};
+    const QString name = QFileInfo(QString::fromLocal8Bit(file)).completeBaseName() + QStringLiteral(".jpg");
+    return QDir(QString::fromLocal8Bit(options.imageDir)).filePath(name).toLocal8Bit().toStdString();
+}
 
 std::optional<double> parseNumber(const std::string &text)
 {
@@ -51,6 +71,12 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
                 return std::nullopt;
             }
             (argument == "--from" ? options.from : options.to) = value;
+        } else if (argument == "--image" || argument == "--image-dir") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                err << "thermex-fit: " << argument << " needs a path\n";
+                return std::nullopt;
+            }
+            (argument == "--image" ? options.image : options.imageDir) = arguments[++i];
         } else if (argument.starts_with("--")) {
             err << "thermex-fit: unknown option " << argument << "\n";
             return std::nullopt;
@@ -62,6 +88,19 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
         (options.from && !options.kind)) {
         err << kUsage;
         return std::nullopt;
+    }
+    if (!options.image.empty() && (!options.imageDir.empty() || options.files.size() > 1)) {
+        err << "thermex-fit: --image draws one file; --image-dir DIR draws one image per file\n";
+        return std::nullopt;
+    }
+    // One image must not replace another of the same run.
+    std::set<std::string> images;
+    for (const std::string &file : options.files) {
+        const std::string image = imagePathFor(options, file);
+        if (!image.empty() && !images.insert(image).second) {
+            err << "thermex-fit: two files would be drawn to " << image << "\n";
+            return std::nullopt;
+        }
     }
     return options;
 }
@@ -77,6 +116,7 @@ public:
     QString saveFileName(QWidget *, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
+    bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 
 std::string number(double value)
@@ -104,23 +144,25 @@ std::vector<std::string> keysOf(const Options &options)
     return keys;
 }
 
-// Loads the file as ReLoad does and evaluates it. An unreadable file or the wrong kind of file
-// gives a row without results.
-Row evaluate(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
+// Where the markers stand for the fit: where the select press puts them, or at the given values
+// under the ranges the file set.
+std::pair<double, double> markerPositions(const Options &options, const app::TMAIN &window)
 {
-    CommandLineDialogs dialogs;
-    dialogs.file = QString::fromLocal8Bit(file);
-    app::TMAIN window(true, dialogs, [](int) {});
-    window.Timer1.stop();
-    window.RedrawButtonClick();
-    for (const QString &message : dialogs.messages)
-        err << file << ": " << message.toLocal8Bit().constData() << "\n";
-
-    if (data::DATANUM == 0) {
-        exitCode = std::max(exitCode, EXIT_BADINPUT);
-        return Row{{"status", "unreadable"}};
+    auto [marker1, marker2] = window.Chart->selectionMarkerStarts();
+    if (options.from) {
+        const bool linear = options.kind == fit::FitKind::Linear;
+        const double scale = linear ? chart::TEMPSCALE : chart::TIMESCALE;
+        const double offset = linear ? chart::TEMPOFFSET : chart::TIMEOFFSET;
+        marker1 = scale * *options.from + offset;
+        marker2 = scale * *options.to + offset;
     }
+    return {marker1, marker2};
+}
 
+// Evaluates the file loaded into the window. The wrong kind of file gives a row without results.
+Row evaluate(const Options &options, const app::TMAIN &window, const std::string &file, std::ostream &err,
+             int &exitCode)
+{
     Row row{{"kind", data::PELTIERM ? "peltier" : "seebeck"}, {"samples", std::to_string(data::DATANUM)}};
     if (!options.kind) {
         using namespace chart;
@@ -138,14 +180,7 @@ Row evaluate(const Options &options, const std::string &file, std::ostream &err,
         return row;
     }
 
-    auto [marker1, marker2] = window.Chart->selectionMarkerStarts();
-    if (options.from) {
-        // The unit coordinates of the given values under the ranges the file set.
-        const double scale = linear ? chart::TEMPSCALE : chart::TIMESCALE;
-        const double offset = linear ? chart::TEMPOFFSET : chart::TIMEOFFSET;
-        marker1 = scale * *options.from + offset;
-        marker2 = scale * *options.to + offset;
-    }
+    const auto [marker1, marker2] = markerPositions(options, window);
     const fit::IntervalFit selected = fit::FITBETWEENMARKERS(*options.kind, data::DATA_LIST, data::DATANUM, marker1, marker2);
     const fit::FitResult &result = selected.result;
     row.emplace_back("n0", std::to_string(selected.interval.N0));
@@ -163,6 +198,48 @@ Row evaluate(const Options &options, const std::string &file, std::ostream &err,
         err << file << ": " << fit::FITSTATUSMESSAGE(result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
+    return row;
+}
+
+// The chart as the window shows it after the user's presses of the fit button, with the markers
+// moved to where the fit took them in between, written as the Image button writes it.
+void drawChartImage(const Options &options, app::TMAIN &window, const std::string &image, std::ostream &err,
+                    int &exitCode)
+{
+    if (options.kind) {
+        const auto [marker1, marker2] = markerPositions(options, window);
+        void (app::TMAIN::*press)() = options.kind == fit::FitKind::Linear ? &app::TMAIN::FitlinButtonClick
+                                                                            : &app::TMAIN::FitexpButtonClick;
+        (window.*press)();
+        window.Chart->ChartConstantLine1->setPosition(marker1);
+        window.Chart->ChartConstantLine2->setPosition(marker2);
+        (window.*press)();
+    }
+    const QString error = files::writeJpegFile(chart::chartImage(*window.Chart), QString::fromLocal8Bit(image));
+    if (!error.isEmpty()) {
+        err << error.toLocal8Bit().constData() << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+    }
+}
+
+// Loads the file as ReLoad does (offscreen, never shown), evaluates it and draws its chart when
+// asked. An unreadable file gives a row without results and no image.
+Row evaluateFile(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
+{
+    CommandLineDialogs dialogs;
+    dialogs.file = QString::fromLocal8Bit(file);
+    app::TMAIN window(true, dialogs, [](int) {});
+    window.Timer1.stop();
+    window.RedrawButtonClick();
+    for (const QString &message : dialogs.messages)
+        err << file << ": " << message.toLocal8Bit().constData() << "\n";
+    if (data::DATANUM == 0) {
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        return Row{{"status", "unreadable"}};
+    }
+    Row row = evaluate(options, window, file, err, exitCode);
+    if (const std::string image = imagePathFor(options, file); !image.empty())
+        drawChartImage(options, window, image, err, exitCode);
     return row;
 }
 
@@ -193,7 +270,7 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     }
     int exitCode = EXIT_ALLVALID;
     for (const std::string &file : options->files) {
-        const Row row = evaluate(*options, file, err, exitCode);
+        const Row row = evaluateFile(*options, file, err, exitCode);
         const std::map<std::string, std::string> values(row.begin(), row.end());
         if (table) {
             out << csvField(file);

@@ -1,0 +1,56 @@
+// The chart on disk and on paper, as the screen shows it.
+#include "app/program_state.h"
+#include "app/windows.h"
+#include "chart/chart_render.h"
+#include "files/chart_output.h"
+
+#include <QDir>
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace thermex::app {
+
+void TMAIN::ImageClick()
+{
+    const QString fileName = IMAGEDIRECTORY + files::IMAGEFILENAME(localTime(), IMAGENUM + 1);
+    ++IMAGENUM; // counts the click, whatever becomes of the file
+    const QString error = files::writeJpegFile(chart::chartImage(*Chart), fileName);
+    if (!error.isEmpty())
+        mDialogs.showMessage(this, error);
+}
+
+QPrinter &TMAIN::printer()
+{
+    if (!mPrinter)
+        mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *mPrinter;
+}
+
+void TMAIN::PrintClick()
+{
+    QPrinter &page = printer();
+    // During a run only the first print asks; later ones go straight to the printer chosen then.
+    if (!RUNNING || !PRINTERSELECTED) {
+        PRINTERSELECTED = true;
+        if (!mDialogs.choosePrinter(this, page))
+            return;
+    }
+    QCPPainter painter;
+    if (!painter.begin(&page)) {
+        const QString target = page.outputFormat() == QPrinter::PdfFormat
+                                   ? QDir::toNativeSeparators(page.outputFileName())
+                                   : page.printerName();
+        mDialogs.showMessage(this, target.isEmpty()
+                                       ? QStringLiteral("Cannot print: no printer is available.")
+                                       : QStringLiteral("Cannot print on \"%1\": the document could not be started.")
+                                             .arg(target));
+        return;
+    }
+    const int dpiX = page.logicalDpiX();
+    const double lineScale = std::max(dpiX, page.logicalDpiY()) / double(Chart->logicalDpiX());
+    chart::renderChart(*Chart, painter, files::PRINTRECT(page.width(), page.height(), dpiX), lineScale);
+    painter.end(); // should drawing throw, the painter's destructor ends the document instead
+}
+
+} // namespace thermex::app

@@ -1,0 +1,45 @@
+#include "files/chart_output.h"
+
+#include <QDir>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace thermex::files {
+
+QString IMAGEFILENAME(const QDateTime &localTime, int32_t number)
+{
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    return QStringLiteral("%1_%2_%3_%4_%5_%6_image.jpg")
+        .arg(date.year())
+        .arg(date.month())
+        .arg(date.day())
+        .arg(time.hour())
+        .arg(time.minute())
+        .arg(number);
+}
+
+QString writeJpegFile(const QImage &image, const QString &fileName)
+{
+    const auto failed = [&fileName](const QString &reason) {
+        return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+    };
+    // Nothing reaches the name unless commit() succeeds; an unfinished file is discarded.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    QImageWriter writer(&file, "jpg");
+    if (!writer.write(image))
+        return failed(writer.errorString());
+    if (!file.commit())
+        return failed(file.errorString());
+    return {};
+}
+
+QRect PRINTRECT(int pageWidth, int pageHeight, int dpiX)
+{
+    const int margin = dpiX / 2;
+    return QRect(QPoint(0, 0), QSize(pageWidth - margin, pageHeight / 2));
+}
+
+} // namespace thermex::files

@@ -1,0 +1,27 @@
+#pragma once
+// Where the chart goes when it leaves the screen: the name and content of an image file and the
+// chart's place on a printed page. Qt's image writer, no widgets.
+
+#include <QDateTime>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+namespace thermex::files {
+
+// year_month_day_hour_minute_number_image.jpg from the local time, numbers without leading zeros.
+// Seconds are left out: images saved within one minute differ by their number.
+QString IMAGEFILENAME(const QDateTime &localTime, int32_t number);
+
+// Writes image as a JPEG file at the codec's default quality. The file appears under its name
+// only once it is complete, replacing any file there. Returns why it could not be written, naming
+// the file; empty when it was.
+QString writeJpegFile(const QImage &image, const QString &fileName);
+
+// The chart's rectangle on a printed page, in printer pixels: from the top-left corner to half an
+// inch short of the right edge and down to the middle of the page. Right and bottom are exclusive.
+QRect PRINTRECT(int pageWidth, int pageHeight, int dpiX);
+
+} // namespace thermex::files

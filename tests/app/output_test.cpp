@@ -1,0 +1,344 @@
+#include "app/program_state.h"
+#include "data/data_log.h"
+#include "fit/fit_state.h"
+#include "files/chart_output.h"
+#include "files/measurement_file.h"
+#include "support/main_window_fixture.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+using namespace thermex;
+using namespace thermex::app;
+
+namespace {
+
+const QDateTime kMinute(QDate(2024, 5, 7), QTime(9, 3, 0));
+
+bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
+
+bool isBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 150 && qRed(pixel) < 120 && qGreen(pixel) < 120;
+}
+
+// Also a lime line drawn across two pixel columns and blurred by the JPEG's colour sampling.
+bool isLime(QRgb pixel)
+{
+    return qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 40;
+}
+
+// Blue, also where thin text is blurred by the JPEG's colour sampling or the page's rasteriser.
+bool isBluish(QRgb pixel)
+{
+    return qBlue(pixel) > qRed(pixel) + 60 && qBlue(pixel) > qGreen(pixel) + 60;
+}
+
+// Where the fit text stands on the chart, in its pixels: four lines from (100, 20).
+const QRect kFitText(100, 20, 250, 110);
+
+int bluishIn(const QImage &image, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += isBluish(image.pixel(x, y));
+    return count;
+}
+
+// Everything that is not paper, and the box around it.
+QRect inkBounds(const QImage &image, int *inkPixels = nullptr)
+{
+    QRect bounds;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) {
+                bounds |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    if (inkPixels)
+        *inkPixels = count;
+    return bounds;
+}
+
+class OutputTest : public test_support::MainWindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    // A Peltier run shown through ReLoad: dT relaxing over 400 s, one sample every 4 s, and the
+    // first interval marker shown in the middle of the plot.
+    TMAIN &peltierRunShown()
+    {
+        std::vector<data::DATA_T> samples;
+        for (int i = 1; i <= 100; ++i) {
+            data::DATA_T s;
+            s.TIME = 4.0 * i;
+            s.DT = 5 + 30 * std::exp(-s.TIME / 120);
+            s.T2 = 20;
+            s.T1 = s.T2 + s.DT;
+            s.CURRENT = 2.5;
+            samples.push_back(s);
+        }
+        const QString path = folder.filePath(QStringLiteral("peltier.txt"));
+        EXPECT_TRUE(files::writeMeasurementFile(path.toStdString(), true, samples).ok);
+        TMAIN &w = window();
+        w.show();
+        dialogs.openNames.push_back(path);
+        w.RedrawButtonClick();
+        w.Chart->ChartConstantLine1->setPosition(0.5);
+        w.Chart->ChartConstantLine1->setVisible(true);
+        w.Chart->replot();
+        return w;
+    }
+
+    // Fit exp. pressed twice: markers at 10 % and 90 %, then the fit with its curve and text.
+    void fitShown(TMAIN &w)
+    {
+        QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+        QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+        ASSERT_TRUE(fit::EXPFITB);
+        w.Chart->replot();
+    }
+
+    QStringList filesInFolder(const QString &path) const
+    {
+        return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(OutputTest, ImagesAreNamedByTheMinuteAndNumberedByEveryClick)
+{
+    TMAIN &w = window();
+    w.show();
+    IMAGEDIRECTORY = folder.path() + BBS;
+    for (int seconds : {5, 30, 59, 61}) {
+        w.localTime = [seconds] { return kMinute.addSecs(seconds); };
+        QTest::mouseClick(w.Image, Qt::LeftButton);
+    }
+    EXPECT_EQ(filesInFolder(folder.path()),
+              QStringList({"2024_5_7_9_3_1_image.jpg", "2024_5_7_9_3_2_image.jpg", "2024_5_7_9_3_3_image.jpg",
+                           "2024_5_7_9_4_4_image.jpg"}));
+    EXPECT_EQ(IMAGENUM, 4);
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "no dialog";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnOldFile)
+{
+    TMAIN &w = window();
+    w.show();
+    w.localTime = [] { return kMinute; };
+    const QString missing = folder.filePath(QStringLiteral("missing")) + BBS;
+    IMAGEDIRECTORY = missing;
+    QTest::mouseClick(w.Image, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString failedName = QDir::toNativeSeparators(missing + QStringLiteral("2024_5_7_9_3_1_image.jpg"));
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("Cannot save \"%1\": ").arg(failedName)))
+        << dialogs.messages[0].toStdString();
+    EXPECT_GT(dialogs.messages[0].size(), QStringLiteral("Cannot save \"%1\": ").arg(failedName).size()) << "a reason";
+    EXPECT_FALSE(QDir(missing).exists());
+
+    IMAGEDIRECTORY = folder.path() + BBS;
+    const QString second = folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg"));
+    QFile old(second);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older file of the same name");
+    old.close();
+    QTest::mouseClick(w.Image, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(IMAGENUM, 2);
+    EXPECT_EQ(filesInFolder(folder.path()), QStringList({"2024_5_7_9_3_2_image.jpg"})) << "no temporary left";
+    QImageReader written(second);
+    EXPECT_EQ(written.format(), "jpeg");
+    EXPECT_EQ(written.size(), QSize(800, 504));
+}
+
+TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
+{
+    TMAIN &w = peltierRunShown();
+    IMAGEDIRECTORY = folder.path() + BBS;
+    w.localTime = [] { return kMinute; };
+    QTest::mouseClick(w.Image, Qt::LeftButton);
+    QImageReader reader(folder.filePath(QStringLiteral("2024_5_7_9_3_1_image.jpg")));
+    EXPECT_EQ(reader.format(), "jpeg");
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.size(), w.Chart->size());
+
+    // Each one-pixel dot stays dark in the JPEG (its brightness is kept at full resolution).
+    const auto &dots = w.Chart->Temp_TimeLineSeries->points();
+    ASSERT_EQ(dots.size(), 100u);
+    int dotsFound = 0;
+    for (const QPointF &p : dots) {
+        const QPoint pixel(qRound(w.Chart->xAxis->coordToPixel(p.x())), qRound(w.Chart->yAxis->coordToPixel(p.y())));
+        dotsFound += isDark(image.pixel(pixel));
+    }
+    EXPECT_EQ(dotsFound, 100);
+
+    const int markerX = qRound(w.Chart->xAxis->coordToPixel(0.5));
+    const QRect frame = w.Chart->axisRect()->rect();
+    int markerPixels = 0;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        markerPixels += isLime(image.pixel(markerX, y));
+    EXPECT_GT(markerPixels, frame.height() * 9 / 10);
+
+    // Axes, marks and labels: the same ink as the screen, give or take the JPEG's blur.
+    int exportedInk = 0, screenInk = 0;
+    const QRect exportedBounds = inkBounds(image, &exportedInk);
+    const QRect screenBounds = inkBounds(w.Chart->grab().toImage(), &screenInk);
+    EXPECT_NEAR(exportedInk, screenInk, screenInk / 10);
+    EXPECT_LE((exportedBounds.topLeft() - screenBounds.topLeft()).manhattanLength(), 2);
+    EXPECT_LE((exportedBounds.bottomRight() - screenBounds.bottomRight()).manhattanLength(), 2);
+
+    fitShown(w);
+    QTest::mouseClick(w.Image, Qt::LeftButton);
+    const QImage fitted(folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg")));
+    EXPECT_GT(bluishIn(fitted, kFitText), bluishIn(image, kFitText) + 200) << "the fit text";
+    EXPECT_NEAR(bluishIn(fitted, kFitText), bluishIn(w.Chart->grab().toImage(), kFitText), 150)
+        << "as much of it as on the screen";
+}
+
+class PrintTest : public OutputTest {
+protected:
+    // A4 at 600 dpi into a PDF file, no margins: printer pixels are page pixels.
+    QPrinter &pdfPrinter(TMAIN &w)
+    {
+        QPrinter &printer = w.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        return printer;
+    }
+    QImage renderedPage(int dpi)
+    {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.waitForFinished());
+        EXPECT_TRUE(info.readAllStandardOutput().contains("\nPages:           1\n")) << "one page";
+        const QString stem = folder.filePath(QStringLiteral("page"));
+        EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                    {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, stem}),
+                  0);
+        return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    QString pdf = folder.filePath(QStringLiteral("page.pdf"));
+};
+
+TEST_F(PrintTest, PageHoldsTheChartInItsUpperHalfWithScaledLines)
+{
+    TMAIN &w = peltierRunShown();
+    QPrinter &printer = pdfPrinter(w);
+    const QRect area = files::PRINTRECT(printer.width(), printer.height(), 600);
+    dialogs.printAnswers = {true};
+    QTest::mouseClick(w.Print, Qt::LeftButton);
+    EXPECT_EQ(dialogs.asked.last(), "print");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    const int dpi = 200;
+    const QImage page = renderedPage(dpi);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), printer.width() * dpi / 600, 1);
+    const QRect expected(area.topLeft(), area.size() * dpi / 600);
+    const QRect ink = inkBounds(page);
+    SCOPED_TRACE(testing::Message() << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                    << ink.height() << " in " << expected.width() << "x" << expected.height());
+    EXPECT_TRUE(expected.adjusted(0, 0, 1, 1).contains(ink)) << "nothing below the middle or in the right margin";
+    EXPECT_GT(ink.width(), expected.width() * 9 / 10) << "the chart spans the rectangle";
+    EXPECT_GT(ink.height(), expected.height() * 9 / 10);
+
+    int blueDots = 0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            blueDots += isBlue(page.pixel(x, y));
+    EXPECT_GE(blueDots, 100) << "the samples";
+
+    // The time axis: a black line across the chart, as thick as a screen pixel on paper
+    // (1/96 inch), not a printer hairline.
+    int axisRows = 0;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        int black = 0;
+        for (int x = ink.left() + ink.width() * 3 / 10; x < ink.left() + ink.width() * 7 / 10; ++x)
+            black += isBlack(page.pixel(x, y));
+        axisRows += black >= ink.width() * 4 / 10 * 95 / 100;
+    }
+    EXPECT_GE(axisRows, 2);
+    EXPECT_LE(axisRows, 4);
+
+    // With a fit shown, the page carries its text where the chart has it, enlarged with the chart.
+    fitShown(w);
+    const QImage unfitted = page;
+    dialogs.printAnswers = {true};
+    QTest::mouseClick(w.Print, Qt::LeftButton);
+    const QImage fitted = renderedPage(dpi);
+    const double chartToPage = dpi / double(w.Chart->logicalDpiX());
+    const QRect fitText(kFitText.topLeft() * chartToPage, kFitText.size() * chartToPage);
+    EXPECT_GT(bluishIn(fitted, fitText), bluishIn(unfitted, fitText) + 500);
+}
+
+TEST_F(PrintTest, OutsideARunEveryPrintAsksAndACancelPrintsNothing)
+{
+    TMAIN &w = window();
+    pdfPrinter(w);
+    dialogs.printAnswers = {false};
+    w.PrintClick();
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(PRINTERSELECTED);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    dialogs.printAnswers = {true, true};
+    for (int print = 1; print <= 2; ++print) {
+        SCOPED_TRACE(print);
+        w.PrintClick();
+        EXPECT_EQ(dialogs.asked.size(), 1 + print);
+        EXPECT_TRUE(QFile::remove(pdf));
+    }
+}
+
+TEST_F(PrintTest, DuringARunOnlyTheFirstPrintAsks)
+{
+    TMAIN &w = window();
+    pdfPrinter(w);
+    RUNNING = true;
+    dialogs.printAnswers = {false};
+    w.PrintClick();
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_FALSE(QFile::exists(pdf)) << "cancelled";
+
+    w.PrintClick();
+    EXPECT_EQ(dialogs.asked.size(), 1) << "straight to the printer chosen before";
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(PrintTest, DocumentThatCannotStartIsReported)
+{
+    TMAIN &w = window();
+    pdfPrinter(w).setOutputFileName(folder.filePath(QStringLiteral("missing/page.pdf")));
+    dialogs.printAnswers = {true};
+    w.PrintClick();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("Cannot print on \"%1\": the document could not be started.")
+                                       .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("missing/page.pdf")))));
+}
+
+} // namespace
