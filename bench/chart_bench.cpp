@@ -5,6 +5,7 @@
 #include "files/measurement_file.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,23 @@ QString fullSeebeckFile(const QTemporaryDir &folder)
     }
     const QString path = folder.filePath(QStringLiteral("full.txt"));
     files::writeMeasurementFile(path.toStdString(), false, samples);
+    return path;
+}
+
+// A Peltier run of 10000 samples: the temperature difference relaxing towards its final value.
+QString fullPeltierFile(const QTemporaryDir &folder)
+{
+    std::vector<data::DATA_T> samples(data::DATASIZE);
+    for (int i = 0; i < data::DATASIZE; ++i) {
+        data::DATA_T &s = samples[i];
+        s.TIME = i + 1;
+        s.DT = 30 * std::exp(-s.TIME / 2500) + 2 + 0.02 * std::sin(i * 0.7);
+        s.T2 = 22;
+        s.T1 = s.T2 + s.DT;
+        s.CURRENT = 1.5;
+    }
+    const QString path = folder.filePath(QStringLiteral("full_peltier.txt"));
+    files::writeMeasurementFile(path.toStdString(), true, samples);
     return path;
 }
 
@@ -91,6 +109,42 @@ void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
     state.counters["records"] = data::DATANUM;
 }
 BENCHMARK(BM_LoadFullFileSetRangesRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+void sendMouse(QWidget *widget, QEvent::Type type, double x, Qt::MouseButtons buttons)
+{
+    const QPointF at(x, widget->height() / 2.0);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// One move of a grabbed marker over a full log, painted: the walk to the marker, the readout's
+// texts and the overlay repaint. Argument 0: Seebeck log in the X view; 1: Peltier log in the
+// Peltier view.
+void BM_MarkerDragWithReadout(benchmark::State &state)
+{
+    Workbench bench;
+    const bool peltier = state.range(0) == 1;
+    if (peltier) {
+        bench.window.LOADDRAW(fullPeltierFile(bench.folder));
+        bench.window.FitexpButtonClick();
+    } else {
+        bench.window.FitlinButtonClick();
+    }
+    chart::ThermoChart *c = bench.window.Chart;
+    c->replot();
+    // The second marker, far right, makes the walk to it run over most of the log.
+    sendMouse(c, QEvent::MouseButtonPress, c->xAxis->coordToPixel(0.9), Qt::LeftButton);
+    bool right = true;
+    for (auto _ : state) {
+        sendMouse(c, QEvent::MouseMove, c->xAxis->coordToPixel(right ? 0.99 : 0.9), Qt::LeftButton);
+        c->repaint();
+        right = !right;
+    }
+    sendMouse(c, QEvent::MouseButtonRelease, c->xAxis->coordToPixel(0.9), Qt::NoButton);
+    state.counters["boxes"] = static_cast<double>(c->markerReadout->drawnBoxes().size());
+}
+BENCHMARK(BM_MarkerDragWithReadout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

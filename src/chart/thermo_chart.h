@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/chart_overlay.h"
+#include "chart/marker_readout_overlay.h"
 #include "chart/point_series.h"
 
 #include <qcustomplot.h>
@@ -57,6 +58,7 @@ public:
     FunctionSeries *LinFuncSeries;
     FunctionSeries *ExpFuncSeries;
     FitTextLayer *fitText;
+    MarkerReadoutLayer *markerReadout;
 
     // Unit coordinates of a pixel of the chart.
     QPointF unitAt(const QPointF &pixel) const;
