@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exponential_fixture.h"
+#include "fit/curve_fits.h"
 #include "fit/numeric/linear_least_squares.h"
 #include "fit/numeric/matrix.h"
 #include "fit/numeric/nonlinear_least_squares.h"
@@ -45,12 +46,18 @@ void BM_MulfitLine9999Points(benchmark::State& state) {
 }
 BENCHMARK(BM_MulfitLine9999Points)->Unit(benchmark::kMicrosecond);
 
-void runExponentialFits(benchmark::State& state, fixture::ExponentialFit& fit) {
+// The program's vectorised model, counted as the point-wise model is.
+void countedBatchModel(const double* X, double* Y, int count, const TVECTOR& B) {
+    fixture::exponentialCalls.values += count;
+    thermex::fit::REGFUNCBATCH(X, Y, count, B);
+}
+
+void runExponentialFits(benchmark::State& state, fixture::ExponentialFit& fit, TREGFUNCBATCH batchModel = nullptr) {
     const std::array<double, 3> start{fit.B[1], fit.B[2], fit.B[3]};
     fixture::exponentialCalls = {};
     for (auto _ : state) {
         for (int i = 1; i <= 3; ++i) fit.B[i] = start[static_cast<std::size_t>(i - 1)];
-        fit.run();
+        fit.run(fixture::MAX_ITER, fixture::exponentialDerivatives, fixture::exponentialModel, batchModel);
         if (MATHERR() != OPTOK) {
             state.SkipWithError("the fit did not converge");
             return;
@@ -79,5 +86,20 @@ void BM_NlfitExponentialNoisy10000Points(benchmark::State& state) {
     runExponentialFits(state, fit);
 }
 BENCHMARK(BM_NlfitExponentialNoisy10000Points)->Unit(benchmark::kMillisecond);
+
+// The same fits as the program runs them: the model over all points at once.
+void BM_NlfitBatchExponentialWorkedExample(benchmark::State& state) {
+    fixture::ExponentialFit fit = fixture::workedExample();
+    runExponentialFits(state, fit, countedBatchModel);
+}
+BENCHMARK(BM_NlfitBatchExponentialWorkedExample)->Unit(benchmark::kMicrosecond);
+
+void BM_NlfitBatchExponentialNoisy10000Points(benchmark::State& state) {
+    const std::vector<double> times = fixture::evenTimes(20000, 0.25);
+    const std::vector<double> values = fixture::relaxationSamples({10.0, 0.002, -5.0}, times, 0.02, 2024);
+    fixture::ExponentialFit fit(times, values, 0, 9999);
+    runExponentialFits(state, fit, countedBatchModel);
+}
+BENCHMARK(BM_NlfitBatchExponentialNoisy10000Points)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "data/data_log.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
-#include "fit/interval.h"
 
 namespace thermex::app {
 
@@ -24,9 +23,9 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
         Chart->LinFuncSeries->setVisible(false);
         Chart->ExpFuncSeries->setVisible(false);
         button->setFaceColour(kRed);
-        const double R = Chart->axis(chart::UnitX)->range().upper;
-        Chart->ChartConstantLine1->setPosition(fit::MARKER1START * R);
-        Chart->ChartConstantLine2->setPosition(fit::MARKER2START * R);
+        const auto [first, second] = Chart->selectionMarkerStarts();
+        Chart->ChartConstantLine1->setPosition(first);
+        Chart->ChartConstantLine2->setPosition(second);
         fit::LINFITB = false;
         fit::EXPFITB = false;
         Chart->replot(QCustomPlot::rpQueuedReplot);
@@ -37,10 +36,23 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
     return false;
 }
 
+fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
+{
+    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, data::DATA_LIST, data::DATANUM,
+                                                             Chart->ChartConstantLine1->position(),
+                                                             Chart->ChartConstantLine2->position());
+    fit::N0 = selected.interval.N0;
+    fit::N1 = selected.interval.N1;
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+    // A refused or failed fit is never shown as one.
+    if (!selected.result.ok())
+        mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
+    return selected.result;
+}
+
 void TMAIN::FitlinButtonClick()
 {
-    using data::DATA_LIST, data::DATANUM;
-    if (DATANUM == 0 || data::PELTIERM)
+    if (data::DATANUM == 0 || data::PELTIERM)
         return;
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::XView);
@@ -48,17 +60,9 @@ void TMAIN::FitlinButtonClick()
     if (beginFitPress(FitlinButton, QStringLiteral("Fit linear")))
         return;
 
-    const fit::Interval interval = fit::GETINTERVAL_DT(DATA_LIST, DATANUM, Chart->ChartConstantLine1->position(),
-                                                       Chart->ChartConstantLine2->position());
-    fit::N0 = interval.N0;
-    fit::N1 = interval.N1;
-    const fit::FitResult result = fit::LINEARFIT(DATA_LIST, fit::N0, fit::N1);
-    Chart->replot(QCustomPlot::rpQueuedReplot);
-    // A refused or failed fit is never shown as one.
-    if (!result.ok()) {
-        mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(result.status)));
+    const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Linear);
+    if (!result.ok())
         return;
-    }
     fit::A = result.parameters[0];
     fit::ZERO = result.parameters[1];
     fit::LINFITB = true;
@@ -67,23 +71,15 @@ void TMAIN::FitlinButtonClick()
 
 void TMAIN::FitexpButtonClick()
 {
-    using data::DATA_LIST, data::DATANUM;
-    if (DATANUM == 0 || !data::PELTIERM)
+    if (data::DATANUM == 0 || !data::PELTIERM)
         return;
     mDisplay->CLEARLINES();
     if (beginFitPress(FitexpButton, QStringLiteral("Fit exp.")))
         return;
 
-    const fit::Interval interval = fit::GETINTERVAL(DATA_LIST, DATANUM, Chart->ChartConstantLine1->position(),
-                                                    Chart->ChartConstantLine2->position());
-    fit::N0 = interval.N0;
-    fit::N1 = interval.N1;
-    const fit::FitResult result = fit::EXPONENTIALFIT(DATA_LIST, DATANUM, fit::N0, fit::N1);
-    Chart->replot(QCustomPlot::rpQueuedReplot);
-    if (!result.ok()) {
-        mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(result.status)));
+    const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Exponential);
+    if (!result.ok())
         return;
-    }
     fit::T_0 = result.parameters[0];
     fit::BETA = result.parameters[1];
     fit::T_INF = result.parameters[2];

@@ -5,6 +5,7 @@
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
+#include "fit/curve_fits.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -89,6 +90,8 @@ private:
     bool FormClose() { return CLOSEP(); }
     // Common start of both fit buttons' presses; answers whether the press is a select press.
     bool beginFitPress(FaceButton *button, const QString &idleCaption);
+    // The fit press after the common start; tells the user when the fit is not shown.
+    fit::FitResult fitBetweenMarkers(fit::FitKind kind);
 
     const bool mAnalysisOnly;
     Dialogs &mDialogs;

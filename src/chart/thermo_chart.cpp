@@ -107,6 +107,12 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
 }
 
+std::pair<double, double> ThermoChart::selectionMarkerStarts() const
+{
+    const double R = xAxis->range().upper;
+    return {0.1 * R, 0.9 * R};
+}
+
 QPointF ThermoChart::unitAt(const QPointF &pixel) const
 {
     return {xAxis->pixelToCoord(pixel.x()), yAxis->pixelToCoord(pixel.y())};

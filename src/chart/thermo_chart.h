@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace thermex::chart {
 
@@ -60,6 +61,9 @@ public:
     FitTextLayer *fitText;
     MarkerReadoutLayer *markerReadout;
 
+    // Where a select press puts the two markers: 10 % and 90 % of the upper bound of the unit axis
+    // under the series, which is 1.
+    std::pair<double, double> selectionMarkerStarts() const;
     // Unit coordinates of a pixel of the chart.
     QPointF unitAt(const QPointF &pixel) const;
     // Repaints the markers and the fit text alone.

@@ -101,7 +101,7 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
         result.status = FitStatus::UnusableStartValues;
         return result;
     }
-    NLFIT(REGFUNC, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
+    NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
     switch (MATHERR()) {
     case OPTOK:
         result.status = allFinite(B, 1, 3) ? FitStatus::Ok : FitStatus::NoConvergence;
@@ -126,6 +126,19 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
     fillQuality(result, YY, n, 3,
                 [=](int i) { return YY[i] - (amplitude * std::exp(-rate * XXN[i]) + shiftedFinal); });
     return result;
+}
+
+IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, double marker1, double marker2)
+{
+    IntervalFit fit;
+    if (kind == FitKind::Linear) {
+        fit.interval = GETINTERVAL_DT(log, count, marker1, marker2);
+        fit.result = LINEARFIT(log, fit.interval.N0, fit.interval.N1);
+    } else {
+        fit.interval = GETINTERVAL(log, count, marker1, marker2);
+        fit.result = EXPONENTIALFIT(log, count, fit.interval.N0, fit.interval.N1);
+    }
+    return fit;
 }
 
 const char *FITSTATUSKEY(FitStatus status)

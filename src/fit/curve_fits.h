@@ -5,6 +5,7 @@
 // shared work storage (fit_state.h), which must be dimensioned.
 
 #include "data/data_log.h"
+#include "fit/interval.h"
 #include "fit/numeric/matrix.h"
 
 #include <array>
@@ -36,6 +37,14 @@ inline constexpr double EXPSHIFT = 50;
 FitResult LINEARFIT(const data::DATA_T *log, int32_t n0, int32_t n1);
 FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1);
 
+enum class FitKind { Linear, Exponential };
+struct IntervalFit {
+    Interval interval;
+    FitResult result;
+};
+// The second press of a fit button: the interval walk to the two markers, then the fit.
+IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, double marker1, double marker2);
+
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
 // What the user is told when a fit is not shown.
@@ -45,6 +54,8 @@ const char *FITSTATUSMESSAGE(FitStatus status);
 // derivatives are left as the previous point set them.
 double REGFUNC(double X, const numeric::TVECTOR &B);
 void DERIVPROC(double X, double Y, const numeric::TVECTOR &B, numeric::TVECTOR &D);
+// REGFUNC at Count times at once, for the engine's vectorised objective.
+void REGFUNCBATCH(const double *X, double *Y, int Count, const numeric::TVECTOR &B);
 
 // The fitted curves with the shown results (A, ZERO; T_0, BETA, T_INF).
 double LINFUNC(double X);

@@ -7,11 +7,6 @@
 
 namespace thermex::fit {
 
-// Where the select press puts the markers: 10 % and 90 % of the plot width (the unit axis
-// under the series spans 0..1).
-inline constexpr double MARKER1START = 0.1;
-inline constexpr double MARKER2START = 0.9;
-
 // DATA_LIST indices of the first and last sample of an interval; 1 <= N0 <= N1 for a log that
 // holds samples.
 struct Interval {

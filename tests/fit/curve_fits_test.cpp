@@ -1,4 +1,5 @@
 #include "chart/scaling.h"
+#include "exponential_fixture.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
 #include "fit/interval.h"
@@ -219,6 +220,77 @@ TEST_F(FitTest, FittedCurvesUseTheShownResults)
     EXPECT_DOUBLE_EQ(d[2], -2 * 10 * std::exp(-1.0));
     fit::DERIVPROC(4, -1, b, d); // below the threshold: left as the previous point set them
     EXPECT_DOUBLE_EQ(d[1], std::exp(-1.0));
+}
+
+} // namespace
+
+namespace {
+
+using namespace fit::numeric;
+
+void countedBatch(const double *X, double *Y, int count, const TVECTOR &B)
+{
+    fixture::exponentialCalls.values += count;
+    fit::REGFUNCBATCH(X, Y, count, B);
+}
+
+// The vectorised objective changes only the last bits of exp and of the sums: the fits end at the
+// same parameters with the same code, and the benchmark's problems after as many evaluations
+// and iterations. (Where the line search stops between values equal to rounding, one more or one
+// fewer golden-section step can be taken; an interval too short to determine the rate wanders
+// along a flat valley for thousands of iterations, where any last bit takes another path.)
+TEST(BatchModelTest, FitsAsThePointWiseModelDoes)
+{
+    const std::vector<double> times = fixture::evenTimes(20000, 0.25);
+    const std::vector<double> noisy = fixture::relaxationSamples({10.0, 0.002, -5.0}, times, 0.02, 2024);
+    std::vector<double> huge = fixture::relaxationSamples({10.0, 0.002, -5.0}, times);
+    for (double &value : huge)
+        value *= 1e13; // squares of 1e28 and more: the sum passes the 1e30 cap within the first 100 points
+    fixture::ExponentialFit pastCap(times, huge, 0, 9996);
+    pastCap.B[1] = 100, pastCap.B[2] = 0.01, pastCap.B[3] = 500; // inside the bounds
+    const std::vector<double> seconds = fixture::evenTimes(100, 1.0);
+    struct Case {
+        const char *name;
+        fixture::ExponentialFit fit;
+        bool sameCounts;
+    } cases[] = {
+        {"worked example", fixture::workedExample(), true},
+        {"10000 noisy points", fixture::ExponentialFit(times, noisy, 0, 9999), true},
+        {"40 noisy points", fixture::ExponentialFit(seconds, fixture::relaxationSamples({10.0, 0.05, -5.0}, seconds, 0.05, 7), 10, 49), false},
+        {"objective past the cap: both end without a number", pastCap, false},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::ExponentialFit pointWise = c.fit;
+        // The fixture's handles share storage: give each run its own parameters.
+        fit::numeric::TVECTOR start;
+        DIMVECTOR(start, 3);
+        for (int i = 1; i <= 3; ++i)
+            start[i] = c.fit.B[i];
+        pointWise.B = TVECTOR();
+        DIMVECTOR(pointWise.B, 3);
+        for (int i = 1; i <= 3; ++i)
+            pointWise.B[i] = start[i];
+
+        fixture::exponentialCalls = {};
+        pointWise.run();
+        const int32_t pointWiseCode = MATHERR();
+        const fixture::CallCounts pointWiseCalls = fixture::exponentialCalls;
+
+        fixture::exponentialCalls = {};
+        c.fit.run(fixture::MAX_ITER, fixture::exponentialDerivatives, fixture::exponentialModel, countedBatch);
+        EXPECT_EQ(MATHERR(), pointWiseCode);
+        if (c.sameCounts) {
+            EXPECT_EQ(fixture::exponentialCalls.values, pointWiseCalls.values);
+            EXPECT_EQ(fixture::exponentialCalls.derivatives, pointWiseCalls.derivatives);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            if (std::isnan(pointWise.B[i]))
+                EXPECT_TRUE(std::isnan(c.fit.B[i])) << "parameter " << i;
+            else
+                EXPECT_NEAR(c.fit.B[i], pointWise.B[i], 1e-9 * std::abs(pointWise.B[i])) << "parameter " << i;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fit/numeric/nonlinear_least_squares.h"
 
 #include <cmath>
+#include <utility>
 
 #include "fit/numeric/linear_least_squares.h"
 
@@ -34,12 +35,16 @@ TVECTOR GX;
 TVECTOR GY;
 TVECTOR GYCALC;
 TVECTOR GR;
+// Where a batch evaluation writes, swapped with GYCALC and GR once the evaluation is complete.
+TVECTOR GYCALCNEXT;
+TVECTOR GRNEXT;
 TVECTOR GD;
 std::int32_t GLB = 0;
 std::int32_t GUB = 0;
 std::int32_t GFIRSTPAR = 0;
 std::int32_t GLASTPAR = 0;
 TREGFUNC GREGFUNC = nullptr;
+TREGFUNCBATCH GREGFUNCBATCH = nullptr;
 TDERIVPROC GDERIVPROC = nullptr;
 
 void createBoundsIfMissing() {
@@ -47,8 +52,8 @@ void createBoundsIfMissing() {
     if (GBMAX.empty()) DIMVECTOR(GBMAX, MAXPARAM);
 }
 
-void SETGLOBALVAR(TREGFUNC RegFunc, TDERIVPROC DerivProc, const TVECTOR& X, const TVECTOR& Y, int Lb,
-                  int Ub, int FirstPar, int LastPar) {
+void SETGLOBALVAR(TREGFUNC RegFunc, TREGFUNCBATCH RegFuncBatch, TDERIVPROC DerivProc, const TVECTOR& X,
+                  const TVECTOR& Y, int Lb, int Ub, int FirstPar, int LastPar) {
     if (LastPar > MAXPARAM) {
         SETERRCODE(NLMAXPAR);
         return;
@@ -61,6 +66,10 @@ void SETGLOBALVAR(TREGFUNC RegFunc, TDERIVPROC DerivProc, const TVECTOR& X, cons
     GY = Y;
     DIMVECTOR(GYCALC, Ub);
     DIMVECTOR(GR, Ub);
+    if (RegFuncBatch) {
+        DIMVECTOR(GYCALCNEXT, Ub);
+        DIMVECTOR(GRNEXT, Ub);
+    }
 
     createBoundsIfMissing();
     for (int I = FirstPar; I <= LastPar; ++I) {
@@ -76,6 +85,7 @@ void SETGLOBALVAR(TREGFUNC RegFunc, TDERIVPROC DerivProc, const TVECTOR& X, cons
     GFIRSTPAR = FirstPar;
     GLASTPAR = LastPar;
     GREGFUNC = RegFunc;
+    GREGFUNCBATCH = RegFuncBatch;
     GDERIVPROC = DerivProc;
     SETERRCODE(MATOK);
 }
@@ -93,9 +103,55 @@ bool OUTOFBOUNDS(const TVECTOR& B) {
     return false;
 }
 
+// Residuals y - model into residuals, and the sum of their squares. Eight interleaved partial
+// sums, added in a fixed order, let the loop run in vector registers with the same result on
+// every processor; the build picks the widest instruction set at run time.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+double SQUAREDRESIDUALS(const double* y, const double* model, double* residuals, int count) {
+    constexpr int LANES = 8;
+    double partial[LANES] = {};
+    int k = 0;
+    for (; k + LANES <= count; k += LANES) {
+        for (int lane = 0; lane < LANES; ++lane) {
+            const double residual = y[k + lane] - model[k + lane];
+            residuals[k + lane] = residual;
+            partial[lane] += residual * residual;
+        }
+    }
+    for (int lane = 0; k < count; ++k, ++lane) {
+        const double residual = y[k] - model[k];
+        residuals[k] = residual;
+        partial[lane] += residual * residual;
+    }
+    return ((partial[0] + partial[1]) + (partial[2] + partial[3])) +
+           ((partial[4] + partial[5]) + (partial[6] + partial[7]));
+}
+
+// OLS_OBJFUNC with the batch model: one model call for all points, then the residuals.
+double BATCH_OBJFUNC(const TVECTOR& B) {
+    const int count = GUB - GLB + 1;
+    GREGFUNCBATCH(GX.data() + GLB, GYCALCNEXT.data() + GLB, count, B);
+    double S = SQUAREDRESIDUALS(GY.data() + GLB, GYCALCNEXT.data() + GLB, GRNEXT.data() + GLB, count);
+    if (!(S > MAX_FUNC)) {
+        std::swap(GYCALC, GYCALCNEXT);
+        std::swap(GR, GRNEXT);
+        return S;
+    }
+    // Past the cap the points after the crossing keep their old values, as in the point-wise loop.
+    S = 0.0;
+    for (int k = GLB; k <= GUB; ++k) {
+        GYCALC[k] = GYCALCNEXT[k];
+        GR[k] = GRNEXT[k];
+        S += GR[k] * GR[k];
+        if (S > MAX_FUNC) break;
+    }
+    return S > MAX_FUNC ? MAX_FUNC : S;
+}
+
 // Sum of squared residuals; stores the model values and residuals for OLS_HESSGRAD.
 double OLS_OBJFUNC(const TVECTOR& B) {
     if (OUTOFBOUNDS(B)) return MAX_FUNC;
+    if (GREGFUNCBATCH) return BATCH_OBJFUNC(B);
     const double* x = GX.data();
     const double* y = GY.data();
     double* yCalc = GYCALC.data();
@@ -131,10 +187,10 @@ void OLS_HESSGRAD(const TVECTOR& B, TVECTOR& G, TMATRIX& H) {
         for (int J = GFIRSTPAR; J < I; ++J) H[I][J] = H[J][I];
 }
 
-void GENNLFIT(TFUNCNVAR Func, THESSGRAD HessGrad, TREGFUNC RegFunc, TDERIVPROC DerivProc, const TVECTOR& X,
-              const TVECTOR& Y, int Lb, int Ub, int MaxIter, double Tol, TVECTOR& B, int FirstPar, int LastPar,
-              TMATRIX& V) {
-    SETGLOBALVAR(RegFunc, DerivProc, X, Y, Lb, Ub, FirstPar, LastPar);
+void GENNLFIT(TFUNCNVAR Func, THESSGRAD HessGrad, TREGFUNC RegFunc, TREGFUNCBATCH RegFuncBatch, TDERIVPROC DerivProc,
+              const TVECTOR& X, const TVECTOR& Y, int Lb, int Ub, int MaxIter, double Tol, TVECTOR& B, int FirstPar,
+              int LastPar, TMATRIX& V) {
+    SETGLOBALVAR(RegFunc, RegFuncBatch, DerivProc, X, Y, Lb, Ub, FirstPar, LastPar);
     if (MATHERR() != MATOK) return;
     if (NULLPARAM(B)) {
         SETERRCODE(NLNULLPAR);
@@ -158,7 +214,14 @@ void SETPARAMBOUNDS(int I, double ParamMin, double ParamMax) {
 
 void NLFIT(TREGFUNC RegFunc, TDERIVPROC DerivProc, const TVECTOR& X, const TVECTOR& Y, int Lb, int Ub,
            int MaxIter, double Tol, TVECTOR& B, int FirstPar, int LastPar, TMATRIX& V) {
-    GENNLFIT(OLS_OBJFUNC, OLS_HESSGRAD, RegFunc, DerivProc, X, Y, Lb, Ub, MaxIter, Tol, B, FirstPar, LastPar, V);
+    GENNLFIT(OLS_OBJFUNC, OLS_HESSGRAD, RegFunc, nullptr, DerivProc, X, Y, Lb, Ub, MaxIter, Tol, B, FirstPar, LastPar,
+             V);
+}
+
+void NLFIT(TREGFUNC RegFunc, TREGFUNCBATCH RegFuncBatch, TDERIVPROC DerivProc, const TVECTOR& X, const TVECTOR& Y,
+           int Lb, int Ub, int MaxIter, double Tol, TVECTOR& B, int FirstPar, int LastPar, TMATRIX& V) {
+    GENNLFIT(OLS_OBJFUNC, OLS_HESSGRAD, RegFunc, RegFuncBatch, DerivProc, X, Y, Lb, Ub, MaxIter, Tol, B, FirstPar,
+             LastPar, V);
 }
 
 void MARQUARDT(TFUNCNVAR Func, THESSGRAD HessGrad, TVECTOR& X, int Lb, int Ub, int MaxIter, double Tol,

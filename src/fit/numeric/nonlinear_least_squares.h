@@ -13,6 +13,9 @@ using TREGFUNC = double (*)(double X, const TVECTOR& B);
 // Writes the model's derivatives at X into D[i] for the fitted indices i; Y is the model value at
 // X as the last objective evaluation stored it.
 using TDERIVPROC = void (*)(double X, double Y, const TVECTOR& B, TVECTOR& D);
+// The model at Count points at once: Y[k] = RegFunc(X[k], B) for k = 0..Count-1, to rounding. One
+// call per objective evaluation lets the loop over the points use the processor's vector units.
+using TREGFUNCBATCH = void (*)(const double *X, double *Y, int Count, const TVECTOR &B);
 // Objective of the minimiser.
 using TFUNCNVAR = double (*)(const TVECTOR& X);
 // Gradient and Hessian approximation of the objective at X.
@@ -31,6 +34,12 @@ void SETPARAMBOUNDS(int I, double ParamMin, double ParamMax);
 // Refusals (NLMAXPAR, MATERRDIM, NLNULLPAR) leave B untouched.
 void NLFIT(TREGFUNC RegFunc, TDERIVPROC DerivProc, const TVECTOR& X, const TVECTOR& Y, int Lb, int Ub,
            int MaxIter, double Tol, TVECTOR& B, int FirstPar, int LastPar, TMATRIX& V);
+
+// NLFIT with the model also given for all points at once (RegFuncBatch may be null). Each objective
+// evaluation then calls RegFuncBatch once and sums the squared residuals in vectorisable lanes;
+// the steps, the counts of evaluations and iterations and the error codes are those of NLFIT.
+void NLFIT(TREGFUNC RegFunc, TREGFUNCBATCH RegFuncBatch, TDERIVPROC DerivProc, const TVECTOR& X, const TVECTOR& Y,
+           int Lb, int Ub, int MaxIter, double Tol, TVECTOR& B, int FirstPar, int LastPar, TMATRIX& V);
 
 // Minimises Func over X[Lb..Ub] from the start point in X, which receives the point reached.
 // H_inv receives the inverse of the last system solved, F_min the final objective value.

@@ -90,9 +90,9 @@ struct ExponentialFit {
     }
 
     void run(int maxIter = MAX_ITER, TDERIVPROC derivatives = exponentialDerivatives,
-             TREGFUNC model = exponentialModel) {
+             TREGFUNC model = exponentialModel, TREGFUNCBATCH batchModel = nullptr) {
         setBounds();
-        NLFIT(model, derivatives, times, values, 1, n, maxIter, TOL, B, 1, 3, V);
+        NLFIT(model, batchModel, derivatives, times, values, 1, n, maxIter, TOL, B, 1, 3, V);
     }
 };
 

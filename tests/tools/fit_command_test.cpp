@@ -1,0 +1,142 @@
+#include "data/data_log.h"
+#include "files/measurement_file.h"
+#include "tools/fit/fit_command.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace thermex;
+
+namespace {
+
+class FitCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    std::string write(const char *name, bool peltier, int count, double (*dtAt)(double t), double (*thermoAt)(double dt) = nullptr)
+    {
+        std::vector<data::DATA_T> samples;
+        for (int i = 1; i <= count; ++i) {
+            data::DATA_T s;
+            s.TIME = i;
+            s.DT = dtAt(i);
+            s.THERMOF = thermoAt ? thermoAt(s.DT) : 0;
+            samples.push_back(s);
+        }
+        const std::string path = folder.filePath(name).toStdString();
+        EXPECT_TRUE(files::writeMeasurementFile(path, peltier, samples).ok);
+        return path;
+    }
+    std::string relaxation() { return write("relaxation.txt", true, 100, [](double t) { return 10 * std::exp(-0.05 * t) - 5; }); }
+    std::string seebeckLine()
+    {
+        return write("line.txt", false, 50, [](double t) { return 0.5 * t; }, [](double dt) { return 0.04 * dt + 0.25; });
+    }
+
+    int run(std::vector<std::string> arguments)
+    {
+        out.str({});
+        err.str({});
+        return fitcli::runFitCommand(arguments, out, err);
+    }
+    std::map<std::string, std::string> keyValues() const
+    {
+        std::map<std::string, std::string> values;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        return values;
+    }
+
+    QTemporaryDir folder;
+    std::ostringstream out, err;
+};
+
+TEST_F(FitCommandTest, ExponentialWorkedExampleBetweenGivenTimes)
+{
+    ASSERT_EQ(run({"--exp", "--from", "2", "--to", "90", relaxation()}), fitcli::EXIT_ALLVALID) << err.str();
+    auto v = keyValues();
+    EXPECT_EQ(v["kind"], "peltier");
+    EXPECT_EQ(v["samples"], "100");
+    EXPECT_EQ(v["n0"], "2");
+    EXPECT_EQ(v["n1"], "90");
+    EXPECT_EQ(v["points"], "88");
+    EXPECT_NEAR(std::stod(v["A"]), 10, 1e-5 * 10);
+    EXPECT_NEAR(std::stod(v["beta"]), 0.05, 1e-5 * 0.05);
+    EXPECT_NEAR(std::stod(v["T_inf"]), -5, 1e-5 * 5);
+    EXPECT_LT(std::stod(v["beta_err"]), 1e-6);
+    EXPECT_EQ(v["status"], "ok");
+}
+
+TEST_F(FitCommandTest, LinearFitAtTheSelectPressMarkersAndTheLoadedRanges)
+{
+    const std::string line = seebeckLine();
+    ASSERT_EQ(run({"--linear", line}), fitcli::EXIT_ALLVALID) << err.str();
+    auto v = keyValues();
+    // dT 0.5..25 loads as the range 0.5..26.25: 10 % is dT 3.075 (sample 7), 90 % dT 23.675 (sample 48).
+    EXPECT_EQ(v["n0"], "7");
+    EXPECT_EQ(v["n1"], "48");
+    EXPECT_EQ(v["points"], "41");
+    EXPECT_NEAR(std::stod(v["a"]), 0.04, 1e-6);
+    EXPECT_NEAR(std::stod(v["b"]), 0.25, 1e-5);
+
+    ASSERT_EQ(run({line}), fitcli::EXIT_ALLVALID);
+    v = keyValues();
+    EXPECT_EQ(v["kind"], "seebeck");
+    EXPECT_EQ(v["temp_min"], "0.5");
+    EXPECT_EQ(v["temp_max"], "26.25");
+    EXPECT_EQ(v["time_max"], "52.5");
+    EXPECT_EQ(v.count("a"), 0u);
+}
+
+TEST_F(FitCommandTest, SeveralFilesMakeOneTableAndTheWorstOutcomeIsTheExitCode)
+{
+    const std::string good = relaxation();
+    const std::string line = seebeckLine();
+    const std::string missing = folder.filePath("missing.txt").toStdString();
+    auto rows = [this] {
+        std::vector<std::string> lines;
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(run({"--exp", good, good}), fitcli::EXIT_ALLVALID);
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[0], "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status");
+    EXPECT_TRUE(rows()[1].starts_with(good + ",peltier,100,")) << rows()[1];
+    EXPECT_TRUE(rows()[2].ends_with(",ok")) << rows()[2];
+
+    // Two seconds hold too few samples for a fit.
+    EXPECT_EQ(run({"--exp", "--from", "2", "--to", "4", good, good}), fitcli::EXIT_FITFAILED);
+    EXPECT_TRUE(rows()[1].ends_with(",2,4,2,,,,,,,,too-few-points")) << rows()[1];
+    EXPECT_NE(err.str().find("Too few samples"), std::string::npos);
+
+    EXPECT_EQ(run({"--exp", good, line, missing}), fitcli::EXIT_BADINPUT);
+    EXPECT_NE(out.str().find(",seebeck,50,,,,,,,,,,,wrong-kind"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(",,,,,,,,,,,,,unreadable"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(line + ": a Seebeck measurement"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(missing + ": "), std::string::npos) << err.str();
+}
+
+TEST_F(FitCommandTest, BadUsageAndTheWrongKindOfFileAreExitTwo)
+{
+    const std::string good = relaxation();
+    for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
+             {}, {"--exp"}, {"--exp", "--from", "2", good}, {"--exp", "--from", "2,5", "--to", "9", good},
+             {"--from", "1", "--to", "2", good}, {"--exp", "--linear", good}, {"--fast", good}}) {
+        SCOPED_TRACE(arguments.size());
+        EXPECT_EQ(run(arguments), fitcli::EXIT_BADINPUT);
+        EXPECT_FALSE(err.str().empty());
+    }
+    EXPECT_EQ(run({"--linear", good}), fitcli::EXIT_BADINPUT);
+    EXPECT_NE(err.str().find("a Peltier measurement; --linear fits Seebeck files"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "tools/fit/fit_command.h"
+
+#include "app/dialogs.h"
+#include "app/windows.h"
+#include "chart/scaling.h"
+#include "data/data_log.h"
+#include "fit/curve_fits.h"
+
+#include <charconv>
+#include <map>
+#include <optional>
+
+namespace thermex::fitcli {
+
+namespace {
+
+const char kUsage[] = "usage: thermex-fit FILE\n"
+                      "       thermex-fit --linear [--from X0 --to X1] FILE...\n"
+                      "       thermex-fit --exp    [--from T0 --to T1] FILE...\n";
+
+struct Options {
+    std::optional<fit::FitKind> kind;
+    std::optional<double> from, to;
+    std::vector<std::string> files;
+};
+
+std::optional<double> parseNumber(const std::string &text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string> &arguments, std::ostream &err)
+{
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (argument == "--linear" || argument == "--exp") {
+            if (options.kind) {
+                err << "thermex-fit: give --linear or --exp once\n";
+                return std::nullopt;
+            }
+            options.kind = argument == "--linear" ? fit::FitKind::Linear : fit::FitKind::Exponential;
+        } else if (argument == "--from" || argument == "--to") {
+            std::optional<double> value = i + 1 < arguments.size() ? parseNumber(arguments[++i]) : std::nullopt;
+            if (!value) {
+                err << "thermex-fit: " << argument << " needs a number with \".\" as decimal separator\n";
+                return std::nullopt;
+            }
+            (argument == "--from" ? options.from : options.to) = value;
+        } else if (argument.starts_with("--")) {
+            err << "thermex-fit: unknown option " << argument << "\n";
+            return std::nullopt;
+        } else {
+            options.files.push_back(argument);
+        }
+    }
+    if (options.files.empty() || options.from.has_value() != options.to.has_value() ||
+        (options.from && !options.kind)) {
+        err << kUsage;
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Answers nothing, keeps every message for the caller to print.
+class CommandLineDialogs : public app::Dialogs {
+public:
+    QString file;
+    QStringList messages;
+
+    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &) override { return file; }
+    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    void showMessage(QWidget *, const QString &text) override { messages << text; }
+};
+
+std::string number(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
+    return std::string(text, end);
+}
+
+// One file's values, in the order of its keys.
+using Row = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<std::string> keysOf(const Options &options)
+{
+    if (!options.kind)
+        return {"kind", "samples", "time_min", "time_max", "temp_min", "temp_max", "thermo_min", "thermo_max"};
+    std::vector<std::string> keys{"kind", "samples", "n0", "n1", "points"};
+    const std::vector<std::string> names = options.kind == fit::FitKind::Linear
+                                               ? std::vector<std::string>{"a", "b"}
+                                               : std::vector<std::string>{"A", "beta", "T_inf"};
+    keys.insert(keys.end(), names.begin(), names.end());
+    for (const std::string &name : names)
+        keys.push_back(name + "_err");
+    keys.insert(keys.end(), {"r2", "status"});
+    return keys;
+}
+
+// Loads the file as ReLoad does and evaluates it. An unreadable file or the wrong kind of file
+// gives a row without results.
+Row evaluate(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
+{
+    CommandLineDialogs dialogs;
+    dialogs.file = QString::fromLocal8Bit(file);
+    app::TMAIN window(true, dialogs, [](int) {});
+    window.Timer1.stop();
+    window.RedrawButtonClick();
+    for (const QString &message : dialogs.messages)
+        err << file << ": " << message.toLocal8Bit().constData() << "\n";
+
+    if (data::DATANUM == 0) {
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        return Row{{"status", "unreadable"}};
+    }
+
+    Row row{{"kind", data::PELTIERM ? "peltier" : "seebeck"}, {"samples", std::to_string(data::DATANUM)}};
+    if (!options.kind) {
+        using namespace chart;
+        for (const auto &[key, value] : {std::pair{"time_min", TIMEMIN}, {"time_max", TIMEMAX}, {"temp_min", TEMPMIN},
+                                         {"temp_max", TEMPMAX}, {"thermo_min", THERMOMIN}, {"thermo_max", THERMOMAX}})
+            row.emplace_back(key, number(value));
+        return row;
+    }
+    const bool linear = options.kind == fit::FitKind::Linear;
+    if (linear == data::PELTIERM) {
+        err << file << ": a " << (linear ? "Peltier" : "Seebeck") << " measurement; "
+            << (linear ? "--linear fits Seebeck files, use --exp" : "--exp fits Peltier files, use --linear") << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        row.emplace_back("status", "wrong-kind");
+        return row;
+    }
+
+    auto [marker1, marker2] = window.Chart->selectionMarkerStarts();
+    if (options.from) {
+        // The unit coordinates of the given values under the ranges the file set.
+        const double scale = linear ? chart::TEMPSCALE : chart::TIMESCALE;
+        const double offset = linear ? chart::TEMPOFFSET : chart::TIMEOFFSET;
+        marker1 = scale * *options.from + offset;
+        marker2 = scale * *options.to + offset;
+    }
+    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(*options.kind, data::DATA_LIST, data::DATANUM, marker1, marker2);
+    const fit::FitResult &result = selected.result;
+    row.emplace_back("n0", std::to_string(selected.interval.N0));
+    row.emplace_back("n1", std::to_string(selected.interval.N1));
+    row.emplace_back("points", std::to_string(result.points));
+    const int parameterCount = linear ? 2 : 3;
+    const std::vector<std::string> keys = keysOf(options);
+    for (int p = 0; p < parameterCount; ++p)
+        row.emplace_back(keys[5 + p], result.ok() ? number(result.parameters[p]) : "");
+    for (int p = 0; p < parameterCount; ++p)
+        row.emplace_back(keys[5 + parameterCount + p], result.ok() ? number(result.errors[p]) : "");
+    row.emplace_back("r2", result.ok() ? number(result.r2) : "");
+    row.emplace_back("status", fit::FITSTATUSKEY(result.status));
+    if (!result.ok()) {
+        err << file << ": " << fit::FITSTATUSMESSAGE(result.status) << "\n";
+        exitCode = std::max(exitCode, EXIT_FITFAILED);
+    }
+    return row;
+}
+
+std::string csvField(const std::string &text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+} // namespace
+
+int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
+{
+    const std::optional<Options> options = parseOptions(arguments, err);
+    if (!options)
+        return EXIT_BADINPUT;
+    const std::vector<std::string> keys = keysOf(*options);
+    const bool table = options->files.size() > 1;
+    if (table) {
+        out << "file";
+        for (const std::string &key : keys)
+            out << "," << key;
+        out << "\n";
+    }
+    int exitCode = EXIT_ALLVALID;
+    for (const std::string &file : options->files) {
+        const Row row = evaluate(*options, file, err, exitCode);
+        const std::map<std::string, std::string> values(row.begin(), row.end());
+        if (table) {
+            out << csvField(file);
+            for (const std::string &key : keys) {
+                const auto found = values.find(key);
+                out << "," << (found == values.end() ? "" : csvField(found->second));
+            }
+            out << "\n";
+        } else {
+            for (const auto &[key, value] : row)
+                out << key << "=" << value << "\n";
+        }
+    }
+    return exitCode;
+}
+
+} // namespace thermex::fitcli
