@@ -8,7 +8,6 @@ int main(int argc, char *argv[])
 {
     using namespace thermex::app;
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("thermex"));
     // Only the closing path of the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -17,7 +16,6 @@ int main(int argc, char *argv[])
     CONNECTFORM = &connectForm;
     connectForm.show();
     TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); });
-    MAIN = &mainWindow;
     mainWindow.show();
     return QApplication::exec();
 }

@@ -14,9 +14,8 @@ namespace thermex::app {
 
 void TMAIN::RedrawButtonClick()
 {
-    if (RUNNING)
+    if (RUNNING || !SAVEQUESTION())
         return;
-    SAVEQUESTION();
     mDisplay->CLEARLINES();
     const QString fileName = mDialogs.openFileName(this, SAVEDIRECTORY);
     if (fileName.isEmpty())
@@ -30,8 +29,9 @@ void TMAIN::LOADDRAW(const QString &fileName)
     using data::DATA_LIST, data::DATANUM;
 
     const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(), DATA_LIST);
-    if (!loaded.opened) {
-        mDialogs.showMessage(this, QString::fromStdString(loaded.error));
+    // A refused file leaves the measurement on screen as it was.
+    if (loaded.status == files::LoadStatus::Refused) {
+        mDialogs.showMessage(this, QString::fromStdString(loaded.message));
         return;
     }
     data::PELTIERM = loaded.peltier;
@@ -76,10 +76,8 @@ void TMAIN::LOADDRAW(const QString &fileName)
         CurrentText->clear();
     }
 
-    if (loaded.truncated)
-        mDialogs.showMessage(this, QStringLiteral("%1 holds more than %2 records. Only the first %2 were loaded.")
-                                       .arg(fileName)
-                                       .arg(data::DATASIZE));
+    if (!loaded.message.empty())
+        mDialogs.showMessage(this, QString::fromStdString(loaded.message));
 }
 
 } // namespace thermex::app

@@ -7,6 +7,7 @@
 #include "fit/fit_state.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -43,7 +44,8 @@ void TMAIN::INITVALUES()
 QString TMAIN::GET_INSTDIR()
 {
 #ifdef Q_OS_WIN
-    const QString executable = QCoreApplication::arguments().value(0);
+    // The real path of the executable: the command line holds whatever the user typed.
+    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
     const qsizetype at = executable.indexOf(QStringLiteral("thermex.exe"));
     MAINPATH = at < 0 ? QString() : executable.left(at);
 #else
@@ -87,11 +89,13 @@ bool TMAIN::CLOSEP()
     return true;
 }
 
-void TMAIN::SAVEQUESTION()
+bool TMAIN::SAVEQUESTION()
 {
-    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
-        SAVEP();
+    // The run stays unsaved, and the action that asked does not replace it.
+    if (SAVEREQUEST && mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion) && SAVEP() == SaveOutcome::Failed)
+        return false;
     SAVEREQUEST = false;
+    return true;
 }
 
 TMAIN::SaveOutcome TMAIN::SAVEP()

@@ -3,6 +3,10 @@
 #include "app/program_state.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace thermex::app {
 
@@ -21,7 +25,28 @@ const QColor kGreenText(0x00, 0x80, 0x00);
 const QColor kBlueText(0x00, 0x00, 0xFF);
 const QColor kRedText(0xFF, 0x00, 0x00);
 
+const QRect kDesignGeometry(249, 198, 1085, 717);
+// Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
+const QPoint kControlsReach(1064, 698);
+
 } // namespace
+
+QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
+{
+    if (available.contains(design.adjusted(0, -titleBarHeight, 0, 0)))
+        return design.topLeft();
+    // Keep every control on the screen; if even that cannot be, the top-left corner wins.
+    const int x = std::max(available.left(), std::min(design.x(), available.right() + 1 - controlsReach.x()));
+    const int y = std::max(available.top() + titleBarHeight,
+                           std::min(design.y(), available.bottom() + 1 - controlsReach.y()));
+    return {x, y};
+}
+
+TMAIN::~TMAIN()
+{
+    if (MAIN == this)
+        MAIN = nullptr;
+}
 
 TCONNECTFORM::TCONNECTFORM()
 {
@@ -33,9 +58,12 @@ TCONNECTFORM::TCONNECTFORM()
 TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess)
     : mAnalysisOnly(analysisOnly), mDialogs(dialogs), mExitProcess(std::move(exitProcess))
 {
+    MAIN = this; // before the start-up work, which may reach the window through it
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Peltier & Seebeck effects"));
-    setGeometry(249, 198, 1085, 717);
+    setGeometry(QRect(placeOnScreen(kDesignGeometry, kControlsReach, screen()->availableGeometry(),
+                                    style()->pixelMetric(QStyle::PM_TitleBarHeight)),
+                      kDesignGeometry.size()));
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);

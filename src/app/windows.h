@@ -31,6 +31,7 @@ class TMAIN : public QWidget {
 public:
     // analysisOnly: no apparatus, the user works on measurement files.
     TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess);
+    ~TMAIN() override;
 
     // Start-up
     void INITVALUES();
@@ -39,7 +40,8 @@ public:
 
     // Shutdown and saving. CLOSEP answers false when it refused to end the process.
     bool CLOSEP();
-    void SAVEQUESTION();
+    // Answers false when the save it was asked for failed: the caller must not replace the log.
+    bool SAVEQUESTION();
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
     void SaveClick();
@@ -98,6 +100,11 @@ private:
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
 };
+
+// Where the main window's client area goes: its design place where the available screen area holds
+// it with its title bar, else moved so that the controls, which reach controlsReach from the client
+// area's corner, stay on the screen.
+QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight);
 
 extern TCONNECTFORM *CONNECTFORM;
 extern TMAIN *MAIN;

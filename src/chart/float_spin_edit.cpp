@@ -2,6 +2,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace thermex::chart {
 
@@ -18,7 +21,9 @@ FloatSpinEdit::FloatSpinEdit(QWidget *parent, double minimum, double maximum, do
     setRange(minimum, maximum);
     setSingleStep(step);
     setValue(value);
-    setLocale(QLocale::system());
+    QLocale shown; // the user's locale unless a default is set
+    shown.setNumberOptions(shown.numberOptions() | QLocale::OmitGroupSeparator);
+    setLocale(shown);
     // A click into the text goes to the inner line edit, not to us.
     lineEdit()->installEventFilter(this);
 }
@@ -33,7 +38,37 @@ double FloatSpinEdit::valueFromText(const QString &text) const
     // Enter and focus loss read the shown text back; an untouched text must not round the value.
     if (text == textFromValue(value()))
         return value();
-    return QDoubleSpinBox::valueFromText(text);
+    return typedNumber(text).value_or(value());
+}
+
+QString FloatSpinEdit::normalised(const QString &text) const
+{
+    QString plain = text.trimmed();
+    plain.replace(locale().decimalPoint(), QStringLiteral("."));
+    plain.replace(locale().negativeSign(), QStringLiteral("-"));
+    plain.replace(locale().positiveSign(), QStringLiteral("+"));
+    return plain;
+}
+
+std::optional<double> FloatSpinEdit::typedNumber(const QString &text) const
+{
+    // "C" reads "." only; a "," or a thousands separator left over makes the text no number.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double typed = c.toDouble(normalised(text), &ok);
+    if (!ok || !std::isfinite(typed))
+        return std::nullopt;
+    return typed;
+}
+
+QValidator::State FloatSpinEdit::validate(QString &text, int &) const
+{
+    // The start of a number is kept while it is typed; what it finally reads is clamped on Enter.
+    static const QRegularExpression partialNumber(QStringLiteral("^[+-]?[0-9]*(\\.[0-9]*)?([eE][+-]?[0-9]*)?$"));
+    if (!partialNumber.match(normalised(text)).hasMatch())
+        return QValidator::Invalid;
+    return typedNumber(text) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void FloatSpinEdit::keyPressEvent(QKeyEvent *event)

@@ -3,10 +3,13 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace thermex::files {
 
@@ -24,9 +27,6 @@ constexpr std::string_view LINE_END = "\r\n";
 constexpr std::size_t FIELD_WIDTH = 14;
 constexpr int DECIMALS = 6;
 constexpr std::size_t COLUMNS = 5;
-// A full log takes under 1 MB; this bound keeps a wrong choice such as a video or /dev/zero
-// from filling the memory.
-constexpr std::uintmax_t MAX_FILE_SIZE = std::uintmax_t{64} << 20;
 // Fixed notation of the largest double: 309 integer digits, sign, point and decimals.
 constexpr std::size_t NUMBER_CAPACITY = 320;
 
@@ -75,7 +75,7 @@ SaveResult saveFailed(const std::filesystem::path &file, const std::string &reas
 LoadResult loadFailed(const std::filesystem::path &file, const std::string &reason)
 {
     LoadResult result;
-    result.error = "Cannot read \"" + displayName(file) + "\": " + reason;
+    result.message = "Cannot read \"" + displayName(file) + "\": " + reason;
     return result;
 }
 
@@ -165,70 +165,234 @@ std::optional<double> toNumber(std::string_view token)
     return value;
 }
 
-class TextCursor {
+// The bytes of a measurement text, from memory or streamed from a file through a small buffer,
+// with the number of the line being read. CR LF, LF and CR each end a line.
+class ByteReader {
 public:
-    explicit TextCursor(std::string_view text) : text_(text) {}
+    static constexpr int END = -1;
 
-    // The rest of the current line; its line end (CR LF, LF or CR) is consumed.
-    std::string_view takeLine()
+    explicit ByteReader(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
+    explicit ByteReader(std::FILE *file) : file_(file), buffer_(READ_BUFFER_SIZE) {}
+
+    int peek()
     {
-        const std::size_t start = position_;
-        while (position_ < text_.size() && text_[position_] != '\r' && text_[position_] != '\n')
-            ++position_;
-        const std::string_view line = text_.substr(start, position_ - start);
-        if (position_ < text_.size() && text_[position_] == '\r')
-            ++position_;
-        if (position_ < text_.size() && text_[position_] == '\n')
-            ++position_;
-        return line;
+        if (next_ == end_ && !refill())
+            return END;
+        return static_cast<unsigned char>(*next_);
+    }
+    int take()
+    {
+        const int c = peek();
+        if (c == END)
+            return END;
+        ++next_;
+        if (c == '\r' || (c == '\n' && previous_ != '\r'))
+            ++line_;
+        previous_ = c;
+        return c;
+    }
+    // Consumes the rest of the line and its line end.
+    template <typename OnByte> void takeLine(OnByte onByte)
+    {
+        for (int c = peek(); c != END && c != '\r' && c != '\n'; c = peek())
+            onByte(take());
+        if (take() == '\r' && peek() == '\n')
+            take();
+    }
+    void skipSeparators()
+    {
+        for (int c = peek(); c != END && isSeparator(static_cast<char>(c)); c = peek())
+            take();
+    }
+    int64_t line() const { return line_; }
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
+
+    bool refill()
+    {
+        if (!file_ || failed_)
+            return false;
+        const std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        if (count == 0) {
+            failed_ = std::ferror(file_) != 0;
+            return false;
+        }
+        next_ = buffer_.data();
+        end_ = next_ + count;
+        return true;
     }
 
-    // The next number after any separators, across line ends; nothing when the text ends first
-    // or the number is malformed.
-    std::optional<double> takeNumber()
+    const char *next_ = nullptr;
+    const char *end_ = nullptr;
+    std::FILE *file_ = nullptr;
+    std::vector<char> buffer_;
+    int64_t line_ = 1;
+    int previous_ = END;
+    bool failed_ = false;
+};
+
+// Why a record could not be read, and where.
+struct BrokenRecord {
+    int64_t line;
+    std::string reason;
+};
+
+// A token as the user can read it in a message: printable ASCII, at most a few dozen characters.
+std::string quoted(std::string_view token, bool cut)
+{
+    constexpr std::size_t SHOWN = 24;
+    std::string text = "\"";
+    for (const char c : token.substr(0, SHOWN))
+        text += c > ' ' && c < 127 ? c : '?';
+    if (cut || token.size() > SHOWN)
+        text += "...";
+    return text + "\"";
+}
+
+class RecordReader {
+public:
+    explicit RecordReader(ByteReader &bytes) : bytes_(bytes) {}
+
+    // Line 1, whatever it holds; a Peltier file names the current "I [A]" in it.
+    bool takeHeader()
     {
-        skipSeparators();
-        if (position_ == text_.size())
-            return std::nullopt;
-        const std::size_t start = position_;
-        while (position_ < text_.size() && !isSeparator(text_[position_]))
-            ++position_;
-        return toNumber(text_.substr(start, position_ - start));
+        constexpr std::string_view PELTIER_MARK = "I [A]";
+        std::size_t matched = 0;
+        bool found = false;
+        // No proper prefix of the mark reappears inside it, so a mismatch restarts at its first byte.
+        bytes_.takeLine([&](int c) {
+            if (found)
+                return;
+            matched = c == PELTIER_MARK[matched] ? matched + 1 : (c == PELTIER_MARK[0] ? 1 : 0);
+            found = matched == PELTIER_MARK.size();
+        });
+        return found;
     }
 
     // Trailing blanks and empty lines do not make another record.
     bool onlySeparatorsLeft()
     {
-        skipSeparators();
-        return position_ == text_.size();
+        bytes_.skipSeparators();
+        return bytes_.peek() == ByteReader::END;
+    }
+
+    // The five numbers of the next record, then the rest of its line; or why they cannot be read.
+    std::optional<BrokenRecord> takeRecord(std::array<double, COLUMNS> &values)
+    {
+        bytes_.skipSeparators();
+        const int64_t recordLine = bytes_.line();
+        for (double &value : values) {
+            bytes_.skipSeparators();
+            if (bytes_.peek() == ByteReader::END)
+                return BrokenRecord{recordLine, "the file ends in the middle of a record"};
+            const int64_t tokenLine = bytes_.line();
+            std::size_t length = 0;
+            bool cut = false;
+            for (int c = bytes_.peek(); c != ByteReader::END && !isSeparator(static_cast<char>(c)); c = bytes_.peek()) {
+                if (length == token_.size()) {
+                    cut = true; // longer than any number a double needs: malformed, and no need to read on
+                    break;
+                }
+                token_[length++] = static_cast<char>(bytes_.take());
+            }
+            const std::string_view token(token_.data(), length);
+            const std::optional<double> number = cut ? std::nullopt : toNumber(token);
+            if (!number)
+                return BrokenRecord{tokenLine, quoted(token, cut) + " is not a number"};
+            value = *number;
+        }
+        bytes_.takeLine([](int) {});
+        return std::nullopt;
     }
 
 private:
-    void skipSeparators()
-    {
-        while (position_ < text_.size() && isSeparator(text_[position_]))
-            ++position_;
-    }
-
-    std::string_view text_;
-    std::size_t position_ = 0;
+    ByteReader &bytes_;
+    std::array<char, NUMBER_CAPACITY + 64> token_{};
 };
 
-// Reads the five numbers of one record. After a malformed or missing number the rest of the
-// record is 0 and false is returned: reading ends with this record.
-bool readRecord(TextCursor &cursor, DATA_T &record, bool peltier)
+std::string recordCount(int32_t records)
 {
-    bool wellFormed = true;
-    for (double DATA_T::*column : recordColumns(peltier)) {
-        std::optional<double> number;
-        if (wellFormed)
-            number = cursor.takeNumber();
-        wellFormed = number.has_value();
-        record.*column = number.value_or(0);
+    return records == 1 ? "1 record was" : std::to_string(records) + " records were";
+}
+
+LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view name)
+{
+    LoadResult result;
+    RecordReader reader(bytes);
+    result.peltier = reader.takeHeader();
+    const auto columns = recordColumns(result.peltier);
+    const std::string quotedName = "\"" + std::string(name) + "\"";
+
+    std::optional<BrokenRecord> broken;
+    while (!reader.onlySeparatorsLeft()) {
+        std::array<double, COLUMNS> values{};
+        broken = reader.takeRecord(values);
+        if (broken)
+            break;
+        // This complete record is the look-ahead that shows the file holds more than the log.
+        if (result.records == data::DATASIZE) {
+            result.status = LoadStatus::Truncated;
+            result.message = quotedName + " holds more than " + std::to_string(data::DATASIZE) +
+                             " records. Only the first " + std::to_string(data::DATASIZE) + " were loaded.";
+            return result;
+        }
+        data::DATA_T &entry = log[static_cast<std::size_t>(++result.records)];
+        for (std::size_t column = 0; column < COLUMNS; ++column)
+            entry.*columns[column] = values[column];
     }
-    if (wellFormed)
-        cursor.takeLine();
-    return wellFormed;
+    // A read error ends the reading like a broken record: the complete records before it stay loaded.
+    if (bytes.failed())
+        broken = BrokenRecord{bytes.line(), "reading failed: " + reasonOf(errno)};
+    if (result.records == 0) {
+        result.status = LoadStatus::Refused;
+        result.message = quotedName + " holds no measurement records";
+        if (broken) {
+            result.stopLine = broken->line;
+            result.message += " (line " + std::to_string(broken->line) + ": " + broken->reason + ")";
+        }
+        result.message += ".";
+    } else if (broken) {
+        result.status = LoadStatus::Stopped;
+        result.stopLine = broken->line;
+        result.message = "Reading " + quotedName + " stopped at line " + std::to_string(broken->line) + ": " +
+                         broken->reason + ". " + recordCount(result.records) + " loaded.";
+    } else {
+        result.status = LoadStatus::Complete;
+    }
+    return result;
+}
+
+// A symbolic link is written through: the file it leads to is replaced, the link stays.
+std::filesystem::path followLinks(std::filesystem::path file)
+{
+    constexpr int MAX_LINKS = 40; // as the kernel allows; a loop ends here and fails later
+    std::error_code status;
+    for (int hop = 0; hop < MAX_LINKS && std::filesystem::is_symlink(file, status); ++hop) {
+        const std::filesystem::path link = std::filesystem::read_symlink(file, status);
+        if (status)
+            break;
+        file = link.is_absolute() ? link : file.parent_path() / link;
+    }
+    return file;
+}
+
+// A new file with a name nobody uses, beside the target, so the rename stays on one file system.
+// Created exclusively: a file that happens to have such a name is never truncated or removed.
+std::FILE *createTemporaryBeside(const std::filesystem::path &target, std::filesystem::path &temporary)
+{
+    constexpr int ATTEMPTS = 100;
+    std::random_device random;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        temporary = target;
+        temporary += ".thermex-" + std::to_string(random()) + ".tmp";
+        if (std::FILE *file = std::fopen(temporary.c_str(), "wbx"))
+            return file;
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -258,88 +422,64 @@ SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const DATA_T> samples)
 {
     std::error_code status;
-    if (std::filesystem::is_directory(file, status))
+    const std::filesystem::path target = followLinks(file);
+    if (std::filesystem::is_directory(target, status))
         return saveFailed(file, "it is a folder");
+    // The replaced file keeps the access rights the user gave it.
+    const std::filesystem::file_status existing = std::filesystem::status(target, status);
+    const bool replacing = !status && std::filesystem::is_regular_file(existing);
 
     const std::string text = formatMeasurement(peltier, samples);
-    std::filesystem::path temporary = file;
-    temporary += ".thermex-tmp";
-    const auto discardTemporary = [&] { std::filesystem::remove(temporary, status); };
-
+    std::filesystem::path temporary;
     errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(createTemporaryBeside(target, temporary), &std::fclose);
     if (!out)
         return saveFailed(file, "cannot create a file in its folder: " + reasonOf(errno));
+    const auto discardTemporary = [&](const std::string &reason) {
+        out.reset();
+        std::filesystem::remove(temporary, status);
+        return saveFailed(file, reason);
+    };
     errno = 0;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-        const int error = errno;
-        out.close();
-        discardTemporary();
-        return saveFailed(file, "writing failed: " + reasonOf(error));
-    }
+    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0)
+        return discardTemporary("writing failed: " + reasonOf(errno));
     errno = 0;
-    out.close();
-    if (!out) {
-        const int error = errno;
-        discardTemporary();
-        return saveFailed(file, "closing failed: " + reasonOf(error));
+    if (std::fclose(out.release()) != 0)
+        return discardTemporary("closing failed: " + reasonOf(errno));
+    if (replacing) {
+        std::filesystem::permissions(temporary, existing.permissions(), status);
+        if (status)
+            return discardTemporary("cannot keep its access rights: " + status.message());
     }
-    std::filesystem::rename(temporary, file, status);
-    if (status) {
-        const std::string reason = status.message();
-        discardTemporary();
-        return saveFailed(file, "cannot replace it: " + reason);
-    }
+    std::filesystem::rename(temporary, target, status);
+    if (status)
+        return discardTemporary("cannot replace it: " + status.message());
     return {true, {}};
 }
 
-LoadResult parseMeasurement(std::string_view text, MeasurementLog log)
+LoadResult parseMeasurement(std::string_view text, MeasurementLog log, std::string_view name)
 {
-    LoadResult result;
-    result.opened = true;
-    TextCursor cursor(text);
-    result.peltier = cursor.takeLine().find("I [A]") != std::string_view::npos;
-    do {
-        if (result.records == data::DATASIZE) {
-            result.truncated = true;
-            break;
-        }
-        ++result.records;
-        if (!readRecord(cursor, log[static_cast<std::size_t>(result.records)], result.peltier))
-            break;
-    } while (!cursor.onlySeparatorsLeft());
-    return result;
+    ByteReader bytes(text);
+    return readRecords(bytes, log, name);
 }
 
 LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog log)
 {
+    // A FIFO or a device such as a serial port could block the reader for ever: refuse it unopened.
     std::error_code status;
-    if (std::filesystem::is_directory(file, status))
+    const std::filesystem::file_status kind = std::filesystem::status(file, status);
+    if (status)
+        return loadFailed(file, status.message());
+    if (std::filesystem::is_directory(kind))
         return loadFailed(file, "it is a folder");
+    if (!std::filesystem::is_regular_file(kind))
+        return loadFailed(file, "it is not a regular file");
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in)
         return loadFailed(file, reasonOf(errno));
-
-    const std::string tooLarge = "larger than " + std::to_string(MAX_FILE_SIZE >> 20) + " MiB, not a measurement file";
-    const auto size = std::filesystem::file_size(file, status);
-    if (!status && size > MAX_FILE_SIZE)
-        return loadFailed(file, tooLarge);
-    std::string text;
-    if (!status)
-        text.reserve(size);
-    std::array<char, 1 << 16> chunk;
-    errno = 0;
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (text.size() > MAX_FILE_SIZE)
-            return loadFailed(file, tooLarge);
-    }
-    if (in.bad())
-        return loadFailed(file, reasonOf(errno));
-    return parseMeasurement(text, log);
+    ByteReader bytes(in.get());
+    return readRecords(bytes, log, displayName(file));
 }
 
 } // namespace thermex::files

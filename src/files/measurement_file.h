@@ -25,25 +25,37 @@ struct SaveResult {
     std::string error; // names the file and the reason when !ok
 };
 
-// Writes a temporary file beside the target and renames it into place, so a failed save never
-// destroys an existing file.
+// Writes a new temporary file beside the target and renames it into place, so a failed save never
+// destroys an existing file. A replaced file keeps its access rights; a symbolic link is written
+// through to the file it leads to.
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const data::DATA_T> samples);
 
 // The whole data log, DATA_LIST: its size is part of the type, so no record lands past index DATASIZE.
 using MeasurementLog = std::span<data::DATA_T, data::DATASIZE + 1>;
 
-struct LoadResult {
-    bool opened = false;    // false: the file could not be read, error says why, the log is untouched
-    std::string error;
-    bool peltier = false;   // the header contains "I [A]"
-    int32_t records = 0;    // records stored at log[1..records]; a record cut short counts
-    bool truncated = false; // the file held more than DATASIZE records; only the first DATASIZE were stored
+enum class LoadStatus {
+    Complete,  // every record of the file was loaded
+    Stopped,   // a malformed or incomplete record ended the reading; the complete ones before it were loaded
+    Truncated, // more than DATASIZE records: the first DATASIZE were loaded
+    Refused,   // nothing was loaded and the log is untouched: unreadable, not a file, or no complete record
 };
 
-// Fills log[1..records] with the records of the text. Index 0 and the unstored sixth quantity of
-// each record keep what they held. The caller sets DATANUM from records.
-LoadResult parseMeasurement(std::string_view text, MeasurementLog log);
+struct LoadResult {
+    LoadStatus status = LoadStatus::Refused;
+    std::string message;   // for the user; empty when Complete
+    bool peltier = false;  // the header contains "I [A]"
+    int32_t records = 0;   // complete records stored at log[1..records]
+    int64_t stopLine = 0;  // Stopped, or Refused for want of a complete record: the line that ended the reading
+};
+
+// Fills log[1..records] with the complete records of the text; a broken record is never stored.
+// Index 0, entries past the last record and the unstored sixth quantity of each record keep what
+// they held. The caller sets DATANUM from records unless the file was refused. name only labels
+// the messages.
+LoadResult parseMeasurement(std::string_view text, MeasurementLog log, std::string_view name = "the text");
+// Streams the file through a small buffer and stops reading after the records the log can hold,
+// so its size costs no memory. Anything but a regular file is refused before it is opened.
 LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog log);
 
 } // namespace thermex::files

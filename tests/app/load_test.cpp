@@ -5,9 +5,15 @@
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <QTest>
+
 #include <fstream>
+#include <functional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 using namespace thermex;
@@ -110,6 +116,105 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
     EXPECT_FALSE(chart::XMODE);
 }
 
+// What the chart shows: its visible labelled axes by side, title and colour, and its shown series.
+struct View {
+    std::set<std::tuple<QCPAxis::AxisType, QString, QString>> axes;
+    std::set<QString> series;
+};
+
+View shownView(const chart::ThermoChart &chart)
+{
+    View view;
+    for (QCPAxis *axis : chart.axisRect()->axes())
+        if (axis->visible())
+            view.axes.insert({axis->axisType(), axis->label(), axis->labelColor().name()});
+    const std::pair<const char *, const chart::PointSeries *> series[] = {
+        {"thermo_TimeLineSeries", chart.thermo_TimeLineSeries},
+        {"Temp_TimeLineSeries", chart.Temp_TimeLineSeries},
+        {"thermo_TempLineSeries", chart.thermo_TempLineSeries}};
+    for (const auto &[name, s] : series)
+        if (s->visible())
+            view.series.insert(QString::fromLatin1(name));
+    return view;
+}
+
+TEST_F(LoadTest, EachViewShowsItsAxesAndSeriesWhicheverFileCameBefore)
+{
+    const QString green = "#008000", blue = "#0000ff", black = "#000000";
+    const auto thermoLeft = std::make_tuple(QCPAxis::atLeft, QString(" U_T [mV]"), green);
+    const auto tempRight = std::make_tuple(QCPAxis::atRight, QString("Temperature [C]"), blue);
+    const auto tempLeft = std::make_tuple(QCPAxis::atLeft, QString("Temperature [C]"), blue);
+    const auto tempBottom = std::make_tuple(QCPAxis::atBottom, QString("Temperature [C]"), blue);
+    const auto time = std::make_tuple(QCPAxis::atBottom, QString("Time [s]"), black);
+    const View timeView{{thermoLeft, tempRight, time}, {"thermo_TimeLineSeries", "Temp_TimeLineSeries"}};
+    const View xView{{thermoLeft, tempBottom}, {"thermo_TempLineSeries"}};
+    const View peltierView{{tempLeft, time}, {"Temp_TimeLineSeries"}};
+
+    TMAIN &w = window();
+    const QString seebeck = write("seebeck.txt", false, {sample(1, 2, 0.5), sample(2, 6, 3)});
+    const QString peltier = write("peltier.txt", true, {sample(1, 10, 0, 2.0, 22), sample(2, 3, 0, 1.5, 21.5)});
+    const QString peltierTexts[] = {"Current=" + QLocale::system().toString(1.5, 'f', 3) + " A",
+                                    "T0=" + QLocale::system().toString(21.5, 'f', 3) + " °C"};
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        const View &view;
+        QString currentText, t2Text;
+    } steps[] = {
+        {"start-up", [] {}, timeView, "Current=", "T0="},
+        {"Seebeck file", [&] { reload(seebeck); }, xView, "", "T0="},
+        {"Peltier after Seebeck", [&] { reload(peltier); }, peltierView, peltierTexts[0], peltierTexts[1]},
+        {"Seebeck after Peltier", [&] { reload(seebeck); }, xView, "", peltierTexts[1]},
+        {"X button back to the time view", [&] { QTest::mouseClick(w.xmodeButton, Qt::LeftButton); }, timeView, "",
+         peltierTexts[1]},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        const View shown = shownView(*w.Chart);
+        EXPECT_EQ(shown.axes, s.view.axes);
+        EXPECT_EQ(shown.series, s.view.series);
+        EXPECT_EQ(chart::XMODE, &s.view == &xView);
+        EXPECT_FALSE(w.Chart->xAxis->visible() || w.Chart->yAxis->visible()) << "unit axes stay hidden";
+        EXPECT_FALSE(w.Chart->ChartConstantLine1->visible() || w.Chart->ChartConstantLine2->visible());
+        EXPECT_EQ(w.CurrentText->text(), s.currentText);
+        EXPECT_EQ(w.T2Text->text(), s.t2Text);
+    }
+}
+
+TEST_F(LoadTest, SeriesAreDrawnInTheirOrderAndColours)
+{
+    TMAIN &w = window();
+    // Series and lines in the chart's order, markers first.
+    const QList<QCPLayerable *> order = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2,
+                                         w.Chart->thermo_TimeLineSeries, w.Chart->Temp_TimeLineSeries,
+                                         w.Chart->thermoConstantLine, w.Chart->thermo_TempLineSeries,
+                                         w.Chart->LinFuncSeries, w.Chart->ExpFuncSeries};
+    QList<QCPLayerable *> drawn = w.Chart->layer("main")->children();
+    drawn.removeIf([&](QCPLayerable *l) { return !order.contains(l); });
+    EXPECT_EQ(drawn, order);
+    EXPECT_EQ(w.Chart->ChartConstantLine1->pen().color().name(), "#00ff00");
+    EXPECT_EQ(w.Chart->ChartConstantLine2->pen().color().name(), "#ff0000");
+    EXPECT_EQ(w.Chart->thermoConstantLine->pen().color().name(), "#008000");
+
+    // The middle sample lies inside every frame: its dot has the colour of its series.
+    reload(write("seebeck.txt", false, {sample(10, 5, 10), sample(50, 7, 50), sample(100, 10, 100)}));
+    const struct {
+        chart::PointSeries *series;
+        const char *colour;
+    } series[] = {{w.Chart->thermo_TimeLineSeries, "#008000"},
+                  {w.Chart->Temp_TimeLineSeries, "#0000ff"},
+                  {w.Chart->thermo_TempLineSeries, "#008000"}};
+    for (const auto &s : series) {
+        for (const auto &other : series)
+            other.series->setVisible(other.series == s.series);
+        const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+        const QPointF p = s.series->points().at(1);
+        const QPoint pixel(qRound(w.Chart->xAxis->coordToPixel(p.x())), qRound(w.Chart->yAxis->coordToPixel(p.y())));
+        EXPECT_EQ(image.pixelColor(pixel).name(), s.colour) << s.colour;
+    }
+}
+
 TEST_F(LoadTest, FallingTemperatureDifferenceExchangesTheLimits)
 {
     window();
@@ -149,22 +254,75 @@ TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
     EXPECT_EQ(data::DATANUM, 0);
 }
 
-TEST_F(LoadTest, UnreadableFileLeavesLogRangesAndViewAsTheyWere)
+TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenStays)
 {
     TMAIN &w = window();
     reload(write("seebeck.txt", false, {sample(1, 2, 0.5), sample(2, 6, 3)}));
-    const double timeMax = chart::TIMEMAX;
+    const double timeMax = chart::TIMEMAX, tempMin = chart::TEMPMIN, thermoMax = chart::THERMOMAX;
     dialogs.messages.clear();
 
-    for (const QString &bad : {folder.path(), folder.filePath("missing.txt")}) {
-        reload(bad);
-        ASSERT_EQ(dialogs.messages.size(), 1) << bad.toStdString();
-        EXPECT_TRUE(dialogs.messages.takeFirst().contains(bad));
+    const std::string header = std::string(files::measurementHeader(true)) + "\r\n";
+    const struct {
+        QString file;
+        const char *reason;
+    } cases[] = {
+        {folder.path(), "it is a folder"},
+        {folder.filePath("missing.txt"), "No such file"},
+        {writeText("empty.txt", ""), "holds no measurement records."},
+        {writeText("header.txt", header), "holds no measurement records."},
+        {writeText("random.bin", std::string("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0\xb7\x1f", 12)), "holds no measurement records"},
+        {writeText("comma.txt", header + "      1,000000      2,000000      3,000000      4,000000      5,000000\r\n"),
+         "holds no measurement records (line 2: \"1,000000\" is not a number)"},
+        {writeText("nan.txt", header + "nan 2 3 4 5\r\n"), "(line 2: \"nan\" is not a number)"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        reload(c.file);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        const QString message = dialogs.messages.takeFirst();
+        EXPECT_TRUE(message.contains("\"" + c.file + "\"")) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
         EXPECT_EQ(data::DATANUM, 2);
         EXPECT_FALSE(data::PELTIERM);
         EXPECT_DOUBLE_EQ(chart::TIMEMAX, timeMax);
+        EXPECT_DOUBLE_EQ(chart::TEMPMIN, tempMin);
+        EXPECT_DOUBLE_EQ(chart::THERMOMAX, thermoMax);
         EXPECT_TRUE(chart::XMODE);
         EXPECT_EQ(w.Chart->thermo_TempLineSeries->points().size(), 2u);
+    }
+}
+
+TEST_F(LoadTest, BrokenRecordEndsTheReadingAndOnlyTheCompleteRecordsDriveTheRanges)
+{
+    std::vector<data::DATA_T> samples;
+    for (int i = 1; i <= 100; ++i)
+        samples.push_back(sample(i, i * 0.1, -i * 0.01));
+    const std::string complete = files::formatMeasurement(false, samples);
+    const struct {
+        const char *name;
+        std::string text;
+        const char *message;
+    } cases[] = {
+        {"NaN in record 101", complete + "nan 1 2 3 4\r\n      102.000000      10.2\r\n",
+         "stopped at line 102: \"nan\" is not a number. 100 records were loaded."},
+        {"cut off in the middle of record 101", complete + "    101.000000     10.1",
+         "stopped at line 102: the file ends in the middle of a record. 100 records were loaded."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window();
+        const QString path = writeText("broken.txt", c.text);
+        dialogs.messages.clear();
+        reload(path);
+        EXPECT_EQ(data::DATANUM, 100);
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 105) << "the last complete record sets the time range";
+        EXPECT_DOUBLE_EQ(chart::TEMPMAX, 10.5);
+        EXPECT_DOUBLE_EQ(chart::THERMOMIN, -1);
+        EXPECT_EQ(window().Chart->thermo_TempLineSeries->points().size(), 100u);
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_TRUE(dialogs.messages[0].contains("\"" + path + "\"")) << dialogs.messages[0].toStdString();
+        EXPECT_TRUE(dialogs.messages[0].contains(c.message)) << dialogs.messages[0].toStdString();
     }
 }
 
@@ -183,15 +341,32 @@ TEST_F(LoadTest, OverlongFileLoadsTheFirstTenThousandRecordsAndSaysSo)
     EXPECT_TRUE(dialogs.messages[0].contains("10000"));
 }
 
-TEST_F(LoadTest, DecimalCommaFileGivesOneRecordOfZeros)
+TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
 {
     TMAIN &w = window();
-    reload(writeText("comma.txt", std::string(files::measurementHeader(false)) +
-                                      "\r\n      1,000000      2,000000\r\n"));
-    EXPECT_EQ(data::DATANUM, 1);
-    EXPECT_EQ(data::DATA_LIST[1].TIME, 0);
-    EXPECT_EQ(w.Chart->thermo_TempLineSeries->points().size(), 1u);
-    EXPECT_TRUE(std::isfinite(chart::TIMESCALE));
+    data::PELTIERM = false;
+    data::DATANUM = 2;
+    data::DATA_LIST[1] = sample(1, 1, 1);
+    data::DATA_LIST[2] = sample(2, 2, 2);
+    SAVEREQUEST = true;
+    dialogs.yesNoAnswers = {true};
+    dialogs.saveNames = {folder.filePath("no such folder/run.txt")};
+    reload(write("other.txt", true, {sample(5, 5, 5, 1)}));
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("run.txt")) << dialogs.messages[0].toStdString();
+    EXPECT_FALSE(dialogs.asked.last().startsWith("open:")) << "the reload is abandoned";
+    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_EQ(data::DATANUM, 2);
+    EXPECT_FALSE(data::PELTIERM);
+    EXPECT_EQ(data::DATA_LIST[2].TIME, 2);
+
+    // Quit then still asks, and a save that works lets it go.
+    dialogs.yesNoAnswers = {true};
+    dialogs.saveNames = {folder.filePath("run.txt")};
+    w.QuitClick();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(QFile::exists(folder.filePath("run.txt")));
 }
 
 TEST_F(LoadTest, SavedRunReloadsToTheSameSamples)

@@ -2,11 +2,12 @@
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "fit/fit_state.h"
-#include "files/measurement_file.h"
 #include "support/main_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -71,7 +72,9 @@ TEST_F(ShellTest, WindowLayoutAtStart)
     TMAIN &w = window();
     w.show();
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
-    EXPECT_EQ(w.geometry(), QRect(249, 198, 1085, 717));
+    EXPECT_EQ(w.size(), QSize(1085, 717));
+    EXPECT_EQ(w.geometry().topLeft(), placeOnScreen(QRect(249, 198, 1085, 717), QPoint(1064, 698), w.screen()->availableGeometry(),
+                                     w.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
 
     QList<QWidget *> focusOrder;
     for (const ControlCase &c : kControls) {
@@ -101,6 +104,33 @@ TEST_F(ShellTest, WindowLayoutAtStart)
     EXPECT_EQ(chain, focusOrder);
 }
 
+TEST(WindowPlacement, DesignPlaceWhereTheScreenHoldsItElseEveryControlOnTheScreen)
+{
+    const QRect design(249, 198, 1085, 717);
+    const QPoint controlsReach(1064, 698); // Quit's bottom right corner
+    const int titleBar = 30;
+    const struct {
+        const char *screen;
+        QRect available;
+        QPoint expected;
+    } cases[] = {
+        {"1920 x 1080", {0, 0, 1920, 1040}, {249, 198}},
+        {"1366 x 768 laptop with a panel", {0, 0, 1366, 728}, {249, 30}},
+        {"1280 x 800", {0, 0, 1280, 800}, {216, 102}},
+        {"second screen right of the first", {1920, 0, 1366, 768}, {1920, 70}},
+        {"smaller than the controls: top left", {0, 0, 800, 600}, {0, 30}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.screen);
+        const QPoint placed = placeOnScreen(design, controlsReach, c.available, titleBar);
+        EXPECT_EQ(placed, c.expected);
+        const QRect quit(placed + QPoint(968, 664), QSize(96, 34));
+        if (c.available.width() >= 1064) {
+            EXPECT_TRUE(c.available.contains(quit)) << "Quit is on the screen";
+        }
+    }
+}
+
 TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
 {
     // Dirty state from an earlier window must not leak into a new one.
@@ -108,8 +138,10 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
     data::DATANUM = 7;
     data::PELTIERM = false;
     fit::N0 = 3;
-    window();
+    MAIN = nullptr;
+    TMAIN &w = window();
 
+    EXPECT_EQ(MAIN, &w) << "the window is reachable before its start-up work runs";
     EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || SAVEREQUEST || PELTIERRUNNING || PRINTERSELECTED);
     EXPECT_TRUE(MANUALB);
     EXPECT_TRUE(data::PELTIERM);
@@ -146,12 +178,16 @@ TEST_F(ShellTest, FloatEditsShowTwoDecimalsAndHoldFullPrecision)
     }
 }
 
-TEST_F(ShellTest, FirstTickAdaptsTheWindowToAnalysisOnlyModeAndAsksForTheFolder)
+class StartUpTickTest : public test_support::MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+// The first tick adapts the window to the mode and asks for the measurement folder in both modes.
+TEST_P(StartUpTickTest, AdaptsTheWindowToTheModeAndAsksForTheFolder)
 {
+    const bool analysisOnly = GetParam();
     TCONNECTFORM connecting;
     CONNECTFORM = &connecting;
     connecting.show();
-    TMAIN &w = window(true);
+    TMAIN &w = window(analysisOnly);
     w.show();
     dialogs.folders.push_back(QStringLiteral("/data/runs"));
     EXPECT_EQ(w.Timer1.interval(), 250);
@@ -160,14 +196,16 @@ TEST_F(ShellTest, FirstTickAdaptsTheWindowToAnalysisOnlyModeAndAsksForTheFolder)
     CONNECTFORM = nullptr;
 
     EXPECT_FALSE(w.Timer1.isActive());
-    EXPECT_FALSE(connecting.isVisible());
+    // In live mode the Connecting window waits for the first acquisition tick.
+    EXPECT_EQ(connecting.isVisible(), !analysisOnly);
     for (QWidget *device : {static_cast<QWidget *>(w.SBmode), static_cast<QWidget *>(w.PEmode),
                             static_cast<QWidget *>(w.currentButton1), static_cast<QWidget *>(w.currentedit1),
-                            static_cast<QWidget *>(w.T1Text), static_cast<QWidget *>(w.manual)})
-        EXPECT_FALSE(device->isVisible()) << device->objectName().toStdString();
+                            static_cast<QWidget *>(w.T1Text)})
+        EXPECT_EQ(device->isVisible(), !analysisOnly) << device->objectName().toStdString();
+    EXPECT_FALSE(w.manual->isVisible());
     EXPECT_TRUE(w.CurrentText->isVisible());
     EXPECT_TRUE(w.T2Text->isVisible());
-    EXPECT_EQ(w.RedrawButton->pos(), QPoint(968, 256));
+    EXPECT_EQ(w.RedrawButton->pos(), analysisOnly ? QPoint(968, 256) : QPoint(856, 304));
 
     const QString exeDir = QCoreApplication::applicationDirPath() + "/";
     EXPECT_EQ(MAINPATH, exeDir);
@@ -177,6 +215,11 @@ TEST_F(ShellTest, FirstTickAdaptsTheWindowToAnalysisOnlyModeAndAsksForTheFolder)
     EXPECT_EQ(IMAGEDIRECTORY, "/data/runs/");
 }
 
+INSTANTIATE_TEST_SUITE_P(Mode, StartUpTickTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &mode) {
+                             return std::string(mode.param ? "AnalysisOnly" : "Live");
+                         });
+
 TEST_F(ShellTest, CancelledFolderDialogKeepsTheDefaultFolders)
 {
     TMAIN &w = window();
@@ -184,17 +227,6 @@ TEST_F(ShellTest, CancelledFolderDialogKeepsTheDefaultFolders)
     const QString exeDir = QCoreApplication::applicationDirPath() + "/";
     EXPECT_EQ(SAVEDIRECTORY, exeDir + "measures/");
     EXPECT_EQ(IMAGEDIRECTORY, exeDir + "prints/");
-}
-
-TEST_F(ShellTest, LiveModeKeepsTheDeviceControls)
-{
-    TMAIN &w = window(false);
-    w.show();
-    w.Timer1Timer();
-    for (QWidget *device : {static_cast<QWidget *>(w.SBmode), static_cast<QWidget *>(w.PEmode),
-                            static_cast<QWidget *>(w.currentButton1), static_cast<QWidget *>(w.T1Text)})
-        EXPECT_TRUE(device->isVisible()) << device->objectName().toStdString();
-    EXPECT_EQ(w.RedrawButton->pos(), QPoint(856, 304));
 }
 
 class ClosingTest : public test_support::MainWindowTest {
@@ -284,7 +316,9 @@ TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
     std::ifstream file(target("run.txt").toStdString(), std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
-    EXPECT_EQ(content.str(), files::formatMeasurement(true, std::span(data::DATA_LIST + 1, 2)));
+    const std::string record = "      0.000000      0.000000      0.000000      0.000000\r\n";
+    EXPECT_EQ(content.str(), "# Time [s]    dTemp [\xC2\xB0" "C]   Temp [\xC2\xB0" "C]   Temp_0 [\xC2\xB0" "C]       I [A]\r\n"
+                             "      1.000000" + record + "      2.000000" + record);
 }
 
 TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)

@@ -154,6 +154,90 @@ TEST_F(ChartDisplayTest, RangeEditsActOnEnterAndMouseReleaseOnly)
     EXPECT_DOUBLE_EQ(chart::TIMESCALE, 0.01);
 }
 
+// Types into an edit as a user does: select the shown text, erase it, type, press Enter.
+void typeIntoEdit(chart::FloatSpinEdit *edit, const QString &typed)
+{
+    edit->setFocus();
+    edit->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+class TypedRangeTest : public test_support::MainWindowTest {};
+
+TEST_F(TypedRangeTest, EnterTakesTheTypedValueOrTheNearestLimit)
+{
+    // Limits at start-up: time minimum 0..249.999999, maximum 0.000001..1000000; temperature
+    // minimum -50..4.999999, maximum -49.999999..50; U_T minimum -500..199.999999, maximum -199.999999..500.
+    const struct {
+        const char *edit;
+        const char *typed;
+        const double &global;
+        double expected;
+    } cases[] = {
+        {"Tempeditmax", "-10", chart::TEMPMAX, -10},
+        {"Timeeditmax", "1500.25", chart::TIMEMAX, 1500.25},
+        {"Tempeditmax", "-50", chart::TEMPMAX, -49.999999},     // below: the partner's limit
+        {"Timeeditmax", "-5", chart::TIMEMAX, 0.000001},
+        {"Timeeditmin", "500", chart::TIMEMIN, 249.999999},     // above: the partner's limit
+        {"Tempeditmax", "99999999999", chart::TEMPMAX, 50},     // very long: the outer limit
+        {"dLeditmin", "-123456789012345678901234567890", chart::THERMOMIN, -500},
+        {"Tempeditmin", "5", chart::TEMPMIN, 4.999999},         // equal to the partner: one millionth apart
+        {"dLeditmax", "-200", chart::THERMOMAX, -199.999999},
+        {"Timeeditmax", "", chart::TIMEMAX, 250},               // empty: the value stays
+        {"dLeditmin", "abc", chart::THERMOMIN, -200},           // letters: the value stays
+        {"Tempeditmin", "-1x2", chart::TEMPMIN, -12},           // a letter among digits is not taken
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " \"" + c.typed + "\"");
+        closeWindow();
+        app::TMAIN &w = window();
+        w.show();
+        auto *edit = w.findChild<chart::FloatSpinEdit *>(QLatin1String(c.edit));
+        typeIntoEdit(edit, QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(c.global, c.expected);
+        EXPECT_DOUBLE_EQ(edit->value(), c.expected);
+        EXPECT_EQ(edit->text(), QLocale::system().toString(c.expected, 'f', 2).remove(QLocale::system().groupSeparator()));
+    }
+}
+
+TEST_F(TypedRangeTest, NumbersShowNoThousandsSeparatorAndReadBackInEveryLocale)
+{
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char *shown;
+    } locales[] = {
+        {QLocale::English, QLocale::UnitedStates, "123456.00"},
+        {QLocale::German, QLocale::Germany, "123456,00"},
+        {QLocale::French, QLocale::France, "123456,00"},
+        {QLocale::C, QLocale::AnyTerritory, "123456.00"},
+    };
+    const QLocale previous;
+    for (const auto &l : locales) {
+        const QLocale locale(l.language, l.territory);
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        closeWindow();
+        app::TMAIN &w = window();
+        w.show();
+        // Typed with the locale's separator, then shown and read back unchanged.
+        typeIntoEdit(w.Timeeditmax, QString::fromLatin1(l.shown).replace('.', locale.decimalPoint()));
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 123456);
+        EXPECT_EQ(w.Timeeditmax->text(), QString::fromLatin1(l.shown));
+        typeIntoEdit(w.Timeeditmax, w.Timeeditmax->text());
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 123456);
+        // "." is a decimal point in every locale, never a thousands separator.
+        typeIntoEdit(w.Timeeditmax, QStringLiteral("300.5"));
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 300.5);
+        typeIntoEdit(w.Timeeditmax, QStringLiteral("1.000"));
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1);
+    }
+    QLocale::setDefault(previous);
+    closeWindow();
+}
+
 TEST_F(ChartDisplayTest, MaximumTypedEqualToMinimumStaysOneMillionthAbove)
 {
     w.Tempeditmax->setValue(w.Tempeditmin->value());

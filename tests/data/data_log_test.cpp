@@ -43,9 +43,4 @@ TEST(DataLog, RunNeverPassesIndex9999AndKeepsTheNewestSampleThere)
     EXPECT_EQ(DATA_LIST[9999].TIME, 10001);
 }
 
-TEST(DataLog, StaticallySizedForTenThousandAndOneRecords)
-{
-    EXPECT_EQ(sizeof(DATA_LIST), 480048u);
-}
-
 } // namespace

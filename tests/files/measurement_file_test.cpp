@@ -10,6 +10,7 @@
 #include <locale>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,7 +154,8 @@ struct CommaDecimal : std::numpunct<char> {
 TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
 {
     const std::vector<DATA_T> samples = {sample(12.5, 3.25, 25.1, 21.85, 1.2, 0)};
-    const std::string expected = formatMeasurement(true, samples);
+    const std::string expected = std::string(PELTIER_HEADER) +
+                                 "\r\n     12.500000      3.250000     25.100000     21.850000      1.200000\r\n";
 
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
     const std::string previousC = std::setlocale(LC_ALL, nullptr);
@@ -167,6 +169,22 @@ TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
     EXPECT_EQ(written, expected) << (germanC ? "de_DE C locale active" : "only a comma C++ locale");
     EXPECT_EQ(loaded.records, 1);
     EXPECT_EQ(readFields(log[1], true), (Fields{12.5, 3.25, 25.1, 21.85, 1.2}));
+}
+
+TEST_F(MeasurementFileOnDisk, ExampleFilesLoadAndSaveByteForByte)
+{
+    for (const char *name : {"peltier.txt", "seebeck.txt"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path example = std::filesystem::path(THERMEX_EXAMPLES_DIR) / name;
+        Log log;
+        const LoadResult loaded = readMeasurementFile(example, log.span());
+        ASSERT_EQ(loaded.status, LoadStatus::Complete) << loaded.message;
+        const auto copy = folder / name;
+        ASSERT_TRUE(writeMeasurementFile(copy, loaded.peltier, std::span(&log[1], static_cast<std::size_t>(loaded.records))).ok);
+        const std::string original = readBytes(example);
+        EXPECT_FALSE(original.empty());
+        EXPECT_TRUE(readBytes(copy) == original) << "the saved copy differs from the example";
+    }
 }
 
 TEST_F(MeasurementFileOnDisk, SaveThenLoadGivesBackTheSamples)
@@ -183,10 +201,10 @@ TEST_F(MeasurementFileOnDisk, SaveThenLoadGivesBackTheSamples)
 
         Log log;
         const LoadResult loaded = readMeasurementFile(file, log.span());
-        ASSERT_TRUE(loaded.opened) << loaded.error;
+        ASSERT_EQ(loaded.status, LoadStatus::Complete) << loaded.message;
+        EXPECT_EQ(loaded.message, "");
         EXPECT_EQ(loaded.peltier, peltier);
         EXPECT_EQ(loaded.records, 3);
-        EXPECT_FALSE(loaded.truncated);
         for (std::size_t i = 0; i < samples.size(); ++i) {
             const Fields expected = readFields(samples[i], peltier);
             const Fields actual = readFields(log[i + 1], peltier);
@@ -200,13 +218,34 @@ TEST_F(MeasurementFileOnDisk, SaveThenLoadGivesBackTheSamples)
     EXPECT_EQ(filesIn(folder).size(), 2u) << "no temporary file is left behind";
 }
 
-TEST_F(MeasurementFileOnDisk, SaveReplacesAnExistingFile)
+TEST_F(MeasurementFileOnDisk, SaveOverAnExistingFileChangesOnlyItsContent)
 {
+    const std::vector<DATA_T> samples = {sample(1, 2, 3, 4, 5, 6)};
+    const std::string expected = std::string(SEEBECK_HEADER) +
+                                 "\r\n      1.000000      2.000000      3.000000      4.000000      6.000000\r\n";
+    namespace fs = std::filesystem;
+
+    // Access rights of the replaced file are kept.
     const auto file = folder / "run.txt";
     writeBytes(file, std::string(100000, 'x'));
-    const std::vector<DATA_T> samples = {sample(1, 2, 3, 4, 5, 6)};
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(writeMeasurementFile(file, false, samples).ok);
-    EXPECT_EQ(readBytes(file), formatMeasurement(false, samples));
+    EXPECT_EQ(readBytes(file), expected);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A symbolic link is written through to its target and stays a link.
+    fs::create_directory(folder / "real");
+    writeBytes(folder / "real" / "target.txt", "old");
+    fs::create_symlink(fs::path("real") / "target.txt", folder / "link.txt");
+    ASSERT_TRUE(writeMeasurementFile(folder / "link.txt", false, samples).ok);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+    EXPECT_EQ(readBytes(folder / "real" / "target.txt"), expected);
+
+    // Files with the names a temporary file might take are nobody's business of the save.
+    writeBytes(folder / "run.txt.thermex-tmp", "unrelated");
+    ASSERT_TRUE(writeMeasurementFile(file, false, samples).ok);
+    EXPECT_EQ(readBytes(folder / "run.txt.thermex-tmp"), "unrelated");
+    EXPECT_EQ(filesIn(folder).size(), 4u) << "no temporary file is left behind";
 }
 
 TEST_F(MeasurementFileOnDisk, FailedSaveNamesTheFileAndLeavesEverythingAsItWas)
@@ -264,13 +303,18 @@ struct ReadCase {
     std::string text;
     bool peltier;
     std::vector<Fields> records;
+    LoadStatus status = LoadStatus::Complete;
+    int64_t stopLine = 0;
+    const char *message = ""; // a part of the message the user sees
 };
 
 TEST(MeasurementReader, ReadsRecordsByTheReadingRules)
 {
     const std::string peltier = std::string(PELTIER_HEADER) + "\r\n";
     const std::string seebeck = std::string(SEEBECK_HEADER) + "\r\n";
-    const Fields zeros{};
+    const auto refused = LoadStatus::Refused;
+    const auto stopped = LoadStatus::Stopped;
+    const char *noRecords = "\"the text\" holds no measurement records";
     const ReadCase cases[] = {
         {"records split over lines", peltier + "1 2 3 4\r\n5\r\n6\r\n7 8\r\n9 10\r\n", true,
          {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
@@ -281,30 +325,40 @@ TEST(MeasurementReader, ReadsRecordsByTheReadingRules)
         {"no line end after the last record", seebeck + "1 2 3 4 5", false, {{1, 2, 3, 4, 5}}},
         {"blanks and empty lines after the last record", seebeck + "1 2 3 4 5\r\n\r\n  \t\r\n\r\n", false,
          {{1, 2, 3, 4, 5}}},
-        {"header only", peltier, true, {zeros}},
-        {"header and empty lines only", seebeck + "\r\n \r\n", false, {zeros}},
-        {"empty file", "", false, {zeros}},
-        {"header without line end", std::string(PELTIER_HEADER), true, {zeros}},
         {"data line taken as header", "1 2 3 4 5\r\n6 7 8 9 10\r\n", false, {{6, 7, 8, 9, 10}}},
-        {"record cut short by the end of the file", seebeck + "1 2 3 4 5\r\n6 7 8", false,
-         {{1, 2, 3, 4, 5}, {6, 7, 8, 0, 0}}},
-        {"malformed number ends the record and the reading", seebeck + "1 2 3 4 5\r\n6 7 x 9 10\r\n11 12 13 14 15\r\n",
-         false, {{1, 2, 3, 4, 5}, {6, 7, 0, 0, 0}}},
+        // no complete record: refused
+        {"empty file", "", false, {}, refused, 0, noRecords},
+        {"header only", peltier, true, {}, refused, 0, noRecords},
+        {"header without line end", std::string(PELTIER_HEADER), true, {}, refused, 0, noRecords},
+        {"header and empty lines only", seebeck + "\r\n \r\n", false, {}, refused, 0, noRecords},
         {"decimal comma", peltier + "     12,500000      3,250000     25,100000     21,850000      1,200000\r\n",
-         true, {zeros}},
-        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8 12 \x01\x02", 24), false, {zeros}},
+         true, {}, refused, 2, "(line 2: \"12,500000\" is not a number)"},
+        {"first value NaN", seebeck + "nan 1 2 3 4\r\n", false, {}, refused, 2, "\"nan\" is not a number"},
+        {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8 12 \x01\x02", 24), false, {}, refused, 4,
+         "\"IHDR??\" is not a number"},
+        {"only record cut short", seebeck + "\r\n1 2 3", false, {}, refused, 3, "ends in the middle of a record"},
+        // the complete records before a broken one are loaded, the broken one is not
+        {"record cut short by the end of the file", seebeck + "1 2 3 4 5\r\n6 7\r\n8", false, {{1, 2, 3, 4, 5}},
+         stopped, 3, "Reading \"the text\" stopped at line 3: the file ends in the middle of a record. 1 record was loaded."},
+        {"malformed number", seebeck + "1 2 3 4 5\r\n6 7 8 9 10\n11 12\r\nx 14 15\r\n16 17 18 19 20\r\n", false,
+         {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}, stopped, 5, "stopped at line 5: \"x\" is not a number. 2 records were loaded."},
     };
     for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
         Log log;
         const LoadResult result = parseMeasurement(c.text, log.span());
-        EXPECT_TRUE(result.opened) << c.name;
-        EXPECT_EQ(result.peltier, c.peltier) << c.name;
-        EXPECT_FALSE(result.truncated) << c.name;
-        ASSERT_EQ(result.records, static_cast<int32_t>(c.records.size())) << c.name;
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.peltier, c.peltier);
+        EXPECT_EQ(result.stopLine, c.stopLine);
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.empty(), c.status == LoadStatus::Complete) << result.message;
+        ASSERT_EQ(result.records, static_cast<int32_t>(c.records.size()));
         for (std::size_t i = 0; i < c.records.size(); ++i)
-            EXPECT_EQ(readFields(log[i + 1], c.peltier), c.records[i]) << c.name << ", record " << i + 1;
-        EXPECT_EQ(log[0].TIME, UNTOUCHED) << c.name;
-        EXPECT_EQ(log[c.records.size() + 1].TIME, UNTOUCHED) << c.name;
+            EXPECT_EQ(readFields(log[i + 1], c.peltier), c.records[i]) << "record " << i + 1;
+        EXPECT_EQ(log[0].TIME, UNTOUCHED);
+        EXPECT_EQ(readFields(log[c.records.size() + 1], c.peltier),
+                  (Fields{UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED, UNTOUCHED}))
+            << "nothing of a broken record is stored";
     }
 }
 
@@ -326,16 +380,19 @@ TEST(MeasurementReader, AcceptsOnlyTheNumberForm)
         {"12.5abc", {}},     {"-", {}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.token);
         Log log;
-        const std::string text = "header\r\n" + std::string(c.token) + " 2 3 4 5\r\n6 7 8 9 10\r\n";
+        const std::string text = "header\r\n6 7 8 9 10\r\n" + std::string(c.token) + " 2 3 4 5\r\n";
         const LoadResult result = parseMeasurement(text, log.span());
         if (c.value) {
-            EXPECT_EQ(result.records, 2) << c.token;
-            EXPECT_EQ(log[1].TIME, *c.value) << c.token;
-            EXPECT_EQ(log[1].DT, 2) << c.token;
+            EXPECT_EQ(result.status, LoadStatus::Complete);
+            EXPECT_EQ(result.records, 2);
+            EXPECT_EQ(log[2].TIME, *c.value);
+            EXPECT_EQ(log[2].DT, 2);
         } else {
-            EXPECT_EQ(result.records, 1) << c.token;
-            EXPECT_EQ(readFields(log[1], false), Fields{}) << c.token;
+            EXPECT_EQ(result.status, LoadStatus::Stopped);
+            EXPECT_EQ(result.records, 1);
+            EXPECT_EQ(log[2].TIME, UNTOUCHED);
         }
     }
 }
@@ -364,42 +421,83 @@ TEST(MeasurementReader, PeltierHeaderIsRecognisedByIAAnywhereInLineOne)
     }
 }
 
-TEST(MeasurementReader, StoresAtMostTenThousandRecords)
+TEST(MeasurementReader, StoresAtMostTenThousandRecordsAndSaysSoOnlyWhenAnotherRecordFollows)
 {
     std::vector<DATA_T> samples;
     for (int i = 1; i <= 2 * DATASIZE; ++i)
         samples.push_back(sample(i, 0, 0, 0, 0, 0));
-    const std::string all = formatMeasurement(false, samples);
-    const std::string exactlyFull = formatMeasurement(false, std::span(samples).first(DATASIZE)) + "\r\n \r\n";
-
-    // A guard entry right after the log shows that nothing is written past index DATASIZE.
-    std::vector<DATA_T> buffer(DATASIZE + 2, sample(UNTOUCHED, 0, 0, 0, 0, 0));
-    const LoadResult truncated = parseMeasurement(all, MeasurementLog(buffer.data(), DATASIZE + 1));
-    EXPECT_TRUE(truncated.truncated);
-    EXPECT_EQ(truncated.records, DATASIZE);
-    EXPECT_EQ(buffer[1].TIME, 1);
-    EXPECT_EQ(buffer[DATASIZE].TIME, DATASIZE);
-    EXPECT_EQ(buffer[DATASIZE + 1].TIME, UNTOUCHED);
-
-    const LoadResult full = parseMeasurement(exactlyFull, MeasurementLog(buffer.data(), DATASIZE + 1));
-    EXPECT_FALSE(full.truncated);
-    EXPECT_EQ(full.records, DATASIZE);
+    const std::string full = formatMeasurement(false, std::span(samples).first(DATASIZE));
+    const struct {
+        const char *name;
+        std::string text;
+        LoadStatus status;
+        const char *message;
+    } cases[] = {
+        {"twice as many", formatMeasurement(false, samples), LoadStatus::Truncated,
+         "\"the text\" holds more than 10000 records. Only the first 10000 were loaded."},
+        {"exactly full, blank lines after", full + "\r\n \r\n", LoadStatus::Complete, ""},
+        {"exactly full, then a broken record", full + "1 2 3\r\n", LoadStatus::Stopped, "stopped at line 10002"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A guard entry right after the log shows that nothing is written past index DATASIZE.
+        std::vector<DATA_T> buffer(DATASIZE + 2, sample(UNTOUCHED, 0, 0, 0, 0, 0));
+        const LoadResult result = parseMeasurement(c.text, MeasurementLog(buffer.data(), DATASIZE + 1));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+        EXPECT_EQ(result.records, DATASIZE);
+        EXPECT_EQ(buffer[1].TIME, 1);
+        EXPECT_EQ(buffer[DATASIZE].TIME, DATASIZE);
+        EXPECT_EQ(buffer[DATASIZE + 1].TIME, UNTOUCHED);
+    }
 }
 
-TEST_F(MeasurementFileOnDisk, FileThatCannotBeLoadedIsReportedAndTheLogIsUntouched)
+TEST_F(MeasurementFileOnDisk, WhatIsNoMeasurementFileIsRefusedAtOnceAndTheLogIsUntouched)
 {
-    const auto huge = folder / "huge.txt";
-    writeBytes(huge, "I [A]\r\n1 2 3 4 5\r\n");
-    std::filesystem::resize_file(huge, std::uintmax_t{1} << 32); // sparse: costs no disk space
-    const std::filesystem::path files[] = {folder / "missing.txt", folder, huge, "/dev/zero"};
-    for (const auto &file : files) {
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0); // opening it would wait for a writer for ever
+    const auto empty = folder / "empty.txt";
+    writeBytes(empty, "");
+    const struct {
+        std::filesystem::path file;
+        const char *reason;
+    } cases[] = {
+        {folder / "missing.txt", "No such file or directory"},
+        {folder, "it is a folder"},
+        {"/dev/zero", "it is not a regular file"},
+        {fifo, "it is not a regular file"},
+        {empty, "holds no measurement records"},
+        {"/proc/self/mem", "reading failed: Input/output error"}, // a file whose first read fails
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
         Log log;
-        const LoadResult result = readMeasurementFile(file, log.span());
-        EXPECT_FALSE(result.opened) << file;
-        EXPECT_NE(result.error.find(file.string()), std::string::npos) << result.error;
-        EXPECT_EQ(result.records, 0) << file;
-        EXPECT_EQ(log[1].TIME, UNTOUCHED) << file;
+        const LoadResult result = readMeasurementFile(c.file, log.span());
+        EXPECT_EQ(result.status, LoadStatus::Refused);
+        EXPECT_NE(result.message.find("\"" + c.file.string() + "\""), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_EQ(result.records, 0);
+        EXPECT_EQ(log[1].TIME, UNTOUCHED);
     }
+}
+
+TEST_F(MeasurementFileOnDisk, LargeFileIsStreamedUpToTheRecordsTheLogHolds)
+{
+    // 60 MB: a full log, then a tail of blanks (sparse, so it costs no disk space).
+    const auto large = folder / "large.txt";
+    std::vector<DATA_T> samples(DATASIZE + 1, sample(1, 2, 3, 4, 5, 6));
+    writeBytes(large, formatMeasurement(true, samples));
+    std::filesystem::resize_file(large, std::uintmax_t{60} << 20);
+    Log log;
+    const LoadResult result = readMeasurementFile(large, log.span());
+    EXPECT_EQ(result.status, LoadStatus::Truncated);
+    EXPECT_EQ(result.records, DATASIZE);
+    EXPECT_EQ(log[DATASIZE].CURRENT, 5);
+
+    // The same tail after fewer records is read through to its end.
+    writeBytes(large, formatMeasurement(true, std::span(samples).first(3)));
+    std::filesystem::resize_file(large, std::uintmax_t{60} << 20);
+    EXPECT_EQ(readMeasurementFile(large, log.span()).status, LoadStatus::Complete);
 }
 
 } // namespace

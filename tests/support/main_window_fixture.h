@@ -73,6 +73,9 @@ protected:
         return *mWindow;
     }
 
+    // The next window() starts again from the start-up state.
+    void closeWindow() { mWindow.reset(); }
+
     ScriptedDialogs dialogs;
     std::optional<int> exitCode;
 
