@@ -185,16 +185,19 @@ TEST_F(LoadTest, EachViewShowsItsAxesAndSeriesWhicheverFileCameBefore)
 TEST_F(LoadTest, SeriesAreDrawnInTheirOrderAndColours)
 {
     TMAIN &w = window();
-    // Series and lines in the chart's order, markers first.
-    const QList<QCPLayerable *> order = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2,
-                                         w.Chart->thermo_TimeLineSeries, w.Chart->Temp_TimeLineSeries,
+    // Series and lines in the chart's order; the markers first, over the data.
+    const QList<QCPLayerable *> order = {w.Chart->thermo_TimeLineSeries, w.Chart->Temp_TimeLineSeries,
                                          w.Chart->thermoConstantLine, w.Chart->thermo_TempLineSeries,
                                          w.Chart->LinFuncSeries, w.Chart->ExpFuncSeries};
     QList<QCPLayerable *> drawn = w.Chart->layer("main")->children();
     drawn.removeIf([&](QCPLayerable *l) { return !order.contains(l); });
     EXPECT_EQ(drawn, order);
-    EXPECT_EQ(w.Chart->ChartConstantLine1->pen().color().name(), "#00ff00");
-    EXPECT_EQ(w.Chart->ChartConstantLine2->pen().color().name(), "#ff0000");
+    const QList<QCPLayerable *> markers = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2};
+    QList<QCPLayerable *> over = w.Chart->layer("overlay")->children();
+    over.removeIf([&](QCPLayerable *l) { return !markers.contains(l); });
+    EXPECT_EQ(over, markers);
+    EXPECT_EQ(w.Chart->ChartConstantLine1->colour().name(), "#00ff00");
+    EXPECT_EQ(w.Chart->ChartConstantLine2->colour().name(), "#ff0000");
     EXPECT_EQ(w.Chart->thermoConstantLine->pen().color().name(), "#008000");
 
     // The middle sample lies inside every frame: its dot has the colour of its series.
