@@ -119,8 +119,8 @@ void sendMouse(QWidget *widget, QEvent::Type type, double x, Qt::MouseButtons bu
 }
 
 // One move of a grabbed marker over a full log, painted: the walk to the marker, the readout's
-// texts and the overlay repaint. Argument 0: Seebeck log in the X view; 1: Peltier log in the
-// Peltier view.
+// texts and the overlay repaint. First argument 0: Seebeck log in the X view; 1: Peltier log in
+// the Peltier view. Second argument 0 hides the readout, for the cost of the drag alone.
 void BM_MarkerDragWithReadout(benchmark::State &state)
 {
     Workbench bench;
@@ -132,6 +132,7 @@ void BM_MarkerDragWithReadout(benchmark::State &state)
         bench.window.FitlinButtonClick();
     }
     chart::ThermoChart *c = bench.window.Chart;
+    c->markerReadout->setVisible(state.range(1) == 1);
     c->replot();
     // The second marker, far right, makes the walk to it run over most of the log.
     sendMouse(c, QEvent::MouseButtonPress, c->xAxis->coordToPixel(0.9), Qt::LeftButton);
@@ -144,7 +145,7 @@ void BM_MarkerDragWithReadout(benchmark::State &state)
     sendMouse(c, QEvent::MouseButtonRelease, c->xAxis->coordToPixel(0.9), Qt::NoButton);
     state.counters["boxes"] = static_cast<double>(c->markerReadout->drawnBoxes().size());
 }
-BENCHMARK(BM_MarkerDragWithReadout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkerDragWithReadout)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

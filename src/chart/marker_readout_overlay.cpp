@@ -71,6 +71,8 @@ MarkerReadoutLayer::MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *
     : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText)
 {
     setLayer(QStringLiteral("overlay"));
+    for (QTextDocument &text : mTexts)
+        text.setDocumentMargin(0);
 }
 
 void MarkerReadoutLayer::applyDefaultAntialiasingHint(QCPPainter *painter) const
@@ -90,7 +92,7 @@ QString linesAsHtml(const QStringList &lines)
 
 } // namespace
 
-std::vector<ReadoutBox> MarkerReadoutLayer::layOut() const
+std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
 {
     if (!mMarkers[0]->visible() || !mMarkers[1]->visible() || data::DATANUM < 1)
         return {};
@@ -103,13 +105,11 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut() const
 
     std::vector<ReadoutBox> boxes{{{}, kLime, texts.marker1}, {{}, kRed, texts.marker2}, {{}, kDifferences, texts.differences}};
     const QRectF frame = mParentPlot->axisRect()->rect();
-    QTextDocument text;
-    text.setDocumentMargin(0);
-    text.setDefaultFont(mFitText->font());
-    auto sized = [&](ReadoutBox &box) {
-        text.setHtml(linesAsHtml(box.lines));
-        box.rect = QRectF(QPointF(), text.size() + QSizeF(2 * kPadding, 2 * kPadding));
-    };
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        mTexts[i].setDefaultFont(mFitText->font());
+        mTexts[i].setHtml(linesAsHtml(boxes[i].lines));
+        boxes[i].rect = QRectF(QPointF(), mTexts[i].size() + QSizeF(2 * kPadding, 2 * kPadding));
+    }
     auto withinFrame = [&frame](double left, double width) {
         return std::clamp(left, frame.left(), std::max(frame.left(), frame.right() - width));
     };
@@ -118,14 +118,12 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut() const
     // A marker's values stand to its right, or to its left where the frame ends.
     for (int i = 0; i < 2; ++i) {
         ReadoutBox &box = boxes[i];
-        sized(box);
         const double x = i == 0 ? x1 : x2;
         double left = x + kGap;
         if (left + box.rect.width() > frame.right())
             left = x - kGap - box.rect.width();
         box.rect.moveTopLeft({withinFrame(left, box.rect.width()), 0});
     }
-    sized(boxes[2]);
     boxes[2].rect.moveTopLeft({withinFrame((x1 + x2 - boxes[2].rect.width()) / 2, boxes[2].rect.width()), 0});
 
     std::vector<QRectF> rects;
@@ -142,17 +140,14 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut() const
 void MarkerReadoutLayer::draw(QCPPainter *painter)
 {
     mDrawn = layOut();
-    QTextDocument text;
-    text.setDocumentMargin(0);
-    text.setDefaultFont(mFitText->font());
-    for (const ReadoutBox &box : mDrawn) {
+    for (size_t i = 0; i < mDrawn.size(); ++i) {
+        const ReadoutBox &box = mDrawn[i];
         painter->fillRect(box.rect, kBoxBackground);
-        text.setHtml(linesAsHtml(box.lines));
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, box.colour);
         painter->save();
         painter->translate(box.rect.topLeft() + QPointF(kPadding, kPadding));
-        text.documentLayout()->draw(painter, context);
+        mTexts[i].documentLayout()->draw(painter, context);
         painter->restore();
     }
 }

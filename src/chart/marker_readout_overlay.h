@@ -10,7 +10,9 @@
 #include <QLocale>
 #include <QRectF>
 #include <QStringList>
+#include <QTextDocument>
 
+#include <array>
 #include <vector>
 
 namespace thermex::chart {
@@ -51,10 +53,12 @@ protected:
     void draw(QCPPainter *painter) override;
 
 private:
-    std::vector<ReadoutBox> layOut() const;
+    // Sets each box's text into its document, which draw() then paints.
+    std::vector<ReadoutBox> layOut();
 
     const IntervalMarker *mMarkers[2];
     const FitTextLayer *mFitText;
+    std::array<QTextDocument, 3> mTexts; // marker 1, marker 2, differences
     std::vector<ReadoutBox> mDrawn;
 };
 
