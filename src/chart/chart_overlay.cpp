@@ -118,7 +118,7 @@ void IntervalMarker::draw(QCPPainter *painter)
 {
     const double x = std::round(pixelX());
     const QRect frame = mKeyAxis->axisRect()->rect();
-    painter->setPen(QPen(mColour, 1));
+    painter->setPen(pen());
     painter->drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
 }
 

@@ -41,10 +41,10 @@ class IntervalMarker : public UnitFrameLayerable {
 public:
     IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour);
 
-    const QColor &colour() const { return mColour; }
     double position() const { return mPosition; }
     void setPosition(double position) { mPosition = position; }
     double pixelX() const { return mKeyAxis->coordToPixel(mPosition); }
+    QPen pen() const { return QPen(mColour, 1); }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;

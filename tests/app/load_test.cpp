@@ -185,19 +185,22 @@ TEST_F(LoadTest, EachViewShowsItsAxesAndSeriesWhicheverFileCameBefore)
 TEST_F(LoadTest, SeriesAreDrawnInTheirOrderAndColours)
 {
     TMAIN &w = window();
-    // Series and lines in the chart's order; the markers first, over the data.
+    // Series and lines in the chart's order; the markers, the fit text and the markers' readout
+    // over all of them.
     const QList<QCPLayerable *> order = {w.Chart->thermo_TimeLineSeries, w.Chart->Temp_TimeLineSeries,
                                          w.Chart->thermoConstantLine, w.Chart->thermo_TempLineSeries,
                                          w.Chart->LinFuncSeries, w.Chart->ExpFuncSeries};
     QList<QCPLayerable *> drawn = w.Chart->layer("main")->children();
     drawn.removeIf([&](QCPLayerable *l) { return !order.contains(l); });
     EXPECT_EQ(drawn, order);
-    const QList<QCPLayerable *> markers = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2};
+    const QList<QCPLayerable *> overlay = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2, w.Chart->fitText,
+                                           w.Chart->markerReadout};
     QList<QCPLayerable *> over = w.Chart->layer("overlay")->children();
-    over.removeIf([&](QCPLayerable *l) { return !markers.contains(l); });
-    EXPECT_EQ(over, markers);
-    EXPECT_EQ(w.Chart->ChartConstantLine1->colour().name(), "#00ff00");
-    EXPECT_EQ(w.Chart->ChartConstantLine2->colour().name(), "#ff0000");
+    over.removeIf([&](QCPLayerable *l) { return !overlay.contains(l); }); // QCustomPlot's selection rectangle
+    EXPECT_EQ(over, overlay);
+    EXPECT_EQ(w.Chart->layer("overlay"), w.Chart->layer(w.Chart->layerCount() - 1)) << "the top layer";
+    EXPECT_EQ(w.Chart->ChartConstantLine1->pen().color().name(), "#00ff00");
+    EXPECT_EQ(w.Chart->ChartConstantLine2->pen().color().name(), "#ff0000");
     EXPECT_EQ(w.Chart->thermoConstantLine->pen().color().name(), "#008000");
 
     // The middle sample lies inside every frame: its dot has the colour of its series.
