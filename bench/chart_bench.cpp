@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,6 +34,23 @@ QString fullSeebeckFile(const QTemporaryDir &folder)
     }
     const QString path = folder.filePath(QStringLiteral("full.txt"));
     files::writeMeasurementFile(path.toStdString(), false, samples);
+    return path;
+}
+
+// A Peltier run of 10000 samples: the temperature difference relaxing towards its final value.
+QString fullPeltierFile(const QTemporaryDir &folder)
+{
+    std::vector<data::DATA_T> samples(data::DATASIZE);
+    for (int i = 0; i < data::DATASIZE; ++i) {
+        data::DATA_T &s = samples[i];
+        s.TIME = i + 1;
+        s.DT = 30 * std::exp(-s.TIME / 2500) + 2 + 0.02 * std::sin(i * 0.7);
+        s.T2 = 22;
+        s.T1 = s.T2 + s.DT;
+        s.CURRENT = 1.5;
+    }
+    const QString path = folder.filePath(QStringLiteral("full_peltier.txt"));
+    files::writeMeasurementFile(path.toStdString(), true, samples);
     return path;
 }
 
@@ -98,6 +116,43 @@ void BM_ImageButtonFullLog(benchmark::State &state)
         QFileInfo(bench.folder.filePath(QDir(bench.folder.path()).entryList({"*.jpg"}).value(0))).size());
 }
 BENCHMARK(BM_ImageButtonFullLog)->Unit(benchmark::kMillisecond);
+
+void sendMouse(QWidget *widget, QEvent::Type type, double x, Qt::MouseButtons buttons)
+{
+    const QPointF at(x, widget->height() / 2.0);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// One move of a grabbed marker over a full log, painted: the walk to the marker, the readout's
+// texts and the overlay repaint. First argument 0: Seebeck log in the X view; 1: Peltier log in
+// the Peltier view. Second argument 0 hides the readout, for the cost of the drag alone.
+void BM_MarkerDragWithReadout(benchmark::State &state)
+{
+    Workbench bench;
+    const bool peltier = state.range(0) == 1;
+    if (peltier) {
+        bench.window.LOADDRAW(fullPeltierFile(bench.folder));
+        bench.window.FitexpButtonClick();
+    } else {
+        bench.window.FitlinButtonClick();
+    }
+    chart::ThermoChart *c = bench.window.Chart;
+    c->markerReadout->setVisible(state.range(1) == 1);
+    c->replot();
+    // The second marker, far right, makes the walk to it run over most of the log.
+    sendMouse(c, QEvent::MouseButtonPress, c->xAxis->coordToPixel(0.9), Qt::LeftButton);
+    bool right = true;
+    for (auto _ : state) {
+        sendMouse(c, QEvent::MouseMove, c->xAxis->coordToPixel(right ? 0.99 : 0.9), Qt::LeftButton);
+        c->repaint();
+        right = !right;
+    }
+    sendMouse(c, QEvent::MouseButtonRelease, c->xAxis->coordToPixel(0.9), Qt::NoButton);
+    state.counters["boxes"] = static_cast<double>(c->markerReadout->drawnBoxes().size());
+}
+BENCHMARK(BM_MarkerDragWithReadout)->Args({0, 1})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

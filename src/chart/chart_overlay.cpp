@@ -165,6 +165,7 @@ void FitTextLayer::applyDefaultAntialiasingHint(QCPPainter *painter) const
 
 void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
 {
+    mDrawnArea = QRectF();
     if (!fit::LINFITB && !fit::EXPFITB)
         return;
     painter->setFont(mFont);
@@ -182,6 +183,7 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
             painter->translate(x, line.y);
             piece.documentLayout()->draw(painter, context);
             painter->restore();
+            mDrawnArea |= QRectF(QPointF(x, line.y), piece.size());
             x += piece.idealWidth();
         }
     }

@@ -85,6 +85,8 @@ public:
 
     void ChartAfterDraw(QCPPainter *painter);
     const QFont &font() const { return mFont; }
+    // Where the last drawing wrote the fit text; empty when no fit result is shown.
+    const QRectF &drawnArea() const { return mDrawnArea; }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
@@ -92,6 +94,7 @@ protected:
 
 private:
     QFont mFont;
+    QRectF mDrawnArea;
 };
 
 } // namespace thermex::chart

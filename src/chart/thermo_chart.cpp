@@ -103,6 +103,7 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
     fitText = new FitTextLayer(this, titleFont());
+    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
     useTextInPixelSizes();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/chart_overlay.h"
+#include "chart/marker_readout_overlay.h"
 #include "chart/point_series.h"
 
 #include <qcustomplot.h>
@@ -58,6 +59,7 @@ public:
     FunctionSeries *LinFuncSeries;
     FunctionSeries *ExpFuncSeries;
     FitTextLayer *fitText;
+    MarkerReadoutLayer *markerReadout;
 
     // Where a select press puts the two markers: 10 % and 90 % of the upper bound of the unit axis
     // under the series, which is 1.

@@ -185,14 +185,16 @@ TEST_F(LoadTest, EachViewShowsItsAxesAndSeriesWhicheverFileCameBefore)
 TEST_F(LoadTest, SeriesAreDrawnInTheirOrderAndColours)
 {
     TMAIN &w = window();
-    // Series and lines in the chart's order; the markers, then the fit text, over all of them.
+    // Series and lines in the chart's order; the markers, the fit text and the markers' readout
+    // over all of them.
     const QList<QCPLayerable *> order = {w.Chart->thermo_TimeLineSeries, w.Chart->Temp_TimeLineSeries,
                                          w.Chart->thermoConstantLine, w.Chart->thermo_TempLineSeries,
                                          w.Chart->LinFuncSeries, w.Chart->ExpFuncSeries};
     QList<QCPLayerable *> drawn = w.Chart->layer("main")->children();
     drawn.removeIf([&](QCPLayerable *l) { return !order.contains(l); });
     EXPECT_EQ(drawn, order);
-    const QList<QCPLayerable *> overlay = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2, w.Chart->fitText};
+    const QList<QCPLayerable *> overlay = {w.Chart->ChartConstantLine1, w.Chart->ChartConstantLine2, w.Chart->fitText,
+                                           w.Chart->markerReadout};
     QList<QCPLayerable *> over = w.Chart->layer("overlay")->children();
     over.removeIf([&](QCPLayerable *l) { return !overlay.contains(l); }); // QCustomPlot's selection rectangle
     EXPECT_EQ(over, overlay);

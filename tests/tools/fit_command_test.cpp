@@ -130,6 +130,50 @@ TEST_F(FitCommandTest, SeveralFilesMakeOneTableAndTheWorstOutcomeIsTheExitCode)
     EXPECT_NE(err.str().find(missing + ": "), std::string::npos) << err.str();
 }
 
+// The window's readout between the markers: the interval's ends in log order and their differences.
+TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
+{
+    struct Case {
+        const char *name;
+        bool peltier;
+        const char *from, *to;
+        std::map<std::string, double> values;
+        const char *emptyKeys;
+    } cases[] = {
+        {"Peltier file: times, no thermovoltage", true, "20.4", "60",
+         {{"n0", 21}, {"n1", 60}, {"t0", 21}, {"t1", 60}, {"dt", 39}, {"dT0", 10 * std::exp(-1.05) - 5},
+          {"dT1", 10 * std::exp(-3.0) - 5}, {"ddT", 10 * (std::exp(-3.0) - std::exp(-1.05))},
+          {"rate", 10 * (std::exp(-3.0) - std::exp(-1.05)) / 39}},
+         "U0 U1 dU"},
+        {"Seebeck file: temperature differences, markers in reverse order", false, "10", "5",
+         {{"n0", 10}, {"n1", 20}, {"t0", 10}, {"t1", 20}, {"dt", 10}, {"dT0", 5}, {"dT1", 10}, {"ddT", 5}, {"U0", 0.45},
+          {"U1", 0.65}, {"dU", 0.2}, {"rate", 0.5}},
+         ""},
+        {"both ends on one sample: no rate", true, "30", "30", {{"n0", 30}, {"n1", 30}, {"dt", 0}, {"ddT", 0}}, "rate"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.peltier ? relaxation() : seebeckLine();
+        ASSERT_EQ(run({"--markers", "--from", c.from, "--to", c.to, file}), fitcli::EXIT_ALLVALID) << err.str();
+        auto v = keyValues();
+        EXPECT_EQ(v["kind"], c.peltier ? "peltier" : "seebeck");
+        EXPECT_EQ(v["status"], "ok");
+        for (const auto &[key, value] : c.values) {
+            SCOPED_TRACE(key);
+            ASSERT_FALSE(v[key].empty());
+            EXPECT_NEAR(std::stod(v[key]), value, 2e-6); // the file holds six decimals
+        }
+        std::istringstream empty(c.emptyKeys);
+        for (std::string key; empty >> key;)
+            EXPECT_EQ(v.at(key), "") << key;
+    }
+    // Without --from/--to the markers stand where the select press puts them.
+    ASSERT_EQ(run({"--markers", seebeckLine()}), fitcli::EXIT_ALLVALID);
+    EXPECT_EQ(keyValues()["n0"], "7");
+    EXPECT_EQ(keyValues()["n1"], "48");
+    EXPECT_EQ(run({"--markers", "--exp", seebeckLine()}), fitcli::EXIT_BADINPUT);
+}
+
 TEST_F(FitCommandTest, BadUsageAndTheWrongKindOfFileAreExitTwo)
 {
     const std::string good = relaxation();

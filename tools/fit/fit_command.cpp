@@ -7,11 +7,13 @@
 #include "data/data_log.h"
 #include "files/chart_output.h"
 #include "fit/curve_fits.h"
+#include "fit/marker_readout.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,10 +25,12 @@ namespace {
 const char kUsage[] = "usage: thermex-fit FILE\n"
                       "       thermex-fit --linear [--from X0 --to X1] FILE...\n"
                       "       thermex-fit --exp    [--from T0 --to T1] FILE...\n"
+                      "       thermex-fit --markers [--from X0 --to X1] FILE...\n"
                       "       each with --image OUT.jpg (one FILE) or --image-dir DIR to draw the chart\n";
 
 struct Options {
     std::optional<fit::FitKind> kind;
+    bool markers = false; // the values at the markers and their differences, no fit
     std::optional<double> from, to;
     std::vector<std::string> files;
     std::string image;    // the one file's chart image
@@ -58,12 +62,15 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
-        if (argument == "--linear" || argument == "--exp") {
-            if (options.kind) {
-                err << "thermex-fit: give --linear or --exp once\n";
+        if (argument == "--linear" || argument == "--exp" || argument == "--markers") {
+            if (options.kind || options.markers) {
+                err << "thermex-fit: give one of --linear, --exp and --markers, once\n";
                 return std::nullopt;
             }
-            options.kind = argument == "--linear" ? fit::FitKind::Linear : fit::FitKind::Exponential;
+            if (argument == "--markers")
+                options.markers = true;
+            else
+                options.kind = argument == "--linear" ? fit::FitKind::Linear : fit::FitKind::Exponential;
         } else if (argument == "--from" || argument == "--to") {
             std::optional<double> value = i + 1 < arguments.size() ? parseNumber(arguments[++i]) : std::nullopt;
             if (!value) {
@@ -85,7 +92,7 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
         }
     }
     if (options.files.empty() || options.from.has_value() != options.to.has_value() ||
-        (options.from && !options.kind)) {
+        (options.from && !options.kind && !options.markers)) {
         err << kUsage;
         return std::nullopt;
     }
@@ -131,6 +138,8 @@ using Row = std::vector<std::pair<std::string, std::string>>;
 
 std::vector<std::string> keysOf(const Options &options)
 {
+    if (options.markers)
+        return {"kind", "samples", "n0", "n1", "t0", "t1", "dt", "dT0", "dT1", "ddT", "U0", "U1", "dU", "rate", "status"};
     if (!options.kind)
         return {"kind", "samples", "time_min", "time_max", "temp_min", "temp_max", "thermo_min", "thermo_max"};
     std::vector<std::string> keys{"kind", "samples", "n0", "n1", "points"};
@@ -144,19 +153,43 @@ std::vector<std::string> keysOf(const Options &options)
     return keys;
 }
 
-// Where the markers stand for the fit: where the select press puts them, or at the given values
-// under the ranges the file set.
-std::pair<double, double> markerPositions(const Options &options, const app::TMAIN &window)
+// Where the markers stand: at the select press's places, or at the unit coordinates of the given
+// values (temperature differences or times) under the ranges the file set.
+std::pair<double, double> markerPositions(const Options &options, const chart::ThermoChart &chart,
+                                          bool onTemperatureDifference)
 {
-    auto [marker1, marker2] = window.Chart->selectionMarkerStarts();
-    if (options.from) {
-        const bool linear = options.kind == fit::FitKind::Linear;
-        const double scale = linear ? chart::TEMPSCALE : chart::TIMESCALE;
-        const double offset = linear ? chart::TEMPOFFSET : chart::TIMEOFFSET;
-        marker1 = scale * *options.from + offset;
-        marker2 = scale * *options.to + offset;
-    }
-    return {marker1, marker2};
+    if (!options.from)
+        return chart.selectionMarkerStarts();
+    const double scale = onTemperatureDifference ? chart::TEMPSCALE : chart::TIMESCALE;
+    const double offset = onTemperatureDifference ? chart::TEMPOFFSET : chart::TIMEOFFSET;
+    return {scale * *options.from + offset, scale * *options.to + offset};
+}
+
+// What the window's readout shows in the view the file loads in, 0 and 1 being the interval's
+// ends N0 and N1. A Peltier log holds no thermovoltage: its values stay empty, as does the rate
+// of two ends at one time.
+void appendMarkerReadout(Row &row, std::pair<double, double> markers)
+{
+    const fit::MarkerReadout r =
+        fit::MARKERREADOUT(data::DATA_LIST, data::DATANUM,
+                           chart::XMODE ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
+                           markers.first, markers.second);
+    const data::DATA_T &first = data::DATA_LIST[r.interval.N0];
+    const data::DATA_T &last = data::DATA_LIST[r.interval.N1];
+    auto thermo = [](double value) { return data::PELTIERM ? std::string() : number(value); };
+    row.insert(row.end(), {{"n0", std::to_string(r.interval.N0)},
+                           {"n1", std::to_string(r.interval.N1)},
+                           {"t0", number(first.TIME)},
+                           {"t1", number(last.TIME)},
+                           {"dt", number(r.dt)},
+                           {"dT0", number(first.DT)},
+                           {"dT1", number(last.DT)},
+                           {"ddT", number(r.dT)},
+                           {"U0", thermo(first.THERMOF)},
+                           {"U1", thermo(last.THERMOF)},
+                           {"dU", thermo(r.dU)},
+                           {"rate", std::isfinite(r.rate) ? number(r.rate) : std::string()},
+                           {"status", "ok"}});
 }
 
 // Evaluates the file loaded into the window. The wrong kind of file gives a row without results.
@@ -164,6 +197,10 @@ Row evaluate(const Options &options, const app::TMAIN &window, const std::string
              int &exitCode)
 {
     Row row{{"kind", data::PELTIERM ? "peltier" : "seebeck"}, {"samples", std::to_string(data::DATANUM)}};
+    if (options.markers) {
+        appendMarkerReadout(row, markerPositions(options, *window.Chart, chart::XMODE));
+        return row;
+    }
     if (!options.kind) {
         using namespace chart;
         for (const auto &[key, value] : {std::pair{"time_min", TIMEMIN}, {"time_max", TIMEMAX}, {"temp_min", TEMPMIN},
@@ -180,7 +217,7 @@ Row evaluate(const Options &options, const app::TMAIN &window, const std::string
         return row;
     }
 
-    const auto [marker1, marker2] = markerPositions(options, window);
+    const auto [marker1, marker2] = markerPositions(options, *window.Chart, linear);
     const fit::IntervalFit selected = fit::FITBETWEENMARKERS(*options.kind, data::DATA_LIST, data::DATANUM, marker1, marker2);
     const fit::FitResult &result = selected.result;
     row.emplace_back("n0", std::to_string(selected.interval.N0));
@@ -207,7 +244,7 @@ void drawChartImage(const Options &options, app::TMAIN &window, const std::strin
                     int &exitCode)
 {
     if (options.kind) {
-        const auto [marker1, marker2] = markerPositions(options, window);
+        const auto [marker1, marker2] = markerPositions(options, *window.Chart, options.kind == fit::FitKind::Linear);
         void (app::TMAIN::*press)() = options.kind == fit::FitKind::Linear ? &app::TMAIN::FitlinButtonClick
                                                                             : &app::TMAIN::FitexpButtonClick;
         (window.*press)();

@@ -1,0 +1,155 @@
+#include "chart/marker_readout_overlay.h"
+
+#include "chart/scaling.h"
+#include "chart/thermo_chart.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace thermex::chart {
+
+namespace {
+
+constexpr double kGap = 3;     // between a box and the frame, a marker or another box
+constexpr double kPadding = 2; // inside a box, around its text
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kDifferences(Qt::black);
+const QColor kBoxBackground(255, 255, 255, 220); // the data stays faintly visible behind
+
+} // namespace
+
+ReadoutTexts READOUTTEXTS(const fit::MarkerReadout &readout, const data::DATA_T *log, bool timeView,
+                          bool thermoLogged, const QLocale &locale)
+{
+    auto number = [&locale](double value) { return FORMATGENERAL4(value, locale); };
+    auto valuesAt = [&](int32_t index) {
+        const data::DATA_T &sample = log[index];
+        QStringList lines;
+        if (timeView)
+            lines << QStringLiteral("t= ") + number(sample.TIME) + QStringLiteral(" s");
+        lines << QStringLiteral("T= ") + number(sample.DT) + QStringLiteral(" °C");
+        if (thermoLogged)
+            lines << QStringLiteral("U_T= ") + number(sample.THERMOF) + QStringLiteral(" mV");
+        return lines;
+    };
+    ReadoutTexts texts{valuesAt(readout.marker1), valuesAt(readout.marker2), {}};
+    texts.differences << QStringLiteral("&Delta;t= ") + number(readout.dt) + QStringLiteral(" s")
+                      << QStringLiteral("&Delta;T= ") + number(readout.dT) + QStringLiteral(" °C");
+    if (thermoLogged)
+        texts.differences << QStringLiteral("&Delta;U_T= ") + number(readout.dU) + QStringLiteral(" mV");
+    // Both ends at one time give no rate.
+    if (timeView && std::isfinite(readout.rate))
+        texts.differences << QStringLiteral("&Delta;T/&Delta;t= ") + number(readout.rate) + QStringLiteral(" °C/s");
+    return texts;
+}
+
+std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepClear, double gap)
+{
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        QRectF &box = boxes[i];
+        // Every move goes above an obstacle's top, so this ends after at most i + 1 moves.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t j = 0; j <= i; ++j) {
+                const QRectF &obstacle = j < i ? boxes[j] : keepClear;
+                if (!obstacle.isEmpty() && box.intersects(obstacle)) {
+                    box.moveBottom(obstacle.top() - gap);
+                    moved = true;
+                }
+            }
+        }
+    }
+    return boxes;
+}
+
+MarkerReadoutLayer::MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
+                                       const FitTextLayer *fitText)
+    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText)
+{
+    setLayer(QStringLiteral("overlay"));
+    for (QTextDocument &text : mTexts)
+        text.setDocumentMargin(0);
+}
+
+void MarkerReadoutLayer::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(true);
+}
+
+namespace {
+
+QString linesAsHtml(const QStringList &lines)
+{
+    QStringList html;
+    for (const QString &line : lines)
+        html << FITTEXTHTML(line);
+    return html.join(QStringLiteral("<br>"));
+}
+
+} // namespace
+
+std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
+{
+    if (!mMarkers[0]->visible() || !mMarkers[1]->visible() || data::DATANUM < 1)
+        return {};
+    const bool timeView = !XMODE;
+    const fit::MarkerReadout readout =
+        fit::MARKERREADOUT(data::DATA_LIST, data::DATANUM,
+                           timeView ? fit::MarkerAxis::Time : fit::MarkerAxis::TemperatureDifference,
+                           mMarkers[0]->position(), mMarkers[1]->position());
+    const ReadoutTexts texts = READOUTTEXTS(readout, data::DATA_LIST, timeView, !data::PELTIERM, parentPlot()->locale());
+
+    std::vector<ReadoutBox> boxes{{{}, kLime, texts.marker1}, {{}, kRed, texts.marker2}, {{}, kDifferences, texts.differences}};
+    const QRectF frame = mParentPlot->axisRect()->rect();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        mTexts[i].setDefaultFont(mFitText->font());
+        mTexts[i].setHtml(linesAsHtml(boxes[i].lines));
+        boxes[i].rect = QRectF(QPointF(), mTexts[i].size() + QSizeF(2 * kPadding, 2 * kPadding));
+    }
+    auto withinFrame = [&frame](double left, double width) {
+        return std::clamp(left, frame.left(), std::max(frame.left(), frame.right() - width));
+    };
+    const double x1 = mMarkers[0]->pixelX();
+    const double x2 = mMarkers[1]->pixelX();
+    // A marker's values stand to its right, or to its left where the frame ends.
+    for (int i = 0; i < 2; ++i) {
+        ReadoutBox &box = boxes[i];
+        const double x = i == 0 ? x1 : x2;
+        double left = x + kGap;
+        if (left + box.rect.width() > frame.right())
+            left = x - kGap - box.rect.width();
+        box.rect.moveTopLeft({withinFrame(left, box.rect.width()), 0});
+    }
+    boxes[2].rect.moveTopLeft({withinFrame((x1 + x2 - boxes[2].rect.width()) / 2, boxes[2].rect.width()), 0});
+
+    std::vector<QRectF> rects;
+    for (ReadoutBox &box : boxes) {
+        box.rect.moveBottom(frame.bottom() - kGap);
+        rects.push_back(box.rect);
+    }
+    rects = STACKREADOUT(rects, mFitText->drawnArea(), kGap);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i].rect = rects[i];
+    return boxes;
+}
+
+void MarkerReadoutLayer::draw(QCPPainter *painter)
+{
+    mDrawn = layOut();
+    for (size_t i = 0; i < mDrawn.size(); ++i) {
+        const ReadoutBox &box = mDrawn[i];
+        painter->fillRect(box.rect, kBoxBackground);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, box.colour);
+        painter->save();
+        painter->translate(box.rect.topLeft() + QPointF(kPadding, kPadding));
+        mTexts[i].documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+}
+
+} // namespace thermex::chart
