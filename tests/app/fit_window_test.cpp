@@ -3,6 +3,7 @@
 #include "files/measurement_file.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
+#include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
 
 #include <QTemporaryDir>
@@ -58,19 +59,10 @@ public: // the case tables below drive the window through these
 
     static void click(FaceButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    QPoint pixelOf(double unitX)
-    {
-        chart::ThermoChart *c = window().Chart;
-        c->replot();
-        return QPoint(static_cast<int>(std::lround(c->xAxis->coordToPixel(unitX))), c->axisRect()->center().y());
-    }
-    // Drags a marker with the left button to the pixel column of a unit position.
+    QPoint pixelOf(double unitX) { return test_support::chartPixelOf(*window().Chart, unitX); }
     void drag(chart::IntervalMarker *marker, double toUnitX)
     {
-        chart::ThermoChart *c = window().Chart;
-        QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(marker->position()));
-        QTest::mouseMove(c, pixelOf(toUnitX));
-        QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(toUnitX));
+        test_support::dragMarker(*window().Chart, marker, toUnitX);
     }
 
     QTemporaryDir folder;

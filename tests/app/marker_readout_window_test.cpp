@@ -3,6 +3,7 @@
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
+#include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
 
 #include <QImage>
@@ -43,18 +44,10 @@ protected:
         ASSERT_EQ(data::DATANUM, 100);
     }
 
-    QPoint pixelOf(double unitX)
-    {
-        chart::ThermoChart *c = window().Chart;
-        c->replot();
-        return QPoint(static_cast<int>(std::lround(c->xAxis->coordToPixel(unitX))), c->axisRect()->center().y());
-    }
+    QPoint pixelOf(double unitX) { return test_support::chartPixelOf(*window().Chart, unitX); }
     void drag(chart::IntervalMarker *marker, double toUnitX)
     {
-        chart::ThermoChart *c = window().Chart;
-        QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(marker->position()));
-        QTest::mouseMove(c, pixelOf(toUnitX));
-        QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(toUnitX));
+        test_support::dragMarker(*window().Chart, marker, toUnitX);
     }
     const std::vector<chart::ReadoutBox> &drawnReadout()
     {
