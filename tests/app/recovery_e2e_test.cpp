@@ -5,87 +5,28 @@
 #include "device/acquisition.h"
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
+#include "support/x_display.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace thermex;
+using namespace thermex::test_support;
 
 constexpr int kStartUpMs = 60000; // the port search with its pauses, on a loaded machine
-constexpr int kStepMs = 30000;
-
-// Polls a condition until it holds or the time is up; the processes' output is taken meanwhile.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-QString run(const QString &program, const QStringList &arguments, int timeoutMs = kStepMs)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first window whose title begins with this one (the platform may append the program's name),
-// once it is shown.
-QString waitForWindow(const QString &title, int timeoutMs = kStepMs)
-{
-    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title)},
-               timeoutMs)
-        .section('\n', 0, 0);
-}
-
-bool windowGone(const QString &window)
-{
-    return waitFor([&] { return run("xdotool", {"getwindowname", window}).isEmpty(); }, kStepMs);
-}
-
-void pressKeys(const QString &window, const QStringList &keys)
-{
-    run("xdotool", QStringList{"windowfocus", "--sync", window});
-    run("xdotool", QStringList{"key", "--clearmodifiers"} + keys);
-}
-
-void typeText(const QString &window, const QString &text)
-{
-    run("xdotool", {"windowfocus", "--sync", window});
-    run("xdotool", {"type", "--delay", "5", text});
-}
-
-// A left click at a point of a window, in the window's own pixels.
-void click(const QString &window, QPoint at)
-{
-    run("xdotool", {"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
+constexpr int kStepMs = kXStepMs;
 
 QPoint centre(int x, int y, int w, int h)
 {
@@ -177,8 +118,14 @@ protected:
         program.start();
         EXPECT_TRUE(program.waitForStarted());
         const QString folderDialog = waitForWindow("Select Measure Directory", kStartUpMs);
-        EXPECT_FALSE(folderDialog.isEmpty()) << "no folder question";
-        pressKeys(folderDialog, {"Escape"});
+        if (folderDialog.isEmpty()) {
+            ADD_FAILURE() << "no folder question; " << toolTrouble.toStdString();
+            return QString();
+        }
+        if (!pressKeys(folderDialog, {"Escape"})) {
+            ADD_FAILURE() << "Escape not sent; " << toolTrouble.toStdString();
+            return QString();
+        }
         return waitForWindow(kMainTitle);
     }
 
@@ -194,9 +141,9 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
 
     // First life: a Seebeck run, killed after some samples.
     QString window = startProgram();
-    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(window.isEmpty()) << toolTrouble.toStdString();
     ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 0"); }, kStepMs)) << simLog.toStdString();
-    click(window, kSeebeckButton);
+    ASSERT_TRUE(click(window, kSeebeckButton)) << toolTrouble.toStdString();
     ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 3"); }, kStepMs)) << simLog.toStdString();
     ASSERT_TRUE(waitFor([&] { return completeLines(journal) >= 1 + kSamples; }, kStepMs));
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
@@ -207,20 +154,21 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
 
     // Second life: the recovery question, Yes, then Save under a name of the user's.
     window = startProgram();
-    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(window.isEmpty()) << toolTrouble.toStdString();
     const QString question = waitForWindow("Unsaved run");
-    ASSERT_FALSE(question.isEmpty()) << "no recovery question";
-    pressKeys(question, {"alt+y"});
-    ASSERT_TRUE(windowGone(question));
-    click(window, kSaveButton);
+    ASSERT_FALSE(question.isEmpty()) << "no recovery question; " << toolTrouble.toStdString();
+    ASSERT_TRUE(pressKeys(question, {"alt+y"})) << toolTrouble.toStdString();
+    ASSERT_TRUE(windowGone("Unsaved run", question)) << toolTrouble.toStdString();
+    ASSERT_TRUE(click(window, kSaveButton)) << toolTrouble.toStdString();
     const QString saveDialog = waitForWindow("Save As");
-    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved";
+    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved; "
+                                       << toolTrouble.toStdString();
     const QString saved = dir.filePath("recovered.txt");
-    typeText(saveDialog, saved);
-    pressKeys(saveDialog, {"Return"});
+    ASSERT_TRUE(typeText(saveDialog, saved)) << toolTrouble.toStdString();
+    ASSERT_TRUE(pressKeys(saveDialog, {"Return"})) << toolTrouble.toStdString();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }, kStepMs));
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(journal); }, kStepMs)) << "the journal outlived the save";
-    click(window, kQuitButton);
+    ASSERT_TRUE(click(window, kQuitButton)) << toolTrouble.toStdString();
     ASSERT_TRUE(program.waitForFinished(kStepMs));
     EXPECT_EQ(program.exitCode(), 0);
 
