@@ -45,9 +45,7 @@ QString TMAIN::GET_INSTDIR()
 {
 #ifdef Q_OS_WIN
     // The real path of the executable: the command line holds whatever the user typed.
-    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
-    const qsizetype at = executable.indexOf(QStringLiteral("thermex.exe"));
-    MAINPATH = at < 0 ? QString() : executable.left(at);
+    MAINPATH = INSTDIRFROMWINDOWSPATH(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
 #else
     // Searching for a bare program name could stop at a parent folder of that name.
     MAINPATH = QCoreApplication::applicationDirPath() + BBS;
