@@ -126,11 +126,11 @@ public:
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 
+// The shortest text that reads back as the same double, with "." in every locale.
 std::string number(double value)
 {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
-    return std::string(text, end);
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 // One file's values, in the order of its keys.
