@@ -22,11 +22,11 @@ namespace thermex::fitcli {
 
 namespace {
 
-const char kUsage[] = "usage: thermex-fit FILE\n"
-                      "       thermex-fit --linear [--from X0 --to X1] FILE...\n"
-                      "       thermex-fit --exp    [--from T0 --to T1] FILE...\n"
-                      "       thermex-fit --markers [--from X0 --to X1] FILE...\n"
-                      "       each with --image OUT.jpg (one FILE) or --image-dir DIR to draw the chart\n";
+const char kUsage[] = "Usage: thermex-fit FILE\n"
+                      "  or:  thermex-fit --linear [--from X0 --to X1] FILE...\n"
+                      "  or:  thermex-fit --exp [--from T0 --to T1] FILE...\n"
+                      "  or:  thermex-fit --markers [--from X0 --to X1] FILE...\n"
+                      "Each also draws the chart with --image OUT.jpg (one FILE) or --image-dir DIR.\n";
 
 } // namespace
 

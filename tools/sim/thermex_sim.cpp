@@ -25,7 +25,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: thermex-sim [options]\n"
+    "Usage: thermex-sim [OPTION]...\n"
     "Opens a pseudo-terminal, prints its path and answers like the thermex apparatus.\n"
     "  --link PATH            also make PATH a symbolic link to the terminal (replaces an old link)\n"
     "  --speed N              run the apparatus clock N times faster (default 1)\n"
