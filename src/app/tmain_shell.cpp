@@ -7,7 +7,6 @@
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
