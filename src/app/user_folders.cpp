@@ -19,7 +19,7 @@ QString defaultFilesFolder(const QString &programFolder, const QString &homeFold
     const bool installed = QFileInfo(installedExamplesFolder(programFolder)).isDir();
     if (!installed && QFileInfo(programFolder.isEmpty() ? QStringLiteral(".") : programFolder).isWritable())
         return programFolder;
-    return QDir::toNativeSeparators(homeFolder) + BBS + QStringLiteral("thermex") + BBS;
+    return QDir::toNativeSeparators(QDir(homeFolder).filePath(QStringLiteral("thermex"))) + BBS;
 }
 
 bool makeMeasureFolder(const QString &folder, const QString &examplesFolder)
