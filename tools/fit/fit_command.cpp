@@ -46,9 +46,10 @@ const std::string kHelp = std::string(kUsage) +
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "One file prints key=value lines, several files one CSV table; numbers use \".\" and 17\n"
-    "significant digits. Exit status: 0 every fit valid, 1 a fit was refused or failed, 2 bad\n"
-    "usage, an unreadable file or the wrong kind of file.\n";
+    "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
+    "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
+    "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
+    "kind of file.\n";
 
 namespace {
 
