@@ -2,6 +2,7 @@
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
+#include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "tools/fit/fit_command.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -19,6 +21,14 @@
 using namespace thermex;
 
 namespace {
+
+// The whole text as a number with ".", or NaN.
+double numberOf(const std::string &text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : std::nan("");
+}
 
 class FitCommandTest : public ::testing::Test {
 protected:
@@ -72,10 +82,10 @@ TEST_F(FitCommandTest, ExponentialWorkedExampleBetweenGivenTimes)
     EXPECT_EQ(v["n0"], "2");
     EXPECT_EQ(v["n1"], "90");
     EXPECT_EQ(v["points"], "88");
-    EXPECT_NEAR(std::stod(v["A"]), 10, 1e-5 * 10);
-    EXPECT_NEAR(std::stod(v["beta"]), 0.05, 1e-5 * 0.05);
-    EXPECT_NEAR(std::stod(v["T_inf"]), -5, 1e-5 * 5);
-    EXPECT_LT(std::stod(v["beta_err"]), 1e-6);
+    EXPECT_NEAR(numberOf(v["A"]), 10, 1e-5 * 10);
+    EXPECT_NEAR(numberOf(v["beta"]), 0.05, 1e-5 * 0.05);
+    EXPECT_NEAR(numberOf(v["T_inf"]), -5, 1e-5 * 5);
+    EXPECT_LT(numberOf(v["beta_err"]), 1e-6);
     EXPECT_EQ(v["status"], "ok");
 }
 
@@ -88,8 +98,8 @@ TEST_F(FitCommandTest, LinearFitAtTheSelectPressMarkersAndTheLoadedRanges)
     EXPECT_EQ(v["n0"], "7");
     EXPECT_EQ(v["n1"], "48");
     EXPECT_EQ(v["points"], "41");
-    EXPECT_NEAR(std::stod(v["a"]), 0.04, 1e-6);
-    EXPECT_NEAR(std::stod(v["b"]), 0.25, 1e-5);
+    EXPECT_NEAR(numberOf(v["a"]), 0.04, 1e-6);
+    EXPECT_NEAR(numberOf(v["b"]), 0.25, 1e-5);
 
     ASSERT_EQ(run({line}), fitcli::EXIT_ALLVALID);
     v = keyValues();
@@ -161,7 +171,7 @@ TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
         for (const auto &[key, value] : c.values) {
             SCOPED_TRACE(key);
             ASSERT_FALSE(v[key].empty());
-            EXPECT_NEAR(std::stod(v[key]), value, 2e-6); // the file holds six decimals
+            EXPECT_NEAR(numberOf(v[key]), value, 2e-6); // the file holds six decimals
         }
         std::istringstream empty(c.emptyKeys);
         for (std::string key; empty >> key;)
@@ -172,6 +182,30 @@ TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
     EXPECT_EQ(keyValues()["n0"], "7");
     EXPECT_EQ(keyValues()["n1"], "48");
     EXPECT_EQ(run({"--markers", "--exp", seebeckLine()}), fitcli::EXIT_BADINPUT);
+}
+
+// A teacher reads the numbers, a spreadsheet takes them: each is the shortest text that reads back as
+// the same double, with "." on a German desktop too.
+TEST_F(FitCommandTest, NumbersAreTheShortestTextOfTheSameDoubleWithAPointInEveryLocale)
+{
+    const std::string line = seebeckLine();
+    const test_support::DecimalCommaLocale german;
+    ASSERT_TRUE(german.cLibraryWritesComma()) << "de_DE.UTF-8 is missing: scripts/install-deps generates it";
+    ASSERT_EQ(run({"--markers", "--from", "10", "--to", "5", line}), fitcli::EXIT_ALLVALID) << err.str();
+    auto v = keyValues();
+    for (const auto &[key, text] : std::map<std::string, std::string>{
+             {"t0", "10"}, {"dT0", "5"}, {"dT1", "10"}, {"U0", "0.45"}, {"U1", "0.65"}, {"rate", "0.5"}, {"dU", "0.2"}})
+        EXPECT_EQ(v[key], text) << key;
+
+    ASSERT_EQ(run({"--linear", line}), fitcli::EXIT_ALLVALID) << err.str();
+    v = keyValues();
+    for (const char *key : {"a", "b", "a_err", "b_err", "r2"}) {
+        SCOPED_TRACE(key);
+        const double value = numberOf(v[key]);
+        ASSERT_TRUE(std::isfinite(value)) << v[key];
+        char shortest[32];
+        EXPECT_EQ(v[key], std::string(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr));
+    }
 }
 
 TEST_F(FitCommandTest, BadUsageAndTheWrongKindOfFileAreExitTwo)

@@ -46,9 +46,10 @@ const std::string kHelp = std::string(kUsage) +
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "One file prints key=value lines, several files one CSV table; numbers use \".\" and 17\n"
-    "significant digits. Exit status: 0 every fit valid, 1 a fit was refused or failed, 2 bad\n"
-    "usage, an unreadable file or the wrong kind of file.\n";
+    "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
+    "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
+    "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
+    "kind of file.\n";
 
 namespace {
 
@@ -150,11 +151,11 @@ public:
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 
+// The shortest text that reads back as the same double, with "." in every locale.
 std::string number(double value)
 {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
-    return std::string(text, end);
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 // One file's values, in the order of its keys.
