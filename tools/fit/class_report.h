@@ -25,7 +25,7 @@ struct ReportHeading {
 // Draws the chart of a file that loaded on page as Print lays it out; answers where, in page pixels.
 using ChartOnPage = std::function<QRect(const FileEvaluation &, QCPPainter &, const QPaintDevice &)>;
 
-// Writes the report as an A4 PDF at 600 dpi. The file appears under its name only once it is
+// Writes the report of a Linear, Exponential or Markers evaluation as an A4 PDF at 600 dpi. The file appears under its name only once it is
 // complete. Answers why it could not be written, naming the file; empty when it was. Numbers
 // carry the decimal separator of locale.
 QString writeClassReport(const QString &fileName, Mode mode, const std::vector<FileEvaluation> &files,
