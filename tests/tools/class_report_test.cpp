@@ -170,6 +170,9 @@ TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
     EXPECT_GE(inkBelow, 2000) << "the values";
 
     const QString text = pdfText(2);
+    const QString chart = text.left(text.indexOf(QStringLiteral("anna.txt")));
+    for (const char *expected : {"T(t)=A exp(-", "β=", "t= ", "Δt= ", "Time [s]"})
+        EXPECT_TRUE(chart.contains(QString::fromUtf8(expected))) << "the chart's fit text and readout: " << expected;
     const QString values = text.mid(text.indexOf(QStringLiteral("anna.txt")));
     for (const char *expected : {"Peltier measurement, 120 samples", "A = ", "β = ", "T_inf = ", "r² = ", "At the markers",
                                  "First", "Last", "Difference", "Mean rate ΔT/Δt = ", "Page 2 of 2"})
@@ -207,6 +210,44 @@ TEST_F(ClassReportTest, WrongKindAndRefusedFitsHaveTheirRowAndUsageErrorsWriteNo
         EXPECT_EQ(run(usage), fitcli::EXIT_BADINPUT);
         EXPECT_FALSE(QFile::exists(report()));
     }
+}
+
+TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
+{
+    const std::string anna = classFiles()[0];
+    seebeckLine();
+    ASSERT_EQ(run({"--markers", "--report", reportArgument(), anna, "line.txt"}), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(pageCount(), 3);
+    const QString summary = pdfText(1);
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    ASSERT_EQ(line, "file,kind,samples,n0,n1,t0,t1,dt,dT0,dT1,ddT,U0,U1,dU,rate,status");
+    while (std::getline(csv, line)) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        const bool seebeck = fields[1] == "seebeck";
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QRegularExpression::escape(QString::fromStdString(fields[0])) +
+                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+Δt = (\\S+) s\\s+ΔT = (\\S+) °C\\s+") +
+                               (seebeck ? QStringLiteral("ΔU_T = (\\S+) mV\\s+") : QStringLiteral("()")) +
+                               QStringLiteral("ΔT/Δt = (\\S+) °C/s\\s+ok"))
+                .match(summary);
+        ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
+        EXPECT_EQ(shown.captured(2).toStdString(), fields[3]);
+        EXPECT_EQ(shown.captured(3).toStdString(), fields[4]);
+        // Four significant digits, as the window's readout shows them.
+        const std::pair<int, size_t> compared[] = {{4, 7}, {5, 10}, {7, 14}};
+        for (const auto &[capture, field] : compared)
+            EXPECT_NEAR(shown.captured(capture).toDouble(), numberOf(fields[field]), 5e-4 * std::abs(numberOf(fields[field])));
+        if (seebeck) {
+            EXPECT_NEAR(shown.captured(6).toDouble(), numberOf(fields[13]), 5e-4 * std::abs(numberOf(fields[13])));
+        }
+    }
+    EXPECT_TRUE(pdfText(3).contains(QStringLiteral("U_T= "))) << "the Seebeck page's chart shows the markers' readout";
 }
 
 TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)

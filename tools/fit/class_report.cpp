@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <qcustomplot.h>
 
 #include <charconv>
@@ -117,11 +118,40 @@ QString differenceLines(const FileEvaluation &file, const QLocale &locale)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Text wrapped to a width at word boundaries (a word too long for a line anywhere), with a line
+// for each "\n"; measured once, then drawn.
+class WrappedText {
+public:
+    WrappedText(const QString &text, const QFont &font, const QPaintDevice &device, double width)
+        : mLayout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, &device)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        mLayout.setTextOption(option);
+        mLayout.beginLayout();
+        for (QTextLine line = mLayout.createLine(); line.isValid(); line = mLayout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, mHeight));
+            mHeight += line.height();
+        }
+        mLayout.endLayout();
+    }
+    double height() const { return mHeight; }
+    void draw(QPainter &painter, const QPointF &topLeft, const QColor &colour) const
+    {
+        painter.setPen(colour);
+        mLayout.draw(&painter, topLeft);
+    }
+
+private:
+    QTextLayout mLayout;
+    double mHeight = 0;
+};
+
 // A table drawn in rows of wrapped cells; a row may end in one cell that spans the columns left.
 struct Column {
     QString title;
     double widthMm;
-    int flags = Qt::TextWordWrap;
 };
 
 struct TableRow {
@@ -132,17 +162,15 @@ struct TableRow {
 class Table {
 public:
     Table(std::vector<Column> columns, const QFont &font, const QPaintDevice &device)
-        : mColumns(std::move(columns)), mFont(font), mMetrics(font, &device)
+        : mColumns(std::move(columns)), mFont(font), mDevice(device)
     {
     }
 
     double rowHeight(const QStringList &cells) const
     {
         double height = 0;
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            const QRectF space(0, 0, cellWidth(c, cells.size()) - 2 * kPadding, 1e9);
-            height = std::max(height, mMetrics.boundingRect(space, flagsOf(c), cells[c]).height());
-        }
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            height = std::max(height, cell(cells, c).height());
         return height + 2 * kPadding;
     }
 
@@ -158,16 +186,12 @@ public:
     double draw(QPainter &painter, double y, const QStringList &cells, const QColor &lastColour, bool heading) const
     {
         const double height = rowHeight(cells);
-        painter.setFont(mFont);
         if (heading)
             painter.fillRect(QRectF(0, y, width(), height), QColor(0xE8, 0xE8, 0xE8));
         double x = 0;
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            const double w = cellWidth(c, cells.size());
-            painter.setPen(c == cells.size() - 1 ? lastColour : Qt::black);
-            painter.drawText(QRectF(x + kPadding, y + kPadding, w - 2 * kPadding, height - 2 * kPadding),
-                             flagsOf(c) | Qt::AlignLeft | Qt::AlignTop, cells[c]);
-            x += w;
+            cell(cells, c).draw(painter, QPointF(x + kPadding, y + kPadding), c == cells.size() - 1 ? lastColour : Qt::black);
+            x += cellWidth(c, cells.size());
         }
         painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), mm(0.15)));
         painter.drawLine(QPointF(0, y + height), QPointF(width(), y + height));
@@ -179,6 +203,10 @@ public:
 private:
     static constexpr double kPadding = 0.8 * kDpi / 25.4;
 
+    WrappedText cell(const QStringList &cells, qsizetype c) const
+    {
+        return WrappedText(cells[c], mFont, mDevice, cellWidth(c, cells.size()) - 2 * kPadding);
+    }
     double widthMm(size_t from, size_t to) const
     {
         double total = 0;
@@ -192,16 +220,15 @@ private:
         const size_t to = c == count - 1 ? mColumns.size() : size_t(c) + 1;
         return mm(widthMm(size_t(c), to));
     }
-    int flagsOf(qsizetype c) const { return mColumns[size_t(c)].flags; }
 
     std::vector<Column> mColumns;
     QFont mFont;
-    QFontMetricsF mMetrics;
+    const QPaintDevice &mDevice;
 };
 
 std::vector<Column> summaryColumns(Mode mode)
 {
-    const Column file{QStringLiteral("File"), 38, Qt::TextWrapAnywhere};
+    const Column file{QStringLiteral("File"), 38};
     if (mode == Mode::Markers)
         return {file,
                 {QStringLiteral("Kind"), 16},
@@ -282,29 +309,27 @@ private:
     double footerTop() const { return pageHeight() - mm(6); }
 
     // Draws text from y in the width of the page; answers the height it took.
-    double paragraph(double y, const QString &text, const QFont &f, const QColor &colour = Qt::black,
-                     int flags = Qt::TextWordWrap, double indent = 0)
+    double paragraph(double y, const QString &text, const QFont &f, const QColor &colour = Qt::black, double indent = 0)
     {
-        mPainter.setFont(f);
-        mPainter.setPen(colour);
-        QRectF used;
-        mPainter.drawText(QRectF(indent, y, pageWidth() - indent, pageHeight() - y), flags | Qt::AlignLeft | Qt::AlignTop,
-                          text, &used);
-        return used.height();
+        const WrappedText wrapped(text, f, mWriter, pageWidth() - indent);
+        wrapped.draw(mPainter, QPointF(indent, y), colour);
+        return wrapped.height();
     }
 
     // The heading of a summary page, the command in full on the first; answers where it ends.
     double heading(bool first)
     {
-        const QString date = mHeading.made.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-        paragraph(0, date, font(9), kQuiet, Qt::AlignRight);
-        double y = paragraph(0, first ? QStringLiteral("thermex-fit report") : QStringLiteral("thermex-fit report (continued)"),
-                             font(14, true));
+        mPainter.setFont(font(9));
+        mPainter.setPen(kQuiet);
+        mPainter.drawText(QRectF(0, 0, pageWidth(), mm(10)), Qt::AlignRight | Qt::AlignTop,
+                          mHeading.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        const double y = paragraph(0, first ? QStringLiteral("thermex-fit report") : QStringLiteral("thermex-fit report (continued)"),
+                                   font(14, true)) + mm(1);
         const QFont commandFont = font(8);
         if (first)
-            return y + mm(1) + paragraph(y + mm(1), mHeading.command, commandFont, kQuiet, Qt::TextWrapAnywhere);
+            return y + paragraph(y, mHeading.command, commandFont, kQuiet);
         const QString oneLine = QFontMetricsF(commandFont, &mWriter).elidedText(mHeading.command, Qt::ElideRight, pageWidth());
-        return y + mm(1) + paragraph(y + mm(1), oneLine, commandFont, kQuiet, 0);
+        return y + paragraph(y, oneLine, commandFont, kQuiet);
     }
 
     std::vector<std::vector<TableRow>> paginate(const std::vector<TableRow> &rows) const
@@ -327,15 +352,13 @@ private:
 
     double headingHeight() const
     {
-        const QFontMetricsF title(font(14, true), &mWriter), command(font(8), &mWriter);
-        return title.height() + mm(1) +
-               command.boundingRect(QRectF(0, 0, pageWidth(), 1e9), Qt::TextWrapAnywhere, mHeading.command).height();
+        return WrappedText(QStringLiteral("thermex-fit report"), font(14, true), mWriter, pageWidth()).height() + mm(1) +
+               WrappedText(mHeading.command, font(8), mWriter, pageWidth()).height();
     }
 
     void fileText(const FileEvaluation &file, double y)
     {
-        y += paragraph(y, QDir::toNativeSeparators(QString::fromLocal8Bit(file.file)), font(12, true), Qt::black,
-                       Qt::TextWrapAnywhere);
+        y += paragraph(y, QDir::toNativeSeparators(QString::fromLocal8Bit(file.file)), font(12, true));
         y += paragraph(y, QStringLiteral("%1 measurement, %2 samples").arg(kindName(file.peltier)).arg(file.samples),
                        font(10)) + mm(3);
         const QString problem = problemOf(mMode, file);
@@ -348,12 +371,12 @@ private:
                                   .arg(f.result.points),
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
-                y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, 0, mm(5));
-                y += paragraph(y, QStringLiteral("r² = ") + r2Text(f.result.r2, mLocale), font(10), Qt::black, 0, mm(5));
+                y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, mm(5));
+                y += paragraph(y, QStringLiteral("r² = ") + r2Text(f.result.r2, mLocale), font(10), Qt::black, mm(5));
             }
         }
         if (!problem.isEmpty())
-            y += paragraph(y, problem, font(10), kProblem, Qt::TextWordWrap, file.fit ? mm(5) : 0);
+            y += paragraph(y, problem, font(10), kProblem, file.fit ? mm(5) : 0);
         if (file.ends)
             endsTable(*file.ends, !file.peltier, y + mm(5));
     }
@@ -389,8 +412,10 @@ private:
     void finishPage()
     {
         ++mPage;
-        paragraph(footerTop() + mm(1), QStringLiteral("Page %1 of %2").arg(mPage).arg(mPageCount), font(8), kQuiet,
-                  Qt::AlignHCenter);
+        mPainter.setFont(font(8));
+        mPainter.setPen(kQuiet);
+        mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignHCenter | Qt::AlignTop,
+                          QStringLiteral("Page %1 of %2").arg(mPage).arg(mPageCount));
         if (mPage < mPageCount)
             mWriter.newPage();
     }
