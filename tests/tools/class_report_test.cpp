@@ -35,7 +35,9 @@ TEST(ValueWithError, TheErrorDecidesTheDigitsOfTheValue)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(fitcli::VALUEWITHERROR(c.value, c.error, QLocale::c()).toStdString(), c.text);
     }
-    EXPECT_EQ(fitcli::VALUEWITHERROR(1.24953, 0.00043, QLocale(QLocale::German)).toStdString(), "1,2495 ± 0,0004");
+    const QLocale german(QLocale::German);
+    EXPECT_EQ(fitcli::VALUEWITHERROR(1.24953, 0.00043, german).toStdString(), "1,2495 ± 0,0004");
+    EXPECT_EQ(fitcli::VALUEWITHERROR(12345.6, 230, german).toStdString(), "12300 ± 200") << "no group separators";
 }
 
 class ClassReportTest : public test_support::FitCommandTest {
@@ -248,6 +250,24 @@ TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
         }
     }
     EXPECT_TRUE(pdfText(3).contains(QStringLiteral("U_T= "))) << "the Seebeck page's chart shows the markers' readout";
+}
+
+TEST_F(ClassReportTest, ReportNeverReplacesAMeasurementFile)
+{
+    const std::string anna = classFiles()[0];
+    const QByteArray measured = [] {
+        QFile file(QStringLiteral("anna.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (const std::string &report : {std::string("anna.txt"), folder.filePath(QStringLiteral("anna.txt")).toStdString(),
+                                      std::string("./anna.txt")}) {
+        SCOPED_TRACE(report);
+        EXPECT_EQ(run({"--exp", "--report", report, "ben.txt", anna}), fitcli::EXIT_BADINPUT);
+        EXPECT_NE(err.str().find("would replace the measurement file"), std::string::npos) << err.str();
+    }
+    QFile file(QStringLiteral("anna.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), measured);
 }
 
 TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)

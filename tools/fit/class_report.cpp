@@ -36,8 +36,10 @@ QFont font(double points, bool bold = false)
 const QColor kProblem(0xA0, 0x00, 0x00);
 const QColor kQuiet(0x55, 0x55, 0x55);
 
-QString plainDecimals(double value, int decimals, const QLocale &locale)
+// Without group separators, which would read as decimal points in other locales.
+QString plainDecimals(double value, int decimals, QLocale locale)
 {
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals);
 }
 
@@ -470,9 +472,7 @@ QString writeClassReport(const QString &fileName, Mode mode, const std::vector<F
         QCPPainter painter;
         if (!painter.begin(&writer))
             return failed(QStringLiteral("the PDF could not be started"));
-        QLocale numbers = locale;
-        numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
-        ReportPages(writer, painter, mode, heading, numbers).write(files, chartOnPage);
+        ReportPages(writer, painter, mode, heading, locale).write(files, chartOnPage);
         painter.end();
     }
     if (!file.commit())

@@ -59,6 +59,13 @@ std::optional<double> parseNumber(const std::string &text)
     return value;
 }
 
+bool sameFile(const std::string &a, const std::string &b)
+{
+    const QFileInfo first(QString::fromLocal8Bit(a)), second(QString::fromLocal8Bit(b));
+    return first.absoluteFilePath() == second.absoluteFilePath() ||
+           (first.exists() && first.canonicalFilePath() == second.canonicalFilePath());
+}
+
 std::optional<Options> parseOptions(const std::vector<std::string> &arguments, std::ostream &err)
 {
     Options options;
@@ -107,15 +114,23 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
         err << "thermex-fit: --image draws one file; --image-dir DIR draws one image per file\n";
         return std::nullopt;
     }
-    // One image must not replace another of the same run.
+    // One image must not replace another of the same run, nor any output a measurement file.
     std::set<std::string> images;
+    std::vector<std::string> outputs{options.report};
     for (const std::string &file : options.files) {
         const std::string image = imagePathFor(options, file);
         if (!image.empty() && !images.insert(image).second) {
             err << "thermex-fit: two files would be drawn to " << image << "\n";
             return std::nullopt;
         }
+        outputs.push_back(image);
     }
+    for (const std::string &output : outputs)
+        for (const std::string &file : options.files)
+            if (!output.empty() && sameFile(output, file)) {
+                err << "thermex-fit: " << output << " would replace the measurement file " << file << "\n";
+                return std::nullopt;
+            }
     return options;
 }
 
