@@ -27,8 +27,8 @@ const char kUsage[] = "Usage: thermex-fit FILE\n"
                       "  or:  thermex-fit --linear [--from X0 --to X1] FILE...\n"
                       "  or:  thermex-fit --exp [--from T0 --to T1] FILE...\n"
                       "  or:  thermex-fit --markers [--from X0 --to X1] FILE...\n"
-                      "Each also draws the chart with --image OUT.jpg (one FILE) or --image-dir DIR;\n"
-                      "with --linear, --exp or --markers, --report OUT.pdf writes one PDF of all files.\n";
+                      "Each also draws the chart with --image OUT.jpg (one FILE) or --image-dir DIR,\n"
+                      "and with a fit or --markers writes one PDF of all files with --report OUT.pdf.\n";
 
 } // namespace
 
