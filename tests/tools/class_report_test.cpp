@@ -277,23 +277,21 @@ TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)
     EXPECT_NE(err.str().find("Cannot save \"missing/class.pdf\": "), std::string::npos) << err.str();
     EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists());
 
-    // A report that fails while it is written leaves the older one of that name as it was.
-    QFile old(report());
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("last week's report");
-    old.close();
-    const fitcli::ChartOnPage failing = [](const fitcli::FileEvaluation &, QCPPainter &, const QPaintDevice &) -> QRect {
-        throw std::runtime_error("drawing failed");
+    // The name taken while the report is written (a folder now stands there): the report cannot
+    // be put in place, and its temporary file goes.
+    const fitcli::ChartOnPage nameTaken = [this](const fitcli::FileEvaluation &, QCPPainter &, const QPaintDevice &) {
+        QDir(folder.path()).mkpath(QStringLiteral("class.pdf/inside"));
+        return QRect();
     };
     fitcli::FileEvaluation loaded;
     loaded.file = anna;
     loaded.outcome = fitcli::FileEvaluation::Outcome::WrongKind;
-    EXPECT_THROW(fitcli::writeClassReport(report(), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString()}, failing),
-                 std::runtime_error);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "last week's report");
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("class.pdf")}) << "no temporary file left";
+    const QString error =
+        fitcli::writeClassReport(QStringLiteral("class.pdf"), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString()}, nameTaken);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot save \"class.pdf\": "))) << error.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("class*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("class.pdf")})
+        << "the folder alone, no temporary file";
 }
 
 } // namespace
