@@ -65,11 +65,12 @@ protected:
         return {"anna.txt", "ben.txt", "carla.txt"};
     }
 
-    QString pdfText(int page, bool layout = false) const
+    // The page's text in the order it was drawn.
+    QString pdfText(int page) const
     {
         QProcess text;
-        QStringList arguments{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                              layout ? QStringLiteral("-layout") : QStringLiteral("-raw"), report(), QStringLiteral("-")};
+        const QStringList arguments{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                    QStringLiteral("-raw"), report(), QStringLiteral("-")};
         text.start(QStringLiteral("pdftotext"), arguments);
         EXPECT_TRUE(text.waitForFinished());
         return QString::fromUtf8(text.readAllStandardOutput());
