@@ -38,7 +38,9 @@ class TMAIN : public QWidget {
 public:
     // analysisOnly: no apparatus, the user works on measurement files. link: the serial link to
     // the apparatus; without one the window makes its own with the program's port names.
-    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr);
+    // programFile: the executable the window takes its folders from; the running one by default.
+    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr,
+          std::optional<QString> programFile = std::nullopt);
     ~TMAIN() override;
 
     // Start-up
@@ -65,6 +67,9 @@ public:
     void PrintClick();
     // The printer last chosen; the system's default until the user picks one.
     QPrinter &printer();
+    // Draws the chart on page as Print lays it out (the upper half, pens and text enlarged to the
+    // page's resolution) and answers the rectangle it filled, in page pixels.
+    QRect printChartOn(QCPPainter &painter, const QPaintDevice &page);
     // The local time that names images; tests hand in their own clock.
     std::function<QDateTime()> localTime = &QDateTime::currentDateTime;
 
@@ -146,6 +151,7 @@ private:
     fit::FitResult fitBetweenMarkers(fit::FitKind kind);
 
     const bool mAnalysisOnly;
+    const QString mProgramFile;
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
