@@ -9,11 +9,21 @@
 #include "support/pty_apparatus.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 using namespace thermex;
 
@@ -106,6 +116,179 @@ void BM_RequestTickAppendingTheSampleWithoutJournal(benchmark::State &state)
     tickBench(state, 0, false);
 }
 BENCHMARK(BM_RequestTickAppendingTheSampleWithoutJournal)->Unit(benchmark::kMicrosecond);
+
+// The longest stretch the GUI thread spends away from its event loop while the apparatus (thermex-sim
+// on a pseudo-terminal, answering in real time) shows a fault during a Seebeck run. A 1 ms timer
+// beats while the loop turns; the reported time is the longest gap between two beats once the
+// fault is due, i.e. the longest time no click could have been handled.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        mBeat.setTimerType(Qt::PreciseTimer);
+        mBeat.setInterval(1);
+        QObject::connect(&mBeat, &QTimer::timeout, [this] { beat(); });
+        mClock.start();
+        mLast = mClock.nsecsElapsed();
+        mBeat.start();
+    }
+    void restart()
+    {
+        mLast = mClock.nsecsElapsed();
+        mLongest = 0;
+    }
+    double longestSeconds() const { return std::max(mLongest, mClock.nsecsElapsed() - mLast) / 1e9; }
+
+private:
+    void beat()
+    {
+        const qint64 now = mClock.nsecsElapsed();
+        mLongest = std::max(mLongest, now - mLast);
+        mLast = now;
+    }
+    QTimer mBeat;
+    QElapsedTimer mClock;
+    qint64 mLast = 0, mLongest = 0;
+};
+
+class CountingDialogs : public bench::NoDialogs {
+public:
+    void showMessage(QWidget *, const QString &) override { ++messages; }
+    int messages = 0;
+};
+
+// Turns the event loop until the condition holds or the time is up.
+bool turnUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+}
+
+struct SimulatedApparatus {
+    QProcess process;
+    QString port;
+    explicit SimulatedApparatus(const QStringList &options)
+    {
+        process.start(QStringLiteral(THERMEX_SIM), options);
+        if (process.waitForReadyRead(10000))
+            port = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~SimulatedApparatus()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, PulledCable };
+
+// A Seebeck run against the simulator; the fault comes with the third frame after the handshake.
+void BM_LinkFault(benchmark::State &state, Fault fault)
+{
+    QStringList options;
+    switch (fault) {
+    case Fault::Silence: options = {"--silent-after", "2"}; break;
+    case Fault::Garbage: options = {"--garbage", "3"}; break;
+    case Fault::LostFirstLine: options = {"--lose-first-line", "3"}; break;
+    case Fault::CutFrame: options = {"--cut-frame", "3"}; break;
+    case Fault::None:
+    case Fault::PulledCable: break;
+    }
+    for (auto _ : state) {
+        SimulatedApparatus sim(options);
+        if (sim.port.isEmpty()) {
+            state.SkipWithError("thermex-sim did not start");
+            break;
+        }
+        device::LinkSettings settings;
+        settings.portNames = {sim.port};
+        device::Link link(settings);
+        CountingDialogs dialogs;
+        QTemporaryDir folder;
+        Heartbeat heartbeat;
+        std::unique_ptr<app::TMAIN> window;
+        QTimer::singleShot(0, [&] {
+            window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link);
+            app::SAVEDIRECTORY = folder.path() + "/";
+        });
+        if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
+            state.SkipWithError("the apparatus was not found");
+            break;
+        }
+        window->SBmodeClick();
+        heartbeat.restart();
+        bool done = false;
+        switch (fault) {
+        case Fault::None:
+        case Fault::Garbage:
+        case Fault::LostFirstLine:
+        case Fault::CutFrame:
+            done = turnUntil([] { return data::DATANUM >= 5; }, 60000) && device::RUNNING && dialogs.messages == 0;
+            break;
+        case Fault::Silence:
+            done = turnUntil([] { return !device::RUNNING; }, 60000);
+            break;
+        case Fault::PulledCable:
+            turnUntil([] { return data::DATANUM >= 2; }, 60000);
+            sim.process.kill();
+            sim.process.waitForFinished(5000);
+            done = turnUntil([] { return !device::RUNNING; }, 60000);
+            break;
+        }
+        state.SetIterationTime(heartbeat.longestSeconds());
+        state.counters["samples"] = data::DATANUM;
+        if (!done)
+            state.SkipWithError("the run did not go as the fault should let it");
+        window.reset();
+    }
+}
+BENCHMARK_CAPTURE(BM_LinkFault, none, Fault::None)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, silence, Fault::Silence)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, garbage, Fault::Garbage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, lost_first_line, Fault::LostFirstLine)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, cut_frame, Fault::CutFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, pulled_cable, Fault::PulledCable)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start-up search: the window is created while the Connecting window should stay painted.
+// answering: the simulator greets; otherwise the port opens and nothing ever answers.
+void BM_StartUpSearch(benchmark::State &state, bool answering)
+{
+    for (auto _ : state) {
+        std::unique_ptr<SimulatedApparatus> sim;
+        int master = -1, slave = -1;
+        char path[256] = {};
+        QString port;
+        if (answering) {
+            sim = std::make_unique<SimulatedApparatus>(QStringList{});
+            port = sim->port;
+        } else if (::openpty(&master, &slave, path, nullptr, nullptr) == 0) {
+            port = QString::fromLocal8Bit(path);
+        }
+        device::LinkSettings settings;
+        settings.portNames = {port};
+        device::Link link(settings);
+        CountingDialogs dialogs;
+        Heartbeat heartbeat;
+        std::unique_ptr<app::TMAIN> window;
+        QTimer::singleShot(0, [&] { window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link); });
+        const bool done = turnUntil([&] { return window != nullptr; }, 60000);
+        state.SetIterationTime(heartbeat.longestSeconds());
+        if (!done || device::CONNECTED != answering)
+            state.SkipWithError("the search did not end as expected");
+        window.reset();
+        if (master >= 0) {
+            ::close(master);
+            ::close(slave);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_StartUpSearch, apparatus_answers, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpSearch, port_silent, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
