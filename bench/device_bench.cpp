@@ -59,10 +59,11 @@ struct LiveRun {
     }
     device::LinkSettings settings()
     {
+        // The greeting comes from the event loop of the window's start-up search.
+        apparatus.answerFromEventLoop();
         device::LinkSettings s;
         s.portNames = {apparatus.path()};
-        s.settleMs = s.greetingPauseMs = 0;
-        s.pause = [this](int) { apparatus.service(); };
+        s.settle = s.drain = s.greetingPause = device::Milliseconds(0);
         return s;
     }
     // Untimed ticks up to the given phase; before a read the apparatus has answered the request.

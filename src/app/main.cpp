@@ -35,8 +35,6 @@ int main(int argc, char *argv[])
     TCONNECTFORM connectForm;
     CONNECTFORM = &connectForm;
     connectForm.show();
-    // The apparatus search blocks for seconds: let the Connecting window paint first.
-    QApplication::processEvents();
     TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link);
     mainWindow.show();
     return QApplication::exec();
