@@ -121,7 +121,9 @@ BENCHMARK(BM_RequestTickAppendingTheSampleWithoutJournal)->Unit(benchmark::kMicr
 // The longest stretch the GUI thread spends away from its event loop while the apparatus (thermex-sim
 // on a pseudo-terminal, answering in real time) shows a fault during a Seebeck run. A 1 ms timer
 // beats while the loop turns; the reported time is the longest gap between two beats once the
-// fault is due, i.e. the longest time no click could have been handled.
+// run has started, i.e. the longest time no click could have been handled, whatever held the
+// thread (chart, journal, the system's scheduler). longest_tick_ms is the longest acquisition tick
+// alone.
 class Heartbeat {
 public:
     Heartbeat()
@@ -158,13 +160,21 @@ public:
     int messages = 0;
 };
 
-// Turns the event loop until the condition holds or the time is up.
+// Turns the event loop until the condition holds or the time is up; the loop sleeps between events.
 bool turnUntil(const std::function<bool()> &condition, int timeoutMs)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QEventLoop loop;
+    QTimer check, deadline;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start(20);
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    if (!condition())
+        loop.exec();
     return condition();
 }
 
@@ -184,7 +194,16 @@ struct SimulatedApparatus {
     }
 };
 
-enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, PulledCable };
+enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, PulledCable, Replug };
+
+// Samples stored whose time does not rise above the one before: rows that were never measured.
+int repeatedTimes()
+{
+    int repeated = 0;
+    for (int32_t i = 2; i <= data::DATANUM; ++i)
+        repeated += data::DATA_LIST[i].TIME <= data::DATA_LIST[i - 1].TIME;
+    return repeated;
+}
 
 // A Seebeck run against the simulator; the fault comes with the third frame after the handshake.
 void BM_LinkFault(benchmark::State &state, Fault fault)
@@ -195,17 +214,20 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
     case Fault::Garbage: options = {"--garbage", "3"}; break;
     case Fault::LostFirstLine: options = {"--lose-first-line", "3"}; break;
     case Fault::CutFrame: options = {"--cut-frame", "3"}; break;
+    case Fault::Replug: options = {"--unplug-after", "3", "--replug-after", "1"}; break;
     case Fault::None:
     case Fault::PulledCable: break;
     }
     for (auto _ : state) {
-        SimulatedApparatus sim(options);
+        QTemporaryDir portFolder;
+        const QString portName = portFolder.filePath(QStringLiteral("ttyACM0"));
+        SimulatedApparatus sim(QStringList{"--link", portName} + options);
         if (sim.port.isEmpty()) {
             state.SkipWithError("thermex-sim did not start");
             break;
         }
         device::LinkSettings settings;
-        settings.portNames = {sim.port};
+        settings.portNames = {portName};
         device::Link link(settings);
         CountingDialogs dialogs;
         QTemporaryDir folder;
@@ -219,6 +241,18 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
             state.SkipWithError("the apparatus was not found");
             break;
         }
+        // The acquisition ticks come from here, each timed: the GUI thread's time spent on the apparatus.
+        window->Timer.stop();
+        QTimer ticks;
+        ticks.setInterval(window->Timer.interval());
+        double longestTick = 0;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            QElapsedTimer tick;
+            tick.start();
+            window->TimerTimer();
+            longestTick = std::max(longestTick, tick.nsecsElapsed() / 1e6);
+        });
+        ticks.start();
         window->SBmodeClick();
         heartbeat.restart();
         bool done = false;
@@ -238,9 +272,19 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
             sim.process.waitForFinished(5000);
             done = turnUntil([] { return !device::RUNNING; }, 60000);
             break;
+        case Fault::Replug:
+            // Found again, then a new run: its samples come after the handshake's pauses.
+            turnUntil([] { return !device::RUNNING; }, 60000);
+            turnUntil([] { return device::LOST; }, 60000);
+            turnUntil([] { return !device::LOST; }, 60000);
+            window->SBmodeClick();
+            done = turnUntil([] { return device::RUNNING && data::DATANUM >= 2; }, 60000);
+            break;
         }
         state.SetIterationTime(heartbeat.longestSeconds());
         state.counters["samples"] = data::DATANUM;
+        state.counters["repeated_times"] = repeatedTimes();
+        state.counters["longest_tick_ms"] = longestTick;
         if (!done)
             state.SkipWithError("the run did not go as the fault should let it");
         window.reset();
@@ -253,6 +297,9 @@ BENCHMARK_CAPTURE(BM_LinkFault, lost_first_line, Fault::LostFirstLine)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LinkFault, cut_frame, Fault::CutFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LinkFault, pulled_cable, Fault::PulledCable)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The cable pulled, plugged in again a second later, found again and a new run started.
+BENCHMARK_CAPTURE(BM_LinkFault, pulled_and_replugged, Fault::Replug)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The start-up search: the window is created while the Connecting window should stay painted.

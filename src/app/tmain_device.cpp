@@ -129,8 +129,10 @@ void TMAIN::APPARATUSLOST(const QString &what)
     device::LOSEAPPARATUS(*mLink);
     mNextSearch = mLink->now() + kSearchAgainEvery;
     SHOWSTATUSTEXTS(device::statusTextsWithoutValues());
-    if (CONNECTFORM)
+    if (CONNECTFORM) {
         CONNECTFORM->show();
+        CONNECTFORM->raise(); // it stands where the main window may cover it
+    }
     // Stopped as by its button, so the samples are kept and marked unsaved.
     const bool wasRunning = RUNNING;
     if (RUNNING && PEmode->text() == kPeltierOn)
