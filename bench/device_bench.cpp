@@ -303,9 +303,11 @@ BENCHMARK_CAPTURE(BM_LinkFault, pulled_and_replugged, Fault::Replug)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The start-up search: the window is created while the Connecting window should stay painted.
-// answering: the simulator greets; otherwise the port opens and nothing ever answers.
-void BM_StartUpSearch(benchmark::State &state, bool answering)
+// The window's creation itself is part of the stretch: no_port measures it without any port.
+enum class Port { None, Answering, Silent };
+void BM_StartUpSearch(benchmark::State &state, Port kind)
 {
+    const bool answering = kind == Port::Answering;
     for (auto _ : state) {
         std::unique_ptr<SimulatedApparatus> sim;
         int master = -1, slave = -1;
@@ -314,11 +316,11 @@ void BM_StartUpSearch(benchmark::State &state, bool answering)
         if (answering) {
             sim = std::make_unique<SimulatedApparatus>(QStringList{});
             port = sim->port;
-        } else if (::openpty(&master, &slave, path, nullptr, nullptr) == 0) {
+        } else if (kind == Port::Silent && ::openpty(&master, &slave, path, nullptr, nullptr) == 0) {
             port = QString::fromLocal8Bit(path);
         }
         device::LinkSettings settings;
-        settings.portNames = {port};
+        settings.portNames = port.isEmpty() ? QStringList() : QStringList{port};
         device::Link link(settings);
         CountingDialogs dialogs;
         Heartbeat heartbeat;
@@ -335,8 +337,10 @@ void BM_StartUpSearch(benchmark::State &state, bool answering)
         }
     }
 }
-BENCHMARK_CAPTURE(BM_StartUpSearch, apparatus_answers, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUpSearch, port_silent, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpSearch, no_port, Port::None)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpSearch, apparatus_answers, Port::Answering)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpSearch, port_silent, Port::Silent)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
