@@ -5,87 +5,28 @@
 #include "device/acquisition.h"
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
+#include "support/x_display.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
 using namespace thermex;
+using namespace thermex::test_support;
 
 constexpr int kStartUpMs = 60000; // the port search with its pauses, on a loaded machine
-constexpr int kStepMs = 30000;
-
-// Polls a condition until it holds or the time is up; the processes' output is taken meanwhile.
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-QString run(const QString &program, const QStringList &arguments, int timeoutMs = kStepMs)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first window whose title begins with this one (the platform may append the program's name),
-// once it is shown.
-QString waitForWindow(const QString &title, int timeoutMs = kStepMs)
-{
-    return run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title)},
-               timeoutMs)
-        .section('\n', 0, 0);
-}
-
-bool windowGone(const QString &window)
-{
-    return waitFor([&] { return run("xdotool", {"getwindowname", window}).isEmpty(); }, kStepMs);
-}
-
-void pressKeys(const QString &window, const QStringList &keys)
-{
-    run("xdotool", QStringList{"windowfocus", "--sync", window});
-    run("xdotool", QStringList{"key", "--clearmodifiers"} + keys);
-}
-
-void typeText(const QString &window, const QString &text)
-{
-    run("xdotool", {"windowfocus", "--sync", window});
-    run("xdotool", {"type", "--delay", "5", text});
-}
-
-// A left click at a point of a window, in the window's own pixels.
-void click(const QString &window, QPoint at)
-{
-    run("xdotool", {"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
+constexpr int kStepMs = kXStepMs;
 
 QPoint centre(int x, int y, int w, int h)
 {
@@ -177,14 +118,34 @@ protected:
         program.start();
         EXPECT_TRUE(program.waitForStarted());
         const QString folderDialog = waitForWindow("Select Measure Directory", kStartUpMs);
-        EXPECT_FALSE(folderDialog.isEmpty()) << "no folder question";
-        pressKeys(folderDialog, {"Escape"});
+        if (folderDialog.isEmpty()) {
+            ADD_FAILURE() << "no folder question\n" << whatHappened();
+            return QString();
+        }
+        if (!pressKeys(folderDialog, {"Escape"})) {
+            ADD_FAILURE() << "Escape not sent\n" << whatHappened();
+            return QString();
+        }
         return waitForWindow(kMainTitle);
+    }
+
+    // For a failure message: the last xdotool trouble, the windows on the display, and what the
+    // program and the simulator said.
+    std::string whatHappened()
+    {
+        simReceived(QString());
+        programOutput += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        const QString state = program.state() == QProcess::NotRunning
+                                  ? QStringLiteral("ended with %1").arg(program.exitCode())
+                                  : QStringLiteral("running");
+        return QStringLiteral("xdotool: %1\nwindows shown: %2\nthermex-live (%3) said:\n%4\nthermex-sim received:\n%5")
+            .arg(toolTrouble, visibleWindowNames().join(", "), state, programOutput, simLog)
+            .toStdString();
     }
 
     QTemporaryDir dir;
     QProcess sim, program;
-    QString port, simLog;
+    QString port, simLog, programOutput;
 };
 
 TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTick)
@@ -194,9 +155,9 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
 
     // First life: a Seebeck run, killed after some samples.
     QString window = startProgram();
-    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(window.isEmpty()) << whatHappened();
     ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 0"); }, kStepMs)) << simLog.toStdString();
-    click(window, kSeebeckButton);
+    ASSERT_TRUE(click(window, kSeebeckButton)) << whatHappened();
     ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 3"); }, kStepMs)) << simLog.toStdString();
     ASSERT_TRUE(waitFor([&] { return completeLines(journal) >= 1 + kSamples; }, kStepMs));
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
@@ -207,20 +168,21 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
 
     // Second life: the recovery question, Yes, then Save under a name of the user's.
     window = startProgram();
-    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(window.isEmpty()) << whatHappened();
     const QString question = waitForWindow("Unsaved run");
-    ASSERT_FALSE(question.isEmpty()) << "no recovery question";
-    pressKeys(question, {"alt+y"});
-    ASSERT_TRUE(windowGone(question));
-    click(window, kSaveButton);
+    ASSERT_FALSE(question.isEmpty()) << "no recovery question\n" << whatHappened();
+    ASSERT_TRUE(pressKeys(question, {"alt+y"})) << whatHappened();
+    ASSERT_TRUE(windowGone("Unsaved run", question)) << whatHappened();
+    ASSERT_TRUE(click(window, kSaveButton)) << whatHappened();
     const QString saveDialog = waitForWindow("Save As");
-    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved";
+    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved\n"
+                                       << whatHappened();
     const QString saved = dir.filePath("recovered.txt");
-    typeText(saveDialog, saved);
-    pressKeys(saveDialog, {"Return"});
+    ASSERT_TRUE(typeText(saveDialog, saved)) << whatHappened();
+    ASSERT_TRUE(pressKeys(saveDialog, {"Return"})) << whatHappened();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }, kStepMs));
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(journal); }, kStepMs)) << "the journal outlived the save";
-    click(window, kQuitButton);
+    ASSERT_TRUE(click(window, kQuitButton)) << whatHappened();
     ASSERT_TRUE(program.waitForFinished(kStepMs));
     EXPECT_EQ(program.exitCode(), 0);
 
