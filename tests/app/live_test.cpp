@@ -171,6 +171,20 @@ TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
     CONNECTFORM = nullptr;
 }
 
+TEST_F(LiveTest, APortRefusedForLackOfPermissionIsToldOnceWithTheHint)
+{
+    device::LinkSettings s = settings();
+    s.portNames = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyACM1")};
+    s.openPort = [](const QString &name) { return device::PortOpening(nullptr, name.endsWith('0')); };
+    link = std::make_unique<device::Link>(s);
+    window(false);
+    tick(8);
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"Cannot connect to USB",
+                           "Permission to open /dev/ttyACM0 was refused. On Linux the user must be in the \"dialout\" "
+                           "group (sudo usermod -aG dialout $USER, then log in again)."}));
+}
+
 TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
 {
     TMAIN &w = connected();
