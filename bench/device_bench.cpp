@@ -66,11 +66,14 @@ struct LiveRun {
         s.settle = s.drain = s.greetingPause = device::Milliseconds(0);
         return s;
     }
-    // Untimed ticks up to the given phase; before a read the apparatus has answered the request.
+    // Untimed ticks up to the given phase, the apparatus answering between them; before a read the
+    // apparatus has answered the request.
     void tickUntilPhase(int32_t phase)
     {
-        while (device::TIMEPOINTER != phase)
+        while (device::TIMEPOINTER != phase) {
+            apparatus.service();
             window.TimerTimer();
+        }
         if (phase == 1)
             apparatus.service();
     }
