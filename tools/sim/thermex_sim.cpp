@@ -10,7 +10,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -51,6 +53,13 @@ constexpr double kHeaterTau = 60.0;        // s
 constexpr double kSeebeck = 1.25;          // mV per °C
 constexpr int kManualMode = 5;
 
+// Three decimals and a "." whatever the C library's locale.
+std::string fixed3(double value)
+{
+    char text[400]; // the widest double in fixed notation
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr);
+}
+
 struct Options {
     const char *link = nullptr;
     const char *frames = nullptr;
@@ -90,12 +99,19 @@ public:
 private:
     static bool startsWith(const std::string &text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-    // The apparatus takes a decimal comma as well as a point.
+    // The apparatus takes a decimal comma as well as a point, and reads what it can: blanks, a sign
+    // and trailing text are allowed, and a command without a number means 0.
     static double number(std::string text)
     {
         for (char &c : text)
             c = c == ',' ? '.' : c;
-        return std::strtod(text.c_str(), nullptr);
+        std::string_view digits = text;
+        digits.remove_prefix(std::min(digits.find_first_not_of(" \t"), digits.size()));
+        if (digits.starts_with('+'))
+            digits.remove_prefix(1);
+        double value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return value;
     }
 
     static double now()
@@ -142,9 +158,7 @@ private:
         for (double v : values) {
             if (mFrames == mOptions.cutFrame && lines == 3)
                 return text;
-            char line[64];
-            std::snprintf(line, sizeof line, "%.3f\r\n", v);
-            text += line;
+            text += fixed3(v) + "\r\n";
             ++lines;
         }
         text += std::to_string(mManual ? kManualMode : mThermo) + "\r\nEnd\r\n";
@@ -184,8 +198,9 @@ bool parse(int argc, char *argv[], Options &options)
         } else if (arg == "--frames" && hasValue) {
             options.frames = argv[++i];
         } else if (arg == "--speed" && hasValue) {
-            options.speed = std::strtod(argv[++i], nullptr);
-            if (!(options.speed > 0))
+            const std::string_view speed = argv[++i];
+            const auto [end, error] = std::from_chars(speed.data(), speed.data() + speed.size(), options.speed);
+            if (error != std::errc() || end != speed.data() + speed.size() || !(options.speed > 0))
                 return false;
         } else if (arg == "--seed" && hasValue) {
             long seed = 0;
@@ -316,7 +331,7 @@ int main(int argc, char *argv[])
             if (options.replugAfter >= 0 && seconds() - unpluggedAt >= options.replugAfter) {
                 if (!terminal.open(options.link))
                     return 1;
-                std::fprintf(stderr, "[%9.3f s] -- plugged in again: %s\n", seconds(), terminal.path.c_str());
+                std::fprintf(stderr, "[%9s s] -- plugged in again: %s\n", fixed3(seconds()).c_str(), terminal.path.c_str());
                 std::printf("%s\n", terminal.path.c_str());
                 std::fflush(stdout);
                 pending.clear();
@@ -339,7 +354,7 @@ int main(int argc, char *argv[])
                 pending += bytes[i];
                 continue;
             }
-            std::fprintf(stderr, "[%9.3f s] %s\n", seconds(), pending.c_str());
+            std::fprintf(stderr, "[%9s s] %s\n", fixed3(seconds()).c_str(), pending.c_str());
             const std::string answer = apparatus.handle(pending);
             if (!answer.empty() && !writeAll(terminal.master, answer))
                 std::perror("thermex-sim: write");
@@ -358,7 +373,7 @@ int main(int argc, char *argv[])
         if (framesSent == options.unplugAfter && unpluggedAt < 0) {
             terminal.close(options.link);
             unpluggedAt = seconds();
-            std::fprintf(stderr, "[%9.3f s] -- unplugged\n", unpluggedAt);
+            std::fprintf(stderr, "[%9s s] -- unplugged\n", fixed3(unpluggedAt).c_str());
         }
     }
     terminal.close(options.link);
