@@ -1,11 +1,42 @@
 #include "app/dialogs.h"
 #include "app/mode.h"
 #include "app/windows.h"
+#include "cli/standard_options.h"
 #include "device/link.h"
 
 #include <QApplication>
 
+#include <iostream>
+
 namespace {
+
+const char kAnalysisHelp[] =
+    "Usage: thermex [OPTION]\n"
+    "Evaluates Peltier and Seebeck measurements of the thermoelectric teaching apparatus: loads\n"
+    "measurement files, plots them, fits a straight line (the Seebeck coefficient) or a decaying\n"
+    "exponential between two markers, saves the chart as a JPEG image or prints it.\n"
+    "thermex-live is the same program driving the apparatus.\n"
+    "\n"
+    "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
+    "~/thermex/measures, which starts with two example files; run from its build folder it offers\n"
+    "measures/ beside itself.\n"
+    "\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n";
+
+const char kLiveHelp[] =
+    "Usage: thermex-live [--port NAME] [SETTEMP VALUE]\n"
+    "Records Peltier and Seebeck runs from the thermoelectric teaching apparatus, plots them as they\n"
+    "arrive, saves them as measurement files and evaluates them like thermex.\n"
+    "\n"
+    "At start-up it looks for the apparatus on the USB serial ports /dev/ttyACM0 to /dev/ttyACM3 (the\n"
+    "user needs to be in the dialout group), then asks for the folder of measurement files and\n"
+    "images: an installed program offers ~/thermex/measures.\n"
+    "\n"
+    "  --port NAME      look for the apparatus on NAME only (for example a thermex-sim terminal)\n"
+    "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after connecting\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n";
 
 // "--port NAME" searches that port only, for an apparatus (or its simulator) on another name.
 // Everything else is left to the forwarded temperature command.
@@ -26,7 +57,12 @@ thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters
 int main(int argc, char *argv[])
 {
     using namespace thermex::app;
+    if (const auto exitCode = thermex::cli::answerStandardOptions(THERMEX_PROGRAM, EVAULB ? kAnalysisHelp : kLiveHelp,
+                                                                 argc, argv, std::cout))
+        return *exitCode;
     QApplication application(argc, argv);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(THERMEX_PROGRAM));
     // Only the closing path of the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

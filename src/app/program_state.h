@@ -16,6 +16,7 @@ using device::CONNECTED, device::NOTCONNECTED, device::RUNNING, device::MANUALB,
 
 extern bool SAVEREQUEST;     // the log holds measured samples not yet saved
 extern QString MAINPATH;     // installation directory, with its trailing separator
+extern QString FILESPATH;    // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed
 extern QString SAVEDIRECTORY;  // offered by the measurement file dialogs
 extern QString IMAGEDIRECTORY; // where chart images go
 extern int32_t IMAGENUM;     // chart images written since start-up

@@ -13,6 +13,9 @@ namespace thermex::app {
 
 void TMAIN::ImageClick()
 {
+    // An installed program makes its default image folder when the first image needs it.
+    if (FILESPATH != MAINPATH && IMAGEDIRECTORY == FILESPATH + QStringLiteral("prints") + BBS)
+        QDir().mkpath(IMAGEDIRECTORY);
     const QString fileName = IMAGEDIRECTORY + files::IMAGEFILENAME(localTime(), IMAGENUM + 1);
     ++IMAGENUM; // counts the click, whatever becomes of the file
     const QString error = files::writeJpegFile(chart::chartImage(*Chart), fileName);

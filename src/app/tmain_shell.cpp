@@ -1,14 +1,15 @@
 // Start-up, the closing path and saving.
 #include "app/program_state.h"
+#include "app/user_folders.h"
 #include "app/windows.h"
 #include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <span>
@@ -45,15 +46,16 @@ QString TMAIN::GET_INSTDIR()
 {
 #ifdef Q_OS_WIN
     // The real path of the executable: the command line holds whatever the user typed.
-    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    const QString executable = QDir::toNativeSeparators(mProgramFile);
     const qsizetype at = executable.indexOf(QStringLiteral("thermex.exe"));
     MAINPATH = at < 0 ? QString() : executable.left(at);
 #else
     // Searching for a bare program name could stop at a parent folder of that name.
-    MAINPATH = QCoreApplication::applicationDirPath() + BBS;
+    MAINPATH = QFileInfo(mProgramFile).absolutePath() + BBS;
 #endif
-    IMAGEDIRECTORY = MAINPATH + IMAGEDIRECTORY;
-    SAVEDIRECTORY = MAINPATH + SAVEDIRECTORY;
+    FILESPATH = defaultFilesFolder(MAINPATH, QDir::homePath());
+    IMAGEDIRECTORY = FILESPATH + IMAGEDIRECTORY;
+    SAVEDIRECTORY = FILESPATH + SAVEDIRECTORY;
     return MAINPATH;
 }
 
@@ -67,8 +69,11 @@ void TMAIN::Timer1Timer()
             device->hide();
         RedrawButton->move(Save->x(), Save->y() - 48);
     }
-    const QString folder = mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"),
-                                                    MAINPATH + QStringLiteral("measures") + BBS);
+    const QString measures = FILESPATH + QStringLiteral("measures") + BBS;
+    // An installed program makes its user's folder at the first start, with the examples in it.
+    if (FILESPATH != MAINPATH)
+        makeMeasureFolder(measures, installedExamplesFolder(MAINPATH));
+    const QString folder = mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measures);
     // A cancelled dialog keeps the defaults rather than sending files to the drive root.
     if (!folder.isEmpty()) {
         SAVEDIRECTORY = folder + BBS;

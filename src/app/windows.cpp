@@ -3,6 +3,7 @@
 #include "app/program_state.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QStyle>
 
@@ -55,8 +56,10 @@ TCONNECTFORM::TCONNECTFORM()
     setGeometry(1100, 166, 259, 124);
 }
 
-TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link)
-    : mAnalysisOnly(analysisOnly), mDialogs(dialogs), mExitProcess(std::move(exitProcess)),
+TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link,
+             std::optional<QString> programFile)
+    : mAnalysisOnly(analysisOnly), mProgramFile(programFile.value_or(QCoreApplication::applicationFilePath())),
+      mDialogs(dialogs), mExitProcess(std::move(exitProcess)),
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
     MAIN = this; // before the start-up work, which may reach the window through it

@@ -38,7 +38,9 @@ class TMAIN : public QWidget {
 public:
     // analysisOnly: no apparatus, the user works on measurement files. link: the serial link to
     // the apparatus; without one the window makes its own with the program's port names.
-    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr);
+    // programFile: the executable the window takes its folders from; the running one by default.
+    TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr,
+          std::optional<QString> programFile = std::nullopt);
     ~TMAIN() override;
 
     // Start-up
@@ -146,6 +148,7 @@ private:
     fit::FitResult fitBetweenMarkers(fit::FitKind kind);
 
     const bool mAnalysisOnly;
+    const QString mProgramFile;
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;

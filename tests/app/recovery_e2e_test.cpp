@@ -119,19 +119,33 @@ protected:
         EXPECT_TRUE(program.waitForStarted());
         const QString folderDialog = waitForWindow("Select Measure Directory", kStartUpMs);
         if (folderDialog.isEmpty()) {
-            ADD_FAILURE() << "no folder question; " << toolTrouble.toStdString();
+            ADD_FAILURE() << "no folder question\n" << whatHappened();
             return QString();
         }
         if (!pressKeys(folderDialog, {"Escape"})) {
-            ADD_FAILURE() << "Escape not sent; " << toolTrouble.toStdString();
+            ADD_FAILURE() << "Escape not sent\n" << whatHappened();
             return QString();
         }
         return waitForWindow(kMainTitle);
     }
 
+    // For a failure message: the last xdotool trouble, the windows on the display, and what the
+    // program and the simulator said.
+    std::string whatHappened()
+    {
+        simReceived(QString());
+        programOutput += QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+        const QString state = program.state() == QProcess::NotRunning
+                                  ? QStringLiteral("ended with %1").arg(program.exitCode())
+                                  : QStringLiteral("running");
+        return QStringLiteral("xdotool: %1\nwindows shown: %2\nthermex-live (%3) said:\n%4\nthermex-sim received:\n%5")
+            .arg(toolTrouble, visibleWindowNames().join(", "), state, programOutput, simLog)
+            .toStdString();
+    }
+
     QTemporaryDir dir;
     QProcess sim, program;
-    QString port, simLog;
+    QString port, simLog, programOutput;
 };
 
 TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTick)
@@ -141,9 +155,9 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
 
     // First life: a Seebeck run, killed after some samples.
     QString window = startProgram();
-    ASSERT_FALSE(window.isEmpty()) << toolTrouble.toStdString();
+    ASSERT_FALSE(window.isEmpty()) << whatHappened();
     ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 0"); }, kStepMs)) << simLog.toStdString();
-    ASSERT_TRUE(click(window, kSeebeckButton)) << toolTrouble.toStdString();
+    ASSERT_TRUE(click(window, kSeebeckButton)) << whatHappened();
     ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 3"); }, kStepMs)) << simLog.toStdString();
     ASSERT_TRUE(waitFor([&] { return completeLines(journal) >= 1 + kSamples; }, kStepMs));
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
@@ -154,21 +168,21 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
 
     // Second life: the recovery question, Yes, then Save under a name of the user's.
     window = startProgram();
-    ASSERT_FALSE(window.isEmpty()) << toolTrouble.toStdString();
+    ASSERT_FALSE(window.isEmpty()) << whatHappened();
     const QString question = waitForWindow("Unsaved run");
-    ASSERT_FALSE(question.isEmpty()) << "no recovery question; " << toolTrouble.toStdString();
-    ASSERT_TRUE(pressKeys(question, {"alt+y"})) << toolTrouble.toStdString();
-    ASSERT_TRUE(windowGone("Unsaved run", question)) << toolTrouble.toStdString();
-    ASSERT_TRUE(click(window, kSaveButton)) << toolTrouble.toStdString();
+    ASSERT_FALSE(question.isEmpty()) << "no recovery question\n" << whatHappened();
+    ASSERT_TRUE(pressKeys(question, {"alt+y"})) << whatHappened();
+    ASSERT_TRUE(windowGone("Unsaved run", question)) << whatHappened();
+    ASSERT_TRUE(click(window, kSaveButton)) << whatHappened();
     const QString saveDialog = waitForWindow("Save As");
-    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved; "
-                                       << toolTrouble.toStdString();
+    ASSERT_FALSE(saveDialog.isEmpty()) << "no save dialog: the recovered run is not marked unsaved\n"
+                                       << whatHappened();
     const QString saved = dir.filePath("recovered.txt");
-    ASSERT_TRUE(typeText(saveDialog, saved)) << toolTrouble.toStdString();
-    ASSERT_TRUE(pressKeys(saveDialog, {"Return"})) << toolTrouble.toStdString();
+    ASSERT_TRUE(typeText(saveDialog, saved)) << whatHappened();
+    ASSERT_TRUE(pressKeys(saveDialog, {"Return"})) << whatHappened();
     ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }, kStepMs));
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(journal); }, kStepMs)) << "the journal outlived the save";
-    ASSERT_TRUE(click(window, kQuitButton)) << toolTrouble.toStdString();
+    ASSERT_TRUE(click(window, kQuitButton)) << whatHappened();
     ASSERT_TRUE(program.waitForFinished(kStepMs));
     EXPECT_EQ(program.exitCode(), 0);
 

@@ -207,10 +207,13 @@ TEST_P(StartUpTickTest, AdaptsTheWindowToTheModeAndAsksForTheFolder)
     EXPECT_TRUE(w.T2Text->isVisible());
     EXPECT_EQ(w.RedrawButton->pos(), analysisOnly ? QPoint(968, 256) : QPoint(856, 304));
 
+    // Run from its build folder, the program keeps its files beside itself and makes no folder.
     const QString exeDir = QCoreApplication::applicationDirPath() + "/";
     EXPECT_EQ(MAINPATH, exeDir);
+    EXPECT_EQ(FILESPATH, exeDir);
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0], "folder: Select Measure Directory | " + exeDir + "measures/");
+    EXPECT_FALSE(QDir(exeDir + "measures").exists());
     EXPECT_EQ(SAVEDIRECTORY, "/data/runs/");
     EXPECT_EQ(IMAGEDIRECTORY, "/data/runs/");
 }

@@ -74,7 +74,7 @@ protected:
             if (!link)
                 link = std::make_unique<device::Link>(noApparatus());
             mWindow = std::make_unique<app::TMAIN>(analysisOnly, dialogs,
-                                                   [this](int code) { exitCode = code; }, link.get());
+                                                   [this](int code) { exitCode = code; }, link.get(), programFile);
             // Tests run the start-up and acquisition ticks themselves, not whenever they happen to spin events.
             mWindow->Timer1.stop();
             mWindow->Timer.stop();
@@ -100,6 +100,9 @@ protected:
     // The link a live-mode window searches with; set it before the first window(). By default
     // there is no port to search.
     std::unique_ptr<device::Link> link;
+    // The executable the window takes its folders from; set it before the first window(). By
+    // default the test's own.
+    std::optional<QString> programFile;
 
 private:
     QTemporaryDir mMeasureFolder;

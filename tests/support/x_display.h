@@ -91,6 +91,17 @@ inline std::optional<QStringList> visibleWindows(const QString &title)
     return result.out.split('\n', Qt::SkipEmptyParts);
 }
 
+// The titles of every shown window, for failure messages.
+inline QStringList visibleWindowNames()
+{
+    QStringList names;
+    const std::optional<QStringList> windows = visibleWindows(QString());
+    for (const QString &window : windows.value_or(QStringList()))
+        names << run("xdotool", {"getwindowname", window}).out;
+    names.removeAll(QString());
+    return names;
+}
+
 // The first such window, once it is shown; empty when none came in time (see toolTrouble).
 inline QString waitForWindow(const QString &title, int timeoutMs = kXStepMs)
 {

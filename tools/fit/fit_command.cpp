@@ -22,11 +22,35 @@ namespace thermex::fitcli {
 
 namespace {
 
-const char kUsage[] = "usage: thermex-fit FILE\n"
-                      "       thermex-fit --linear [--from X0 --to X1] FILE...\n"
-                      "       thermex-fit --exp    [--from T0 --to T1] FILE...\n"
-                      "       thermex-fit --markers [--from X0 --to X1] FILE...\n"
-                      "       each with --image OUT.jpg (one FILE) or --image-dir DIR to draw the chart\n";
+const char kUsage[] = "Usage: thermex-fit FILE\n"
+                      "  or:  thermex-fit --linear [--from X0 --to X1] FILE...\n"
+                      "  or:  thermex-fit --exp [--from T0 --to T1] FILE...\n"
+                      "  or:  thermex-fit --markers [--from X0 --to X1] FILE...\n"
+                      "Each also draws the chart with --image OUT.jpg (one FILE) or --image-dir DIR.\n";
+
+} // namespace
+
+const std::string kHelp = std::string(kUsage) +
+    "\n"
+    "Evaluates thermex measurement files from the command line with the program's own loading,\n"
+    "ranges, interval and fits. Without an option it prints the kind of file, the number of\n"
+    "samples and the ranges loading sets. The interval is the one the markers give at 10 % and\n"
+    "90 % of the plot unless --from and --to place them.\n"
+    "\n"
+    "  --linear         fit U_T = a*dT + b to Seebeck files: slope a, intercept b\n"
+    "  --exp            fit dT = A*exp(-beta*t) + T_inf to Peltier files\n"
+    "  --markers        the values at the interval's ends and their differences, no fit\n"
+    "  --from X --to Y  the markers at these temperature differences (Seebeck) or times (Peltier)\n"
+    "  --image OUT.jpg  also draw the chart of the one FILE as the window's Image button does\n"
+    "  --image-dir DIR  also draw one chart NAME.jpg per file NAME.txt into DIR\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "One file prints key=value lines, several files one CSV table; numbers use \".\" and 17\n"
+    "significant digits. Exit status: 0 every fit valid, 1 a fit was refused or failed, 2 bad\n"
+    "usage, an unreadable file or the wrong kind of file.\n";
+
+namespace {
 
 struct Options {
     std::optional<fit::FitKind> kind;

@@ -14,6 +14,9 @@ inline constexpr int EXIT_ALLVALID = 0;
 inline constexpr int EXIT_FITFAILED = 1; // a fit was refused or failed
 inline constexpr int EXIT_BADINPUT = 2;  // bad usage, an unreadable file or the wrong kind of file
 
+// The text of --help: the usage printed on bad usage, then what each option does.
+extern const std::string kHelp;
+
 // Runs one command line (without the program name); needs a QApplication.
 int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err);
 

@@ -1,6 +1,8 @@
 // thermex-sim: a stand-in for the Peltier/Seebeck apparatus on a pseudo-terminal, so live mode can
 // be tried and tested without the hardware. It answers like the apparatus, with plausible
 // physics, and can inject the faults a real serial line shows.
+#include "cli/standard_options.h"
+
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,7 +25,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: thermex-sim [options]\n"
+    "Usage: thermex-sim [OPTION]...\n"
     "Opens a pseudo-terminal, prints its path and answers like the thermex apparatus.\n"
     "  --link PATH            also make PATH a symbolic link to the terminal (replaces an old link)\n"
     "  --speed N              run the apparatus clock N times faster (default 1)\n"
@@ -33,6 +36,8 @@ const char kUsage[] =
     "  --silent-after N       no answer to data requests after N frames\n"
     "  --wrong-greeting       greet in lower case\n"
     "  --frames PATH          also write every frame sent to PATH, one line each\n"
+    "  --help                 show this help and exit\n"
+    "  --version              show the version and exit\n"
     "Every command received is written to standard error.\n";
 
 constexpr double kAmbient = 22.0;          // °C, the reference side T0
@@ -220,11 +225,9 @@ bool writeAll(int fd, const std::string &text)
 
 int main(int argc, char *argv[])
 {
+    if (const auto exitCode = thermex::cli::answerStandardOptions("thermex-sim", kUsage, argc, argv, std::cout))
+        return *exitCode;
     Options options;
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (!parse(argc, argv, options)) {
         std::fputs(kUsage, stderr);
         return 2;

@@ -1,0 +1,21 @@
+#pragma once
+// The folders that hold the user's measurement files and chart images until a folder is chosen.
+
+#include <QString>
+
+namespace thermex::app {
+
+// The folder, with its trailing separator, that holds the default measures/ and prints/: the
+// program's own folder when it runs from a folder its user may write (its build folder), else
+// thermex/ in the home folder. An installed program (its examples in ../share/thermex) always
+// uses the home folder: root may write /usr/bin, but nothing of a user belongs there.
+QString defaultFilesFolder(const QString &programFolder, const QString &homeFolder);
+
+// The example measurement files an installed program ships, beside its own folder.
+QString installedExamplesFolder(const QString &programFolder);
+
+// Creates the measurement folder when it is missing and copies the examples into the new folder,
+// so a new user can press ReLoad at once. False when the folder is not there afterwards.
+bool makeMeasureFolder(const QString &folder, const QString &examplesFolder);
+
+} // namespace thermex::app
