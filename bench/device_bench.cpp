@@ -6,6 +6,7 @@
 #include "data/data_log.h"
 #include "device/acquisition.h"
 #include "no_dialogs.h"
+#include "support/apparatus_number.h"
 #include "support/pty_apparatus.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 
 using namespace thermex;
 
@@ -27,11 +27,10 @@ struct LiveRun {
             return "Starting Peltier\r\n";
         if (command != "GETDATA")
             return {};
-        char frame[160];
         time += 1;
-        std::snprintf(frame, sizeof frame, "Data\r\n%.3f\r\n0.000\r\n%.3f\r\n22.000\r\n%.3f\r\n%.3f\r\n3\r\nEnd\r\n",
-                      1.25 * time / 100, 22 + time / 100, time / 100, time);
-        return frame;
+        using test_support::apparatusNumber;
+        return "Data\r\n" + apparatusNumber(1.25 * time / 100) + "\r\n0.000\r\n" + apparatusNumber(22 + time / 100) +
+               "\r\n22.000\r\n" + apparatusNumber(time / 100) + "\r\n" + apparatusNumber(time) + "\r\n3\r\nEnd\r\n";
     }};
     device::Link link{settings()};
     bench::NoDialogs dialogs;

@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:-build}; shift || true
 file=$(mktemp --suffix=.txt)
 trap 'rm -f "$file"' EXIT
-awk 'BEGIN {
+LC_ALL=C awk 'BEGIN {
   srand(5); printf "# Time [s]    dTemp [°C]   Temp [°C]   Temp_0 [°C]       I [A]\r\n"
   for (i = 1; i <= 10000; i++) {
     t = i * 0.25; noise = 0.02 * sqrt(-2 * log(1 - rand())) * cos(6.283185307179586 * rand())

@@ -50,10 +50,17 @@ void TMAIN::PrintClick()
                                              .arg(target));
         return;
     }
+    printChartOn(painter, page);
+    painter.end(); // should drawing throw, the painter's destructor ends the document instead
+}
+
+QRect TMAIN::printChartOn(QCPPainter &painter, const QPaintDevice &page)
+{
     const int dpiX = page.logicalDpiX();
     const double lineScale = std::max(dpiX, page.logicalDpiY()) / double(Chart->logicalDpiX());
-    chart::renderChart(*Chart, painter, files::PRINTRECT(page.width(), page.height(), dpiX), lineScale);
-    painter.end(); // should drawing throw, the painter's destructor ends the document instead
+    const QRect area = files::PRINTRECT(page.width(), page.height(), dpiX);
+    chart::renderChart(*Chart, painter, area, lineScale);
+    return area;
 }
 
 } // namespace thermex::app

@@ -67,6 +67,9 @@ public:
     void PrintClick();
     // The printer last chosen; the system's default until the user picks one.
     QPrinter &printer();
+    // Draws the chart on page as Print lays it out (the upper half, pens and text enlarged to the
+    // page's resolution) and answers the rectangle it filled, in page pixels.
+    QRect printChartOn(QCPPainter &painter, const QPaintDevice &page);
     // The local time that names images; tests hand in their own clock.
     std::function<QDateTime()> localTime = &QDateTime::currentDateTime;
 

@@ -6,10 +6,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace thermex::chart {
 
@@ -22,22 +21,27 @@ QLocale withoutGroups(QLocale locale)
     return locale;
 }
 
-QString withLocaleSeparator(const char *text, const QLocale &locale)
+QString withLocaleSeparator(const std::string &text, const QLocale &locale)
 {
-    QString result = QString::fromLatin1(text);
+    QString result = QString::fromStdString(text);
     result.replace(QLatin1Char('.'), locale.decimalPoint());
     return result;
 }
 
-void stripTrailingZeros(char *text)
+// std::to_chars writes "." whatever the C library's locale, which Qt sets from the desktop.
+std::string charsOf(double value, std::chars_format format, int precision)
 {
-    if (!std::strchr(text, '.'))
+    char text[64]; // enough for the fixed form of the values shown that way (below 1E4)
+    return std::string(text, std::to_chars(text, text + sizeof text, value, format, precision).ptr);
+}
+
+void stripTrailingZeros(std::string &text)
+{
+    if (text.find('.') == std::string::npos)
         return;
-    char *end = text + std::strlen(text) - 1;
-    while (*end == '0')
-        *end-- = '\0';
-    if (*end == '.')
-        *end = '\0';
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
 }
 
 } // namespace
@@ -48,17 +52,20 @@ QString FORMATGENERAL4(double value, const QLocale &locale)
         return QString::number(value);
     if (value == 0)
         value = 0; // no "-0"
-    char text[40];
     // Rounded to 4 significant digits first: 9999.7 has the exponent of 1.000E4.
-    std::snprintf(text, sizeof text, "%.3e", value);
-    char *exponentAt = std::strchr(text, 'e');
-    const int exponent = std::atoi(exponentAt + 1);
+    std::string text = charsOf(value, std::chars_format::scientific, 3);
+    const size_t exponentAt = text.find('e');
+    const bool negativeExponent = text[exponentAt + 1] == '-';
+    int exponent = 0;
+    std::from_chars(text.data() + exponentAt + 2, text.data() + text.size(), exponent); // after the sign
+    if (negativeExponent)
+        exponent = -exponent;
     if (exponent >= -5 && exponent <= 3) {
-        std::snprintf(text, sizeof text, "%.*f", 3 - exponent, value);
+        text = charsOf(value, std::chars_format::fixed, 3 - exponent);
         stripTrailingZeros(text);
         return withLocaleSeparator(text, locale);
     }
-    *exponentAt = '\0';
+    text.erase(exponentAt);
     stripTrailingZeros(text);
     return withLocaleSeparator(text, locale) + QStringLiteral("E%1").arg(exponent);
 }

@@ -2,6 +2,7 @@
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
+#include "support/apparatus_number.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -57,10 +57,10 @@ private:
         if (command != "GETDATA" || frames.empty())
             return;
         const data::DATA_T &s = frames.front();
-        char text[256];
-        std::snprintf(text, sizeof text, "Data\r\n%.3f\r\n%.3f\r\n%.3f\r\n%.3f\r\n%.3f\r\n%.3f\r\n%d\r\nEnd\r\n", s.THERMOF,
-                      s.CURRENT, s.T1, s.T2, s.DT, s.TIME, mode);
-        mInput += text;
+        mInput += "Data\r\n";
+        for (double value : {s.THERMOF, s.CURRENT, s.T1, s.T2, s.DT, s.TIME})
+            mInput += test_support::apparatusNumber(value) + "\r\n";
+        mInput += std::to_string(mode) + "\r\nEnd\r\n";
         frames.pop_front();
     }
 

@@ -1,5 +1,6 @@
 #include "chart/chart_overlay.h"
 #include "fit/fit_state.h"
+#include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
 
 #include <QImage>
@@ -10,10 +11,15 @@ using chart::FORMATGENERAL4;
 
 namespace {
 
-TEST(FitTextTest, GeneralFormatWithFourSignificantDigits)
+// Qt sets the C library's locale from the desktop; the format must not follow it. The table runs
+// with a German C library locale and QLocale default, and gives the separator only through the
+// locale handed in.
+TEST(FitTextTest, GeneralFormatWithFourSignificantDigitsWhateverTheCLibraryLocale)
 {
+    const test_support::DecimalCommaLocale german;
+    ASSERT_TRUE(german.cLibraryWritesComma()) << "de_DE.UTF-8 is missing: scripts/install-deps generates it";
     const QLocale point = QLocale::c();
-    const QLocale comma(QLocale::German, QLocale::Germany);
+    const QLocale comma; // the German default
     struct Case {
         double value;
         const char *text;
@@ -21,14 +27,14 @@ TEST(FitTextTest, GeneralFormatWithFourSignificantDigits)
         {0.04123, "0.04123"}, {12.5, "12.5"},       {-3, "-3"},          {123456, "1.235E5"},
         {0.0000012, "1.2E-6"}, {12346, "1.235E4"},  {2.5e-6, "2.5E-6"},  {9999.7, "1E4"},
         {1234.4, "1234"},      {0.000012346, "0.00001235"}, {0, "0"},    {-0.0, "0"},
-        {0.0025, "0.0025"},    {-1.5e12, "-1.5E12"},
+        {0.0025, "0.0025"},    {-1.5e12, "-1.5E12"}, {1.5, "1.5"},       {42, "42"},
+        {6.66, "6.66"},        {-5.11, "-5.11"},    {100, "100"},        {-0.00001, "-0.00001"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FORMATGENERAL4(c.value, point), c.text);
+        EXPECT_EQ(FORMATGENERAL4(c.value, point).toStdString(), c.text);
+        EXPECT_EQ(FORMATGENERAL4(c.value, comma).toStdString(), QString(c.text).replace('.', ',').toStdString());
     }
-    EXPECT_EQ(FORMATGENERAL4(0.04123, comma), "0,04123");
-    EXPECT_EQ(FORMATGENERAL4(123456, comma), "1,235E5");
 }
 
 TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)

@@ -2,8 +2,9 @@
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
+#include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
-#include "tools/fit/fit_command.h"
+#include "tools/fit_command_fixture.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -11,57 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 using namespace thermex;
+using test_support::FitCommandTest;
+using test_support::numberOf;
 
 namespace {
-
-class FitCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-    std::string write(const char *name, bool peltier, int count, double (*dtAt)(double t), double (*thermoAt)(double dt) = nullptr)
-    {
-        std::vector<data::DATA_T> samples;
-        for (int i = 1; i <= count; ++i) {
-            data::DATA_T s;
-            s.TIME = i;
-            s.DT = dtAt(i);
-            s.THERMOF = thermoAt ? thermoAt(s.DT) : 0;
-            samples.push_back(s);
-        }
-        const std::string path = folder.filePath(name).toStdString();
-        EXPECT_TRUE(files::writeMeasurementFile(path, peltier, samples).ok);
-        return path;
-    }
-    std::string relaxation() { return write("relaxation.txt", true, 100, [](double t) { return 10 * std::exp(-0.05 * t) - 5; }); }
-    std::string seebeckLine()
-    {
-        return write("line.txt", false, 50, [](double t) { return 0.5 * t; }, [](double dt) { return 0.04 * dt + 0.25; });
-    }
-
-    int run(std::vector<std::string> arguments)
-    {
-        out.str({});
-        err.str({});
-        return fitcli::runFitCommand(arguments, out, err);
-    }
-    std::map<std::string, std::string> keyValues() const
-    {
-        std::map<std::string, std::string> values;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);)
-            values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-        return values;
-    }
-
-    QTemporaryDir folder;
-    std::ostringstream out, err;
-};
 
 TEST_F(FitCommandTest, ExponentialWorkedExampleBetweenGivenTimes)
 {
@@ -72,10 +33,10 @@ TEST_F(FitCommandTest, ExponentialWorkedExampleBetweenGivenTimes)
     EXPECT_EQ(v["n0"], "2");
     EXPECT_EQ(v["n1"], "90");
     EXPECT_EQ(v["points"], "88");
-    EXPECT_NEAR(std::stod(v["A"]), 10, 1e-5 * 10);
-    EXPECT_NEAR(std::stod(v["beta"]), 0.05, 1e-5 * 0.05);
-    EXPECT_NEAR(std::stod(v["T_inf"]), -5, 1e-5 * 5);
-    EXPECT_LT(std::stod(v["beta_err"]), 1e-6);
+    EXPECT_NEAR(numberOf(v["A"]), 10, 1e-5 * 10);
+    EXPECT_NEAR(numberOf(v["beta"]), 0.05, 1e-5 * 0.05);
+    EXPECT_NEAR(numberOf(v["T_inf"]), -5, 1e-5 * 5);
+    EXPECT_LT(numberOf(v["beta_err"]), 1e-6);
     EXPECT_EQ(v["status"], "ok");
 }
 
@@ -88,8 +49,8 @@ TEST_F(FitCommandTest, LinearFitAtTheSelectPressMarkersAndTheLoadedRanges)
     EXPECT_EQ(v["n0"], "7");
     EXPECT_EQ(v["n1"], "48");
     EXPECT_EQ(v["points"], "41");
-    EXPECT_NEAR(std::stod(v["a"]), 0.04, 1e-6);
-    EXPECT_NEAR(std::stod(v["b"]), 0.25, 1e-5);
+    EXPECT_NEAR(numberOf(v["a"]), 0.04, 1e-6);
+    EXPECT_NEAR(numberOf(v["b"]), 0.25, 1e-5);
 
     ASSERT_EQ(run({line}), fitcli::EXIT_ALLVALID);
     v = keyValues();
@@ -161,7 +122,7 @@ TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
         for (const auto &[key, value] : c.values) {
             SCOPED_TRACE(key);
             ASSERT_FALSE(v[key].empty());
-            EXPECT_NEAR(std::stod(v[key]), value, 2e-6); // the file holds six decimals
+            EXPECT_NEAR(numberOf(v[key]), value, 2e-6); // the file holds six decimals
         }
         std::istringstream empty(c.emptyKeys);
         for (std::string key; empty >> key;)
@@ -172,6 +133,30 @@ TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
     EXPECT_EQ(keyValues()["n0"], "7");
     EXPECT_EQ(keyValues()["n1"], "48");
     EXPECT_EQ(run({"--markers", "--exp", seebeckLine()}), fitcli::EXIT_BADINPUT);
+}
+
+// A teacher reads the numbers, a spreadsheet takes them: each is the shortest text that reads back as
+// the same double, with "." on a German desktop too.
+TEST_F(FitCommandTest, NumbersAreTheShortestTextOfTheSameDoubleWithAPointInEveryLocale)
+{
+    const std::string line = seebeckLine();
+    const test_support::DecimalCommaLocale german;
+    ASSERT_TRUE(german.cLibraryWritesComma()) << "de_DE.UTF-8 is missing: scripts/install-deps generates it";
+    ASSERT_EQ(run({"--markers", "--from", "10", "--to", "5", line}), fitcli::EXIT_ALLVALID) << err.str();
+    auto v = keyValues();
+    for (const auto &[key, text] : std::map<std::string, std::string>{
+             {"t0", "10"}, {"dT0", "5"}, {"dT1", "10"}, {"U0", "0.45"}, {"U1", "0.65"}, {"rate", "0.5"}, {"dU", "0.2"}})
+        EXPECT_EQ(v[key], text) << key;
+
+    ASSERT_EQ(run({"--linear", line}), fitcli::EXIT_ALLVALID) << err.str();
+    v = keyValues();
+    for (const char *key : {"a", "b", "a_err", "b_err", "r2"}) {
+        SCOPED_TRACE(key);
+        const double value = numberOf(v[key]);
+        ASSERT_TRUE(std::isfinite(value)) << v[key];
+        char shortest[32];
+        EXPECT_EQ(v[key], std::string(shortest, std::to_chars(shortest, shortest + sizeof shortest, value).ptr));
+    }
 }
 
 TEST_F(FitCommandTest, BadUsageAndTheWrongKindOfFileAreExitTwo)

@@ -6,8 +6,8 @@
 #include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/chart_output.h"
-#include "fit/curve_fits.h"
-#include "fit/marker_readout.h"
+#include "tools/fit/class_report.h"
+#include "tools/fit/file_evaluation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -26,7 +27,8 @@ const char kUsage[] = "Usage: thermex-fit FILE\n"
                       "  or:  thermex-fit --linear [--from X0 --to X1] FILE...\n"
                       "  or:  thermex-fit --exp [--from T0 --to T1] FILE...\n"
                       "  or:  thermex-fit --markers [--from X0 --to X1] FILE...\n"
-                      "Each also draws the chart with --image OUT.jpg (one FILE) or --image-dir DIR.\n";
+                      "Each also draws the chart with --image OUT.jpg (one FILE) or --image-dir DIR,\n"
+                      "and with a fit or --markers writes one PDF of all files with --report OUT.pdf.\n";
 
 } // namespace
 
@@ -43,22 +45,25 @@ const std::string kHelp = std::string(kUsage) +
     "  --from X --to Y  the markers at these temperature differences (Seebeck) or times (Peltier)\n"
     "  --image OUT.jpg  also draw the chart of the one FILE as the window's Image button does\n"
     "  --image-dir DIR  also draw one chart NAME.jpg per file NAME.txt into DIR\n"
+    "  --report OUT.pdf also write a class report: a summary table of every file, then a page\n"
+    "                   per file with its chart and values\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
-    "One file prints key=value lines, several files one CSV table; numbers use \".\" and 17\n"
-    "significant digits. Exit status: 0 every fit valid, 1 a fit was refused or failed, 2 bad\n"
-    "usage, an unreadable file or the wrong kind of file.\n";
+    "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
+    "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
+    "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
+    "kind of file.\n";
 
 namespace {
 
 struct Options {
-    std::optional<fit::FitKind> kind;
-    bool markers = false; // the values at the markers and their differences, no fit
+    Mode mode = Mode::Ranges;
     std::optional<double> from, to;
     std::vector<std::string> files;
     std::string image;    // the one file's chart image
     std::string imageDir; // one chart image per file, named after it
+    std::string report;   // the class report
 };
 
 // Where the chart of file goes; empty when no image was asked for.
@@ -81,20 +86,28 @@ std::optional<double> parseNumber(const std::string &text)
     return value;
 }
 
+bool sameFile(const std::string &a, const std::string &b)
+{
+    const QFileInfo first(QString::fromLocal8Bit(a)), second(QString::fromLocal8Bit(b));
+    return first.absoluteFilePath() == second.absoluteFilePath() ||
+           (first.exists() && first.canonicalFilePath() == second.canonicalFilePath());
+}
+
 std::optional<Options> parseOptions(const std::vector<std::string> &arguments, std::ostream &err)
 {
     Options options;
+    const std::map<std::string, Mode> modes{
+        {"--linear", Mode::Linear}, {"--exp", Mode::Exponential}, {"--markers", Mode::Markers}};
+    const std::map<std::string, std::string Options::*> paths{
+        {"--image", &Options::image}, {"--image-dir", &Options::imageDir}, {"--report", &Options::report}};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
-        if (argument == "--linear" || argument == "--exp" || argument == "--markers") {
-            if (options.kind || options.markers) {
+        if (const auto mode = modes.find(argument); mode != modes.end()) {
+            if (options.mode != Mode::Ranges) {
                 err << "thermex-fit: give one of --linear, --exp and --markers, once\n";
                 return std::nullopt;
             }
-            if (argument == "--markers")
-                options.markers = true;
-            else
-                options.kind = argument == "--linear" ? fit::FitKind::Linear : fit::FitKind::Exponential;
+            options.mode = mode->second;
         } else if (argument == "--from" || argument == "--to") {
             std::optional<double> value = i + 1 < arguments.size() ? parseNumber(arguments[++i]) : std::nullopt;
             if (!value) {
@@ -102,12 +115,12 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
                 return std::nullopt;
             }
             (argument == "--from" ? options.from : options.to) = value;
-        } else if (argument == "--image" || argument == "--image-dir") {
+        } else if (const auto path = paths.find(argument); path != paths.end()) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
                 err << "thermex-fit: " << argument << " needs a path\n";
                 return std::nullopt;
             }
-            (argument == "--image" ? options.image : options.imageDir) = arguments[++i];
+            options.*(path->second) = arguments[++i];
         } else if (argument.starts_with("--")) {
             err << "thermex-fit: unknown option " << argument << "\n";
             return std::nullopt;
@@ -116,23 +129,35 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
         }
     }
     if (options.files.empty() || options.from.has_value() != options.to.has_value() ||
-        (options.from && !options.kind && !options.markers)) {
+        (options.from && options.mode == Mode::Ranges)) {
         err << kUsage;
+        return std::nullopt;
+    }
+    if (!options.report.empty() && options.mode == Mode::Ranges) {
+        err << "thermex-fit: --report needs --linear, --exp or --markers\n";
         return std::nullopt;
     }
     if (!options.image.empty() && (!options.imageDir.empty() || options.files.size() > 1)) {
         err << "thermex-fit: --image draws one file; --image-dir DIR draws one image per file\n";
         return std::nullopt;
     }
-    // One image must not replace another of the same run.
+    // One image must not replace another of the same run, nor any output a measurement file.
     std::set<std::string> images;
+    std::vector<std::string> outputs{options.report};
     for (const std::string &file : options.files) {
         const std::string image = imagePathFor(options, file);
         if (!image.empty() && !images.insert(image).second) {
             err << "thermex-fit: two files would be drawn to " << image << "\n";
             return std::nullopt;
         }
+        outputs.push_back(image);
     }
+    for (const std::string &output : outputs)
+        for (const std::string &file : options.files)
+            if (!output.empty() && sameFile(output, file)) {
+                err << "thermex-fit: " << output << " would replace the measurement file " << file << "\n";
+                return std::nullopt;
+            }
     return options;
 }
 
@@ -150,31 +175,28 @@ public:
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 
+// A file loaded as ReLoad loads it, into a window that is never shown.
+struct LoadedFile {
+    explicit LoadedFile(const std::string &file)
+    {
+        dialogs.file = QString::fromLocal8Bit(file);
+        window.Timer1.stop();
+        window.RedrawButtonClick();
+    }
+    CommandLineDialogs dialogs;
+    app::TMAIN window{true, dialogs, [](int) {}};
+};
+
+bool fits(Mode mode)
+{
+    return mode == Mode::Linear || mode == Mode::Exponential;
+}
+
+// The shortest text that reads back as the same double, with "." in every locale.
 std::string number(double value)
 {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr;
-    return std::string(text, end);
-}
-
-// One file's values, in the order of its keys.
-using Row = std::vector<std::pair<std::string, std::string>>;
-
-std::vector<std::string> keysOf(const Options &options)
-{
-    if (options.markers)
-        return {"kind", "samples", "n0", "n1", "t0", "t1", "dt", "dT0", "dT1", "ddT", "U0", "U1", "dU", "rate", "status"};
-    if (!options.kind)
-        return {"kind", "samples", "time_min", "time_max", "temp_min", "temp_max", "thermo_min", "thermo_max"};
-    std::vector<std::string> keys{"kind", "samples", "n0", "n1", "points"};
-    const std::vector<std::string> names = options.kind == fit::FitKind::Linear
-                                               ? std::vector<std::string>{"a", "b"}
-                                               : std::vector<std::string>{"A", "beta", "T_inf"};
-    keys.insert(keys.end(), names.begin(), names.end());
-    for (const std::string &name : names)
-        keys.push_back(name + "_err");
-    keys.insert(keys.end(), {"r2", "status"});
-    return keys;
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 // Where the markers stand: at the select press's places, or at the unit coordinates of the given
@@ -189,118 +211,177 @@ std::pair<double, double> markerPositions(const Options &options, const chart::T
     return {scale * *options.from + offset, scale * *options.to + offset};
 }
 
-// What the window's readout shows in the view the file loads in, 0 and 1 being the interval's
-// ends N0 and N1. A Peltier log holds no thermovoltage: its values stay empty, as does the rate
-// of two ends at one time.
-void appendMarkerReadout(Row &row, std::pair<double, double> markers)
+// Markers stand on the axis of the view the file loads in: the temperature difference for a
+// Seebeck file (X view), time for a Peltier file. The fits use the same axes.
+std::pair<double, double> markerPositions(const Options &options, const chart::ThermoChart &chart)
 {
-    const fit::MarkerReadout r =
+    return markerPositions(options, chart, chart::XMODE);
+}
+
+// What the window's readout shows for the interval between the markers.
+IntervalEnds intervalEnds(std::pair<double, double> markers)
+{
+    const fit::MarkerReadout readout =
         fit::MARKERREADOUT(data::DATA_LIST, data::DATANUM,
                            chart::XMODE ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
                            markers.first, markers.second);
-    const data::DATA_T &first = data::DATA_LIST[r.interval.N0];
-    const data::DATA_T &last = data::DATA_LIST[r.interval.N1];
-    auto thermo = [](double value) { return data::PELTIERM ? std::string() : number(value); };
+    return {readout, data::DATA_LIST[readout.interval.N0], data::DATA_LIST[readout.interval.N1]};
+}
+
+// Evaluates the file loaded into the window.
+FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, const std::string &file,
+                              std::ostream &err, int &exitCode)
+{
+    FileEvaluation evaluation;
+    evaluation.file = file;
+    evaluation.peltier = data::PELTIERM;
+    evaluation.samples = data::DATANUM;
+    if (options.mode == Mode::Ranges) {
+        using namespace chart;
+        evaluation.ranges = {TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX};
+        return evaluation;
+    }
+    const bool linear = options.mode == Mode::Linear;
+    if (fits(options.mode) && linear == data::PELTIERM) {
+        err << file << ": a " << (linear ? "Peltier" : "Seebeck") << " measurement; "
+            << (linear ? "--linear fits Seebeck files, use --exp" : "--exp fits Peltier files, use --linear") << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        evaluation.outcome = FileEvaluation::Outcome::WrongKind;
+        return evaluation;
+    }
+    const auto markers = markerPositions(options, *window.Chart);
+    evaluation.ends = intervalEnds(markers);
+    if (!fits(options.mode))
+        return evaluation;
+    const fit::FitKind kind = linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
+    evaluation.fit = fit::FITBETWEENMARKERS(kind, data::DATA_LIST, data::DATANUM, markers.first, markers.second);
+    if (!evaluation.fit->result.ok()) {
+        err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
+        exitCode = std::max(exitCode, EXIT_FITFAILED);
+    }
+    return evaluation;
+}
+
+// The chart as the window shows it after the user's presses of the fit button, with the markers
+// moved in between to where the evaluation takes them: both presses for a fit, the select press
+// alone for the markers' readout.
+void showEvaluation(const Options &options, app::TMAIN &window)
+{
+    if (options.mode == Mode::Ranges)
+        return;
+    void (app::TMAIN::*press)() = data::PELTIERM ? &app::TMAIN::FitexpButtonClick : &app::TMAIN::FitlinButtonClick;
+    if (fits(options.mode) && (options.mode == Mode::Linear) == data::PELTIERM)
+        return; // the wrong kind: the window ignores the press
+    const auto [marker1, marker2] = markerPositions(options, *window.Chart);
+    (window.*press)();
+    window.Chart->ChartConstantLine1->setPosition(marker1);
+    window.Chart->ChartConstantLine2->setPosition(marker2);
+    if (fits(options.mode))
+        (window.*press)();
+}
+
+// Loads the file as ReLoad does, evaluates it and draws its chart when asked. An unreadable file
+// gives no results and no image.
+FileEvaluation evaluateFile(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
+{
+    LoadedFile loaded(file);
+    for (const QString &message : loaded.dialogs.messages)
+        err << file << ": " << message.toLocal8Bit().constData() << "\n";
+    if (data::DATANUM == 0) {
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+        FileEvaluation unreadable;
+        unreadable.file = file;
+        unreadable.outcome = FileEvaluation::Outcome::Unreadable;
+        unreadable.problem = loaded.dialogs.messages.join(QLatin1Char(' ')).toStdString();
+        return unreadable;
+    }
+    FileEvaluation evaluation = evaluateLoaded(options, loaded.window, file, err, exitCode);
+    if (const std::string image = imagePathFor(options, file); !image.empty()) {
+        showEvaluation(options, loaded.window);
+        const QString error = files::writeJpegFile(chart::chartImage(*loaded.window.Chart), QString::fromLocal8Bit(image));
+        if (!error.isEmpty()) {
+            err << error.toLocal8Bit().constData() << "\n";
+            exitCode = std::max(exitCode, EXIT_BADINPUT);
+        }
+    }
+    return evaluation;
+}
+
+// One file's values, in the order of its keys.
+using Row = std::vector<std::pair<std::string, std::string>>;
+
+std::vector<std::string> parameterNames(Mode mode)
+{
+    return mode == Mode::Linear ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"A", "beta", "T_inf"};
+}
+
+std::vector<std::string> keysOf(Mode mode)
+{
+    if (mode == Mode::Markers)
+        return {"kind", "samples", "n0", "n1", "t0", "t1", "dt", "dT0", "dT1", "ddT", "U0", "U1", "dU", "rate", "status"};
+    if (mode == Mode::Ranges)
+        return {"kind", "samples", "time_min", "time_max", "temp_min", "temp_max", "thermo_min", "thermo_max"};
+    std::vector<std::string> keys{"kind", "samples", "n0", "n1", "points"};
+    const std::vector<std::string> names = parameterNames(mode);
+    keys.insert(keys.end(), names.begin(), names.end());
+    for (const std::string &name : names)
+        keys.push_back(name + "_err");
+    keys.insert(keys.end(), {"r2", "status"});
+    return keys;
+}
+
+// What the window's readout shows, 0 and 1 being the interval's ends N0 and N1. A Peltier log
+// holds no thermovoltage: its values stay empty, as does the rate of two ends at one time.
+void appendEnds(Row &row, const IntervalEnds &ends, bool peltier)
+{
+    const fit::MarkerReadout &r = ends.readout;
+    auto thermo = [peltier](double value) { return peltier ? std::string() : number(value); };
     row.insert(row.end(), {{"n0", std::to_string(r.interval.N0)},
                            {"n1", std::to_string(r.interval.N1)},
-                           {"t0", number(first.TIME)},
-                           {"t1", number(last.TIME)},
+                           {"t0", number(ends.first.TIME)},
+                           {"t1", number(ends.last.TIME)},
                            {"dt", number(r.dt)},
-                           {"dT0", number(first.DT)},
-                           {"dT1", number(last.DT)},
+                           {"dT0", number(ends.first.DT)},
+                           {"dT1", number(ends.last.DT)},
                            {"ddT", number(r.dT)},
-                           {"U0", thermo(first.THERMOF)},
-                           {"U1", thermo(last.THERMOF)},
+                           {"U0", thermo(ends.first.THERMOF)},
+                           {"U1", thermo(ends.last.THERMOF)},
                            {"dU", thermo(r.dU)},
                            {"rate", std::isfinite(r.rate) ? number(r.rate) : std::string()},
                            {"status", "ok"}});
 }
 
-// Evaluates the file loaded into the window. The wrong kind of file gives a row without results.
-Row evaluate(const Options &options, const app::TMAIN &window, const std::string &file, std::ostream &err,
-             int &exitCode)
+Row rowOf(Mode mode, const FileEvaluation &evaluation)
 {
-    Row row{{"kind", data::PELTIERM ? "peltier" : "seebeck"}, {"samples", std::to_string(data::DATANUM)}};
-    if (options.markers) {
-        appendMarkerReadout(row, markerPositions(options, *window.Chart, chart::XMODE));
-        return row;
-    }
-    if (!options.kind) {
-        using namespace chart;
-        for (const auto &[key, value] : {std::pair{"time_min", TIMEMIN}, {"time_max", TIMEMAX}, {"temp_min", TEMPMIN},
-                                         {"temp_max", TEMPMAX}, {"thermo_min", THERMOMIN}, {"thermo_max", THERMOMAX}})
-            row.emplace_back(key, number(value));
-        return row;
-    }
-    const bool linear = options.kind == fit::FitKind::Linear;
-    if (linear == data::PELTIERM) {
-        err << file << ": a " << (linear ? "Peltier" : "Seebeck") << " measurement; "
-            << (linear ? "--linear fits Seebeck files, use --exp" : "--exp fits Peltier files, use --linear") << "\n";
-        exitCode = std::max(exitCode, EXIT_BADINPUT);
+    if (evaluation.outcome == FileEvaluation::Outcome::Unreadable)
+        return {{"status", "unreadable"}};
+    Row row{{"kind", evaluation.peltier ? "peltier" : "seebeck"}, {"samples", std::to_string(evaluation.samples)}};
+    if (evaluation.outcome == FileEvaluation::Outcome::WrongKind) {
         row.emplace_back("status", "wrong-kind");
         return row;
     }
-
-    const auto [marker1, marker2] = markerPositions(options, *window.Chart, linear);
-    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(*options.kind, data::DATA_LIST, data::DATANUM, marker1, marker2);
+    if (mode == Mode::Ranges) {
+        const std::vector<std::string> keys = keysOf(mode);
+        for (size_t i = 0; i < evaluation.ranges.size(); ++i)
+            row.emplace_back(keys[2 + i], number(evaluation.ranges[i]));
+        return row;
+    }
+    if (mode == Mode::Markers) {
+        appendEnds(row, *evaluation.ends, evaluation.peltier);
+        return row;
+    }
+    const fit::IntervalFit &selected = *evaluation.fit;
     const fit::FitResult &result = selected.result;
     row.emplace_back("n0", std::to_string(selected.interval.N0));
     row.emplace_back("n1", std::to_string(selected.interval.N1));
     row.emplace_back("points", std::to_string(result.points));
-    const int parameterCount = linear ? 2 : 3;
-    const std::vector<std::string> keys = keysOf(options);
-    for (int p = 0; p < parameterCount; ++p)
-        row.emplace_back(keys[5 + p], result.ok() ? number(result.parameters[p]) : "");
-    for (int p = 0; p < parameterCount; ++p)
-        row.emplace_back(keys[5 + parameterCount + p], result.ok() ? number(result.errors[p]) : "");
+    const std::vector<std::string> names = parameterNames(mode);
+    for (size_t p = 0; p < names.size(); ++p)
+        row.emplace_back(names[p], result.ok() ? number(result.parameters[p]) : "");
+    for (size_t p = 0; p < names.size(); ++p)
+        row.emplace_back(names[p] + "_err", result.ok() ? number(result.errors[p]) : "");
     row.emplace_back("r2", result.ok() ? number(result.r2) : "");
     row.emplace_back("status", fit::FITSTATUSKEY(result.status));
-    if (!result.ok()) {
-        err << file << ": " << fit::FITSTATUSMESSAGE(result.status) << "\n";
-        exitCode = std::max(exitCode, EXIT_FITFAILED);
-    }
-    return row;
-}
-
-// The chart as the window shows it after the user's presses of the fit button, with the markers
-// moved to where the fit took them in between, written as the Image button writes it.
-void drawChartImage(const Options &options, app::TMAIN &window, const std::string &image, std::ostream &err,
-                    int &exitCode)
-{
-    if (options.kind) {
-        const auto [marker1, marker2] = markerPositions(options, *window.Chart, options.kind == fit::FitKind::Linear);
-        void (app::TMAIN::*press)() = options.kind == fit::FitKind::Linear ? &app::TMAIN::FitlinButtonClick
-                                                                            : &app::TMAIN::FitexpButtonClick;
-        (window.*press)();
-        window.Chart->ChartConstantLine1->setPosition(marker1);
-        window.Chart->ChartConstantLine2->setPosition(marker2);
-        (window.*press)();
-    }
-    const QString error = files::writeJpegFile(chart::chartImage(*window.Chart), QString::fromLocal8Bit(image));
-    if (!error.isEmpty()) {
-        err << error.toLocal8Bit().constData() << "\n";
-        exitCode = std::max(exitCode, EXIT_BADINPUT);
-    }
-}
-
-// Loads the file as ReLoad does (offscreen, never shown), evaluates it and draws its chart when
-// asked. An unreadable file gives a row without results and no image.
-Row evaluateFile(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
-{
-    CommandLineDialogs dialogs;
-    dialogs.file = QString::fromLocal8Bit(file);
-    app::TMAIN window(true, dialogs, [](int) {});
-    window.Timer1.stop();
-    window.RedrawButtonClick();
-    for (const QString &message : dialogs.messages)
-        err << file << ": " << message.toLocal8Bit().constData() << "\n";
-    if (data::DATANUM == 0) {
-        exitCode = std::max(exitCode, EXIT_BADINPUT);
-        return Row{{"status", "unreadable"}};
-    }
-    Row row = evaluate(options, window, file, err, exitCode);
-    if (const std::string image = imagePathFor(options, file); !image.empty())
-        drawChartImage(options, window, image, err, exitCode);
     return row;
 }
 
@@ -314,6 +395,63 @@ std::string csvField(const std::string &text)
     return quoted + "\"";
 }
 
+void printRows(const Options &options, const std::vector<FileEvaluation> &evaluations, std::ostream &out)
+{
+    const std::vector<std::string> keys = keysOf(options.mode);
+    const bool table = evaluations.size() > 1;
+    if (table) {
+        out << "file";
+        for (const std::string &key : keys)
+            out << "," << key;
+        out << "\n";
+    }
+    for (const FileEvaluation &evaluation : evaluations) {
+        const Row row = rowOf(options.mode, evaluation);
+        if (!table) {
+            for (const auto &[key, value] : row)
+                out << key << "=" << value << "\n";
+            continue;
+        }
+        const std::map<std::string, std::string> values(row.begin(), row.end());
+        out << csvField(evaluation.file);
+        for (const std::string &key : keys) {
+            const auto found = values.find(key);
+            out << "," << (found == values.end() ? "" : csvField(found->second));
+        }
+        out << "\n";
+    }
+}
+
+QString commandLine(const std::vector<std::string> &arguments)
+{
+    QStringList words{QStringLiteral("thermex-fit")};
+    for (const std::string &argument : arguments) {
+        const QString word = QString::fromLocal8Bit(argument);
+        words << (word.contains(QLatin1Char(' ')) ? QLatin1Char('"') + word + QLatin1Char('"') : word);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// The report loads every readable file again: the window holds one log at a time.
+void writeReport(const Options &options, const std::vector<std::string> &arguments,
+                 const std::vector<FileEvaluation> &evaluations, std::ostream &err, int &exitCode)
+{
+    std::unique_ptr<LoadedFile> shown;
+    const ChartOnPage chartOnPage = [&](const FileEvaluation &evaluation, QCPPainter &painter, const QPaintDevice &page) {
+        shown.reset(); // one window at a time
+        shown = std::make_unique<LoadedFile>(evaluation.file);
+        showEvaluation(options, shown->window);
+        return shown->window.printChartOn(painter, page);
+    };
+    const ReportHeading heading{QDateTime::currentDateTime(), commandLine(arguments)};
+    const QString error = writeClassReport(QString::fromLocal8Bit(options.report), options.mode, evaluations, heading,
+                                           chartOnPage);
+    if (!error.isEmpty()) {
+        err << error.toLocal8Bit().constData() << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+    }
+}
+
 } // namespace
 
 int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err)
@@ -321,30 +459,13 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     const std::optional<Options> options = parseOptions(arguments, err);
     if (!options)
         return EXIT_BADINPUT;
-    const std::vector<std::string> keys = keysOf(*options);
-    const bool table = options->files.size() > 1;
-    if (table) {
-        out << "file";
-        for (const std::string &key : keys)
-            out << "," << key;
-        out << "\n";
-    }
     int exitCode = EXIT_ALLVALID;
-    for (const std::string &file : options->files) {
-        const Row row = evaluateFile(*options, file, err, exitCode);
-        const std::map<std::string, std::string> values(row.begin(), row.end());
-        if (table) {
-            out << csvField(file);
-            for (const std::string &key : keys) {
-                const auto found = values.find(key);
-                out << "," << (found == values.end() ? "" : csvField(found->second));
-            }
-            out << "\n";
-        } else {
-            for (const auto &[key, value] : row)
-                out << key << "=" << value << "\n";
-        }
-    }
+    std::vector<FileEvaluation> evaluations;
+    for (const std::string &file : options->files)
+        evaluations.push_back(evaluateFile(*options, file, err, exitCode));
+    printRows(*options, evaluations, out);
+    if (!options->report.empty())
+        writeReport(*options, arguments, evaluations, err, exitCode);
     return exitCode;
 }
 

@@ -10,7 +10,9 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -47,6 +49,13 @@ constexpr double kPeltierTau = 30.0;       // s
 constexpr double kHeaterTau = 60.0;        // s
 constexpr double kSeebeck = 1.25;          // mV per °C
 constexpr int kManualMode = 5;
+
+// Three decimals and a "." whatever the C library's locale.
+std::string fixed3(double value)
+{
+    char text[400]; // the widest double in fixed notation
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr);
+}
 
 struct Options {
     const char *link = nullptr;
@@ -86,12 +95,19 @@ public:
 private:
     static bool startsWith(const std::string &text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
-    // The apparatus takes a decimal comma as well as a point.
+    // The apparatus takes a decimal comma as well as a point, and reads what it can: blanks, a sign
+    // and trailing text are allowed, and a command without a number means 0.
     static double number(std::string text)
     {
         for (char &c : text)
             c = c == ',' ? '.' : c;
-        return std::strtod(text.c_str(), nullptr);
+        std::string_view digits = text;
+        digits.remove_prefix(std::min(digits.find_first_not_of(" \t"), digits.size()));
+        if (digits.starts_with('+'))
+            digits.remove_prefix(1);
+        double value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return value;
     }
 
     static double now()
@@ -138,9 +154,7 @@ private:
         for (double v : values) {
             if (mFrames == mOptions.cutFrame && lines == 3)
                 return text;
-            char line[64];
-            std::snprintf(line, sizeof line, "%.3f\r\n", v);
-            text += line;
+            text += fixed3(v) + "\r\n";
             ++lines;
         }
         text += std::to_string(mManual ? kManualMode : mThermo) + "\r\nEnd\r\n";
@@ -180,8 +194,9 @@ bool parse(int argc, char *argv[], Options &options)
         } else if (arg == "--frames" && hasValue) {
             options.frames = argv[++i];
         } else if (arg == "--speed" && hasValue) {
-            options.speed = std::strtod(argv[++i], nullptr);
-            if (!(options.speed > 0))
+            const std::string_view speed = argv[++i];
+            const auto [end, error] = std::from_chars(speed.data(), speed.data() + speed.size(), options.speed);
+            if (error != std::errc() || end != speed.data() + speed.size() || !(options.speed > 0))
                 return false;
         } else if (arg == "--seed" && hasValue) {
             long seed = 0;
@@ -286,7 +301,8 @@ int main(int argc, char *argv[])
                 continue;
             }
             const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::fprintf(stderr, "[%9.3f s] %s\n", at, pending.c_str());
+            const std::string seconds = fixed3(at);
+            std::fprintf(stderr, "[%9s s] %s\n", seconds.c_str(), pending.c_str());
             const std::string answer = apparatus.handle(pending);
             if (!answer.empty() && !writeAll(master, answer))
                 std::perror("thermex-sim: write");

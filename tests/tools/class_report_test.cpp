@@ -1,0 +1,298 @@
+#include "tools/fit/class_report.h"
+#include "tools/fit_command_fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace thermex;
+using test_support::numberOf;
+
+namespace {
+
+TEST(ValueWithError, TheErrorDecidesTheDigitsOfTheValue)
+{
+    const struct {
+        double value, error;
+        const char *text;
+    } cases[] = {
+        {1.24953, 0.00043, "1.2495 ± 0.0004"},
+        {0.0050168, 0.0000083, "0.005017 ± 0.000008"},
+        {10.0071, 0.0143, "10.007 ± 0.014"}, // an error beginning with 1 keeps two digits
+        {-4.99, 0.004, "-4.990 ± 0.004"},
+        {3.14159, 0.000096, "3.14159 ± 0.00010"},
+        {12345.6, 230, "12300 ± 200"},
+        {0.04, 2e-18, "0.04 ± 2E-18"}, // a fit through exact points: the value in full
+        {1.5, 0, "1.5 ± 0"},
+        {1.5, std::nan(""), "1.5 ± nan"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fitcli::VALUEWITHERROR(c.value, c.error, QLocale::c()).toStdString(), c.text);
+    }
+    const QLocale german(QLocale::German);
+    EXPECT_EQ(fitcli::VALUEWITHERROR(1.24953, 0.00043, german).toStdString(), "1,2495 ± 0,0004");
+    EXPECT_EQ(fitcli::VALUEWITHERROR(12345.6, 230, german).toStdString(), "12300 ± 200") << "no group separators";
+}
+
+class ClassReportTest : public test_support::FitCommandTest {
+protected:
+    // The teacher works in the class's folder, on the machine's desktop whatever its locale.
+    void SetUp() override
+    {
+        FitCommandTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+        mPreviousFolder = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(mPreviousFolder);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    // Three Peltier runs of a class, each with its own measurement noise, by their names in the folder.
+    std::vector<std::string> classFiles()
+    {
+        write("anna.txt", true, 120, [](double t) { return 10 * std::exp(-0.03 * t) - 5 + 0.02 * std::sin(7.1 * t); });
+        write("ben.txt", true, 120, [](double t) { return 8 * std::exp(-0.025 * t) - 4 + 0.03 * std::sin(5.3 * t); });
+        write("carla.txt", true, 120, [](double t) { return 12 * std::exp(-0.035 * t) - 6 + 0.01 * std::cos(3.7 * t); });
+        return {"anna.txt", "ben.txt", "carla.txt"};
+    }
+
+    // The page's text in the order it was drawn.
+    QString pdfText(int page) const
+    {
+        QProcess text;
+        const QStringList arguments{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                    QStringLiteral("-raw"), report(), QStringLiteral("-")};
+        text.start(QStringLiteral("pdftotext"), arguments);
+        EXPECT_TRUE(text.waitForFinished());
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+    int pageCount() const
+    {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {report()});
+        EXPECT_TRUE(info.waitForFinished());
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("\nPages: +(\\d+)\n")).match(QString::fromUtf8(info.readAllStandardOutput()));
+        return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+    }
+    std::string reportArgument() const { return "class.pdf"; }
+    QString report() const { return folder.filePath(QStringLiteral("class.pdf")); }
+
+private:
+    QString mPreviousFolder;
+};
+
+// Within half a unit of the last digit shown.
+void expectShownAs(const QString &shown, double value)
+{
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(shown.size() - point - 1);
+    EXPECT_NEAR(shown.toDouble(), value, 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9)) << shown.toStdString();
+}
+
+TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
+{
+    std::vector<std::string> arguments{"--exp", "--report", reportArgument()};
+    const std::vector<std::string> files = classFiles();
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    arguments.push_back("missing.txt");
+    ASSERT_EQ(run(arguments), fitcli::EXIT_BADINPUT) << "an unreadable file";
+    EXPECT_EQ(pageCount(), 4) << "the summary and a page per file that loaded";
+
+    const QString summary = pdfText(1);
+    EXPECT_TRUE(summary.contains(QStringLiteral("thermex-fit --exp --report class.pdf anna.txt ben.txt carla.txt missing.txt")))
+        << "the command in the header";
+    EXPECT_TRUE(summary.contains(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Page 1 of 4")));
+
+    // The CSV the same command printed, one row per file.
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status");
+    for (const std::string &file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(std::getline(csv, line));
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 14u);
+        ASSERT_EQ(fields[13], "ok");
+        const QRegularExpression row(QRegularExpression::escape(QString::fromStdString(file)) +
+                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+(\\d+) points\\s+"
+                                                    "A = (\\S+) ± (\\S+) °C\\s+β = (\\S+) ± (\\S+) 1/s\\s+"
+                                                    "T_inf = (\\S+) ± (\\S+) °C\\s+(\\S+)\\s+ok"));
+        const QRegularExpressionMatch shown = row.match(summary);
+        ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(shown.captured(i).toStdString(), fields[size_t(i) + 1]) << "samples and interval";
+        for (int p = 0; p < 3; ++p) {
+            expectShownAs(shown.captured(5 + 2 * p), numberOf(fields[size_t(6 + p)]));
+            expectShownAs(shown.captured(6 + 2 * p), numberOf(fields[size_t(9 + p)]));
+        }
+        expectShownAs(shown.captured(11), numberOf(fields[12]));
+    }
+    EXPECT_TRUE(summary.contains(QStringLiteral("missing.txt unreadable: Cannot read \"missing.txt\": No such file or directory")))
+        << summary.toStdString();
+}
+
+TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
+{
+    const std::string anna = classFiles()[0];
+    ASSERT_EQ(run({"--exp", "--report", reportArgument(), anna}), fitcli::EXIT_ALLVALID) << err.str();
+    ASSERT_EQ(pageCount(), 2);
+
+    const QString stem = folder.filePath(QStringLiteral("page"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                                              QStringLiteral("2"), QStringLiteral("-png"),
+                                                              QStringLiteral("-singlefile"), report(), stem}),
+              0);
+    const QImage page = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const int middle = page.height() / 2;
+    int blueAbove = 0, blueBelow = 0, inkBelow = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            const bool blue = qBlue(pixel) > 120 && qRed(pixel) < 100 && qGreen(pixel) < 100;
+            (y < middle ? blueAbove : blueBelow) += blue;
+            inkBelow += y >= middle && qGray(pixel) < 128;
+        }
+    EXPECT_GE(blueAbove, 200) << "the samples, the axis and the fit text";
+    EXPECT_EQ(blueBelow, 0) << "nothing of the chart below the middle";
+    EXPECT_GE(inkBelow, 2000) << "the values";
+
+    const QString text = pdfText(2);
+    const QString chart = text.left(text.indexOf(QStringLiteral("anna.txt")));
+    for (const char *expected : {"T(t)=A exp(-", "β=", "t= ", "Δt= ", "Time [s]"})
+        EXPECT_TRUE(chart.contains(QString::fromUtf8(expected))) << "the chart's fit text and readout: " << expected;
+    const QString values = text.mid(text.indexOf(QStringLiteral("anna.txt")));
+    for (const char *expected : {"Peltier measurement, 120 samples", "A = ", "β = ", "T_inf = ", "r² = ", "At the markers",
+                                 "First", "Last", "Difference", "Mean rate ΔT/Δt = ", "Page 2 of 2"})
+        EXPECT_TRUE(values.contains(QString::fromUtf8(expected))) << expected << "\n" << values.toStdString();
+}
+
+TEST_F(ClassReportTest, LongSummaryContinuesWithTheHeadingOnTheNextPage)
+{
+    const std::string anna = classFiles()[0];
+    std::vector<std::string> arguments{"--exp", "--report", reportArgument()};
+    arguments.insert(arguments.end(), 25, anna);
+    ASSERT_EQ(run(arguments), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(pageCount(), 27);
+    const QString second = pdfText(2);
+    EXPECT_TRUE(second.contains(QStringLiteral("thermex-fit report (continued)")));
+    EXPECT_TRUE(second.contains(QStringLiteral("File Kind Samples Interval"))) << "the column titles again";
+    EXPECT_TRUE(second.contains(QStringLiteral("Page 2 of 27")));
+    EXPECT_EQ(pdfText(1).count(QStringLiteral(" ok\n")) + second.count(QStringLiteral(" ok\n")), 25);
+}
+
+TEST_F(ClassReportTest, WrongKindAndRefusedFitsHaveTheirRowAndUsageErrorsWriteNoReport)
+{
+    const std::string anna = classFiles()[0];
+    const std::string line = seebeckLine();
+    EXPECT_EQ(run({"--linear", "--from", "2", "--to", "3", "--report", reportArgument(), line, anna}), fitcli::EXIT_BADINPUT);
+    EXPECT_EQ(pageCount(), 3);
+    const QString summary = pdfText(1);
+    EXPECT_TRUE(summary.contains(QStringLiteral("Too few samples between the markers"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("Peltier 120 Peltier file: no linear fit"))) << summary.toStdString();
+
+    ASSERT_TRUE(QFile::remove(report()));
+    for (const std::vector<std::string> &usage : std::vector<std::vector<std::string>>{
+             {"--report", reportArgument(), anna}, {"--exp", anna, "--report"}, {"--exp", "--from", "1", "--report", reportArgument(), anna}}) {
+        SCOPED_TRACE(usage.size());
+        EXPECT_EQ(run(usage), fitcli::EXIT_BADINPUT);
+        EXPECT_FALSE(QFile::exists(report()));
+    }
+}
+
+TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
+{
+    const std::string anna = classFiles()[0];
+    seebeckLine();
+    ASSERT_EQ(run({"--markers", "--report", reportArgument(), anna, "line.txt"}), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(pageCount(), 3);
+    const QString summary = pdfText(1);
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    ASSERT_EQ(line, "file,kind,samples,n0,n1,t0,t1,dt,dT0,dT1,ddT,U0,U1,dU,rate,status");
+    while (std::getline(csv, line)) {
+        SCOPED_TRACE(line);
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        const bool seebeck = fields[1] == "seebeck";
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QRegularExpression::escape(QString::fromStdString(fields[0])) +
+                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+Δt = (\\S+) s\\s+ΔT = (\\S+) °C\\s+") +
+                               (seebeck ? QStringLiteral("ΔU_T = (\\S+) mV\\s+") : QStringLiteral("()")) +
+                               QStringLiteral("ΔT/Δt = (\\S+) °C/s\\s+ok"))
+                .match(summary);
+        ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
+        EXPECT_EQ(shown.captured(2).toStdString(), fields[3]);
+        EXPECT_EQ(shown.captured(3).toStdString(), fields[4]);
+        // Four significant digits, as the window's readout shows them.
+        const std::pair<int, size_t> compared[] = {{4, 7}, {5, 10}, {7, 14}};
+        for (const auto &[capture, field] : compared)
+            EXPECT_NEAR(shown.captured(capture).toDouble(), numberOf(fields[field]), 5e-4 * std::abs(numberOf(fields[field])));
+        if (seebeck) {
+            EXPECT_NEAR(shown.captured(6).toDouble(), numberOf(fields[13]), 5e-4 * std::abs(numberOf(fields[13])));
+        }
+    }
+    EXPECT_TRUE(pdfText(3).contains(QStringLiteral("U_T= "))) << "the Seebeck page's chart shows the markers' readout";
+}
+
+TEST_F(ClassReportTest, ReportNeverReplacesAMeasurementFile)
+{
+    const std::string anna = classFiles()[0];
+    const QByteArray measured = [] {
+        QFile file(QStringLiteral("anna.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (const std::string &report : {std::string("anna.txt"), folder.filePath(QStringLiteral("anna.txt")).toStdString(),
+                                      std::string("./anna.txt")}) {
+        SCOPED_TRACE(report);
+        EXPECT_EQ(run({"--exp", "--report", report, "ben.txt", anna}), fitcli::EXIT_BADINPUT);
+        EXPECT_NE(err.str().find("would replace the measurement file"), std::string::npos) << err.str();
+    }
+    QFile file(QStringLiteral("anna.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), measured);
+}
+
+TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)
+{
+    const std::string anna = classFiles()[0];
+    EXPECT_EQ(run({"--exp", "--report", "missing/class.pdf", anna}), fitcli::EXIT_BADINPUT);
+    EXPECT_NE(err.str().find("Cannot save \"missing/class.pdf\": "), std::string::npos) << err.str();
+    EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("missing"))).exists());
+
+    // The name taken while the report is written (a folder now stands there): the report cannot
+    // be put in place, and its temporary file goes.
+    const fitcli::ChartOnPage nameTaken = [this](const fitcli::FileEvaluation &, QCPPainter &, const QPaintDevice &) {
+        QDir(folder.path()).mkpath(QStringLiteral("class.pdf/inside"));
+        return QRect();
+    };
+    fitcli::FileEvaluation loaded;
+    loaded.file = anna;
+    loaded.outcome = fitcli::FileEvaluation::Outcome::WrongKind;
+    const QString error =
+        fitcli::writeClassReport(QStringLiteral("class.pdf"), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString()}, nameTaken);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot save \"class.pdf\": "))) << error.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("class*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("class.pdf")})
+        << "the folder alone, no temporary file";
+}
+
+} // namespace

@@ -1,0 +1,483 @@
+#include "tools/fit/class_report.h"
+
+#include "chart/chart_overlay.h"
+#include "fit/curve_fits.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextLayout>
+#include <qcustomplot.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace thermex::fitcli {
+
+namespace {
+
+constexpr int kDpi = 600;
+
+double mm(double millimetres)
+{
+    return millimetres * kDpi / 25.4;
+}
+
+QFont font(double points, bool bold = false)
+{
+    QFont f;
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferNoShaping); // no ligatures: "file" stays searchable as typed
+    return f;
+}
+
+const QColor kProblem(0xA0, 0x00, 0x00);
+const QColor kQuiet(0x55, 0x55, 0x55);
+
+// Without group separators, which would read as decimal points in other locales.
+QString plainDecimals(double value, int decimals, QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+// The shortest text that reads back as the same double, with the locale's separator.
+QString fullText(double value, const QLocale &locale)
+{
+    char text[32];
+    QString result = QString::fromLatin1(text, std::to_chars(text, text + sizeof text, value).ptr - text);
+    return result.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+QString kindName(bool peltier)
+{
+    return peltier ? QStringLiteral("Peltier") : QStringLiteral("Seebeck");
+}
+
+struct Parameter {
+    const char *name;
+    const char *unit;
+};
+
+std::vector<Parameter> parametersOf(Mode mode)
+{
+    if (mode == Mode::Linear)
+        return {{"a", "mV/°C"}, {"b", "mV"}};
+    return {{"A", "°C"}, {"β", "1/s"}, {"T_inf", "°C"}};
+}
+
+QString fitFormula(Mode mode)
+{
+    return mode == Mode::Linear ? QStringLiteral("Linear fit U_T = a·ΔT + b")
+                                : QStringLiteral("Exponential fit ΔT(t) = A·exp(−β·t) + T_inf");
+}
+
+// Why a file has no results, in words; empty when it has them.
+QString problemOf(Mode mode, const FileEvaluation &file)
+{
+    switch (file.outcome) {
+    case FileEvaluation::Outcome::Unreadable:
+        return QStringLiteral("unreadable: ") + QString::fromStdString(file.problem);
+    case FileEvaluation::Outcome::WrongKind:
+        return kindName(file.peltier) +
+               (mode == Mode::Linear ? QStringLiteral(" file: no linear fit") : QStringLiteral(" file: no exponential fit"));
+    case FileEvaluation::Outcome::Evaluated:
+        break;
+    }
+    if (file.fit && !file.fit->result.ok())
+        return QString::fromUtf8(fit::FITSTATUSMESSAGE(file.fit->result.status));
+    return {};
+}
+
+QString parameterLines(Mode mode, const fit::FitResult &result, const QLocale &locale)
+{
+    QStringList lines;
+    const std::vector<Parameter> parameters = parametersOf(mode);
+    for (size_t p = 0; p < parameters.size(); ++p)
+        lines << QStringLiteral("%1 = %2 %3")
+                     .arg(QString::fromUtf8(parameters[p].name),
+                          VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
+                          QString::fromUtf8(parameters[p].unit));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString r2Text(double r2, const QLocale &locale)
+{
+    return plainDecimals(r2, 6, locale);
+}
+
+QString differenceLines(const FileEvaluation &file, const QLocale &locale)
+{
+    const fit::MarkerReadout &r = file.ends->readout;
+    auto number = [&locale](double value) { return chart::FORMATGENERAL4(value, locale); };
+    QStringList lines{QStringLiteral("Δt = %1 s").arg(number(r.dt)), QStringLiteral("ΔT = %1 °C").arg(number(r.dT))};
+    if (!file.peltier)
+        lines << QStringLiteral("ΔU_T = %1 mV").arg(number(r.dU));
+    if (std::isfinite(r.rate))
+        lines << QStringLiteral("ΔT/Δt = %1 °C/s").arg(number(r.rate));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Text wrapped to a width at word boundaries (a word too long for a line anywhere), with a line
+// for each "\n"; measured once, then drawn.
+class WrappedText {
+public:
+    WrappedText(const QString &text, const QFont &font, const QPaintDevice &device, double width)
+        : mLayout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, &device)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        mLayout.setTextOption(option);
+        mLayout.beginLayout();
+        for (QTextLine line = mLayout.createLine(); line.isValid(); line = mLayout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, mHeight));
+            mHeight += line.height();
+        }
+        mLayout.endLayout();
+    }
+    double height() const { return mHeight; }
+    void draw(QPainter &painter, const QPointF &topLeft, const QColor &colour) const
+    {
+        painter.setPen(colour);
+        mLayout.draw(&painter, topLeft);
+    }
+
+private:
+    QTextLayout mLayout;
+    double mHeight = 0;
+};
+
+// A table drawn in rows of wrapped cells; a row may end in one cell that spans the columns left.
+struct Column {
+    QString title;
+    double widthMm;
+};
+
+struct TableRow {
+    QStringList cells; // one per column, or fewer when the last spans the rest
+    bool problem = false; // the spanning cell says why there are no numbers
+};
+
+class Table {
+public:
+    Table(std::vector<Column> columns, const QFont &font, const QPaintDevice &device)
+        : mColumns(std::move(columns)), mFont(font), mDevice(device)
+    {
+    }
+
+    double rowHeight(const QStringList &cells) const
+    {
+        double height = 0;
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            height = std::max(height, cell(cells, c).height());
+        return height + 2 * kPadding;
+    }
+
+    QStringList titles() const
+    {
+        QStringList titles;
+        for (const Column &column : mColumns)
+            titles << column.title;
+        return titles;
+    }
+
+    // Draws the row with its top at y; answers the height it took.
+    double draw(QPainter &painter, double y, const QStringList &cells, const QColor &lastColour, bool heading) const
+    {
+        const double height = rowHeight(cells);
+        if (heading)
+            painter.fillRect(QRectF(0, y, width(), height), QColor(0xE8, 0xE8, 0xE8));
+        double x = 0;
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            cell(cells, c).draw(painter, QPointF(x + kPadding, y + kPadding), c == cells.size() - 1 ? lastColour : Qt::black);
+            x += cellWidth(c, cells.size());
+        }
+        painter.setPen(QPen(QColor(0xA0, 0xA0, 0xA0), mm(0.15)));
+        painter.drawLine(QPointF(0, y + height), QPointF(width(), y + height));
+        return height;
+    }
+
+    double width() const { return mm(widthMm(0, mColumns.size())); }
+
+private:
+    static constexpr double kPadding = 0.8 * kDpi / 25.4;
+
+    WrappedText cell(const QStringList &cells, qsizetype c) const
+    {
+        return WrappedText(cells[c], mFont, mDevice, cellWidth(c, cells.size()) - 2 * kPadding);
+    }
+    double widthMm(size_t from, size_t to) const
+    {
+        double total = 0;
+        for (size_t c = from; c < to; ++c)
+            total += mColumns[c].widthMm;
+        return total;
+    }
+    // The last of fewer cells than columns spans the columns left.
+    double cellWidth(qsizetype c, qsizetype count) const
+    {
+        const size_t to = c == count - 1 ? mColumns.size() : size_t(c) + 1;
+        return mm(widthMm(size_t(c), to));
+    }
+
+    std::vector<Column> mColumns;
+    QFont mFont;
+    const QPaintDevice &mDevice;
+};
+
+std::vector<Column> summaryColumns(Mode mode)
+{
+    const Column file{QStringLiteral("File"), 38};
+    if (mode == Mode::Markers)
+        return {file,
+                {QStringLiteral("Kind"), 16},
+                {QStringLiteral("Samples"), 15},
+                {QStringLiteral("Interval"), 27},
+                {QStringLiteral("Differences between the ends"), 70},
+                {QStringLiteral("Status"), 14}};
+    return {file,
+            {QStringLiteral("Kind"), 16},
+            {QStringLiteral("Samples"), 15},
+            {QStringLiteral("Interval"), 27},
+            {QStringLiteral("Parameters ± standard error"), 54},
+            {QStringLiteral("r²"), 16},
+            {QStringLiteral("Status"), 14}};
+}
+
+TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale)
+{
+    TableRow row{{QDir::toNativeSeparators(QString::fromLocal8Bit(file.file))}};
+    const QString problem = problemOf(mode, file);
+    if (file.outcome == FileEvaluation::Outcome::Unreadable)
+        return {row.cells << problem, true};
+    row.cells << kindName(file.peltier) << QString::number(file.samples);
+    if (file.outcome == FileEvaluation::Outcome::WrongKind)
+        return {row.cells << problem, true};
+    const fit::Interval interval = file.fit ? file.fit->interval : file.ends->readout.interval;
+    QString span = QStringLiteral("%1 to %2").arg(interval.N0).arg(interval.N1);
+    if (file.fit)
+        span += QStringLiteral("\n%1 points").arg(file.fit->result.points);
+    row.cells << span;
+    if (!problem.isEmpty())
+        return {row.cells << problem, true};
+    if (mode == Mode::Markers)
+        return {row.cells << differenceLines(file, locale) << QStringLiteral("ok")};
+    const fit::FitResult &result = file.fit->result;
+    return {row.cells << parameterLines(mode, result, locale) << r2Text(result.r2, locale) << QStringLiteral("ok")};
+}
+
+// Lays out and draws the pages, all of them numbered "Page N of M".
+class ReportPages {
+public:
+    ReportPages(QPdfWriter &writer, QCPPainter &painter, Mode mode, const ReportHeading &heading,
+                const QLocale &locale)
+        : mWriter(writer), mPainter(painter), mMode(mode), mHeading(heading), mLocale(locale),
+          mSummary(summaryColumns(mode), font(8), writer)
+    {
+    }
+
+    void write(const std::vector<FileEvaluation> &files, const ChartOnPage &chartOnPage)
+    {
+        std::vector<TableRow> rows;
+        for (const FileEvaluation &file : files)
+            rows.push_back(summaryRow(mMode, file, mLocale));
+        const std::vector<std::vector<TableRow>> summaryPages = paginate(rows);
+        mPageCount = int(summaryPages.size());
+        for (const FileEvaluation &file : files)
+            mPageCount += file.loaded();
+
+        for (size_t p = 0; p < summaryPages.size(); ++p) {
+            double y = heading(p == 0) + mm(4);
+            y += mSummary.draw(mPainter, y, mSummary.titles(), Qt::black, true);
+            for (const TableRow &row : summaryPages[p])
+                y += mSummary.draw(mPainter, y, row.cells, row.problem ? kProblem : Qt::black, false);
+            finishPage();
+        }
+        for (const FileEvaluation &file : files) {
+            if (!file.loaded())
+                continue;
+            const QRect chart = chartOnPage(file, mPainter, mWriter);
+            fileText(file, chart.bottom() + mm(8));
+            finishPage();
+        }
+    }
+
+private:
+    double pageWidth() const { return mWriter.width(); }
+    double pageHeight() const { return mWriter.height(); }
+    double footerTop() const { return pageHeight() - mm(6); }
+
+    // Draws text from y in the width of the page; answers the height it took.
+    double paragraph(double y, const QString &text, const QFont &f, const QColor &colour = Qt::black, double indent = 0)
+    {
+        const WrappedText wrapped(text, f, mWriter, pageWidth() - indent);
+        wrapped.draw(mPainter, QPointF(indent, y), colour);
+        return wrapped.height();
+    }
+
+    // The heading of a summary page, the command in full on the first; answers where it ends.
+    double heading(bool first)
+    {
+        mPainter.setFont(font(9));
+        mPainter.setPen(kQuiet);
+        mPainter.drawText(QRectF(0, 0, pageWidth(), mm(10)), Qt::AlignRight | Qt::AlignTop,
+                          mHeading.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        const double y = paragraph(0, first ? QStringLiteral("thermex-fit report") : QStringLiteral("thermex-fit report (continued)"),
+                                   font(14, true)) + mm(1);
+        const QFont commandFont = font(8);
+        if (first)
+            return y + paragraph(y, mHeading.command, commandFont, kQuiet);
+        const QString oneLine = QFontMetricsF(commandFont, &mWriter).elidedText(mHeading.command, Qt::ElideRight, pageWidth());
+        return y + paragraph(y, oneLine, commandFont, kQuiet);
+    }
+
+    std::vector<std::vector<TableRow>> paginate(const std::vector<TableRow> &rows) const
+    {
+        // The first page's heading is the tallest; every page keeps room for it.
+        const double top = headingHeight() + mm(4) + mSummary.rowHeight(mSummary.titles());
+        std::vector<std::vector<TableRow>> pages(1);
+        double y = top;
+        for (const TableRow &row : rows) {
+            const double height = mSummary.rowHeight(row.cells);
+            if (y + height > footerTop() - mm(2) && !pages.back().empty()) {
+                pages.emplace_back();
+                y = top;
+            }
+            pages.back().push_back(row);
+            y += height;
+        }
+        return pages;
+    }
+
+    double headingHeight() const
+    {
+        return WrappedText(QStringLiteral("thermex-fit report"), font(14, true), mWriter, pageWidth()).height() + mm(1) +
+               WrappedText(mHeading.command, font(8), mWriter, pageWidth()).height();
+    }
+
+    void fileText(const FileEvaluation &file, double y)
+    {
+        y += paragraph(y, QDir::toNativeSeparators(QString::fromLocal8Bit(file.file)), font(12, true));
+        y += paragraph(y, QStringLiteral("%1 measurement, %2 samples").arg(kindName(file.peltier)).arg(file.samples),
+                       font(10)) + mm(3);
+        const QString problem = problemOf(mMode, file);
+        if (file.fit) {
+            const fit::IntervalFit &f = *file.fit;
+            y += paragraph(y, QStringLiteral("%1 between samples %2 and %3 (%4 points)")
+                                  .arg(fitFormula(mMode))
+                                  .arg(f.interval.N0)
+                                  .arg(f.interval.N1)
+                                  .arg(f.result.points),
+                           font(10, true)) + mm(1);
+            if (f.result.ok()) {
+                y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, mm(5));
+                y += paragraph(y, QStringLiteral("r² = ") + r2Text(f.result.r2, mLocale), font(10), Qt::black, mm(5));
+            }
+        }
+        if (!problem.isEmpty())
+            y += paragraph(y, problem, font(10), kProblem, file.fit ? mm(5) : 0);
+        if (file.ends)
+            endsTable(*file.ends, !file.peltier, y + mm(5));
+    }
+
+    // The values at the interval's ends as the window's readout shows them, and their differences.
+    void endsTable(const IntervalEnds &ends, bool withThermovoltage, double y)
+    {
+        y += paragraph(y, QStringLiteral("At the markers"), font(10, true)) + mm(1);
+        std::vector<Column> columns{{QString(), 30}, {QStringLiteral("Sample"), 20}, {QStringLiteral("Time [s]"), 28},
+                                    {QStringLiteral("ΔT [°C]"), 28}};
+        if (withThermovoltage)
+            columns.push_back({QStringLiteral("U_T [mV]"), 28});
+        const Table table(columns, font(10), mWriter);
+        auto number = [this](double value) { return chart::FORMATGENERAL4(value, mLocale); };
+        auto row = [&](const QString &name, const QString &sample, double t, double dT, double u) {
+            QStringList cells{name, sample, number(t), number(dT)};
+            if (withThermovoltage)
+                cells << number(u);
+            return cells;
+        };
+        const fit::MarkerReadout &r = ends.readout;
+        y += table.draw(mPainter, y, table.titles(), Qt::black, true);
+        y += table.draw(mPainter, y, row(QStringLiteral("First"), QString::number(r.interval.N0), ends.first.TIME,
+                                         ends.first.DT, ends.first.THERMOF), Qt::black, false);
+        y += table.draw(mPainter, y, row(QStringLiteral("Last"), QString::number(r.interval.N1), ends.last.TIME,
+                                         ends.last.DT, ends.last.THERMOF), Qt::black, false);
+        y += table.draw(mPainter, y, row(QStringLiteral("Difference"), QString::number(r.interval.N1 - r.interval.N0),
+                                         r.dt, r.dT, r.dU), Qt::black, false);
+        if (std::isfinite(r.rate))
+            paragraph(y + mm(2), QStringLiteral("Mean rate ΔT/Δt = %1 °C/s").arg(number(r.rate)), font(10));
+    }
+
+    void finishPage()
+    {
+        ++mPage;
+        mPainter.setFont(font(8));
+        mPainter.setPen(kQuiet);
+        mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignHCenter | Qt::AlignTop,
+                          QStringLiteral("Page %1 of %2").arg(mPage).arg(mPageCount));
+        if (mPage < mPageCount)
+            mWriter.newPage();
+    }
+
+    QPdfWriter &mWriter;
+    QCPPainter &mPainter;
+    Mode mMode;
+    const ReportHeading &mHeading;
+    QLocale mLocale;
+    Table mSummary;
+    int mPage = 0;
+    int mPageCount = 0;
+};
+
+} // namespace
+
+QString VALUEWITHERROR(double value, double error, const QLocale &locale)
+{
+    const QString plusMinus = QStringLiteral(" ± ");
+    if (!std::isfinite(value) || !std::isfinite(error) || error <= 0)
+        return chart::FORMATGENERAL4(value, locale) + plusMinus + chart::FORMATGENERAL4(error, locale);
+    if (error < std::abs(value) * 1e-10)
+        return fullText(value, locale) + plusMinus + chart::FORMATGENERAL4(error, locale);
+    const int magnitude = static_cast<int>(std::floor(std::log10(error)));
+    const bool beginsWithOne = error / std::pow(10.0, magnitude) < 2;
+    const int decimals = (beginsWithOne ? 1 : 0) - magnitude;
+    if (decimals >= 0)
+        return plainDecimals(value, decimals, locale) + plusMinus + plainDecimals(error, decimals, locale);
+    // Digits left of the point: 12345 ± 230 is 12300 ± 200.
+    const double unit = std::pow(10.0, -decimals);
+    return plainDecimals(std::round(value / unit) * unit, 0, locale) + plusMinus +
+           plainDecimals(std::round(error / unit) * unit, 0, locale);
+}
+
+QString writeClassReport(const QString &fileName, Mode mode, const std::vector<FileEvaluation> &files,
+                         const ReportHeading &heading, const ChartOnPage &chartOnPage, const QLocale &locale)
+{
+    const auto failed = [&fileName](const QString &reason) {
+        return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+    };
+    // Nothing reaches the name unless commit() succeeds; an unfinished file is discarded.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
+                                         QPageLayout::Millimeter));
+        writer.setResolution(kDpi);
+        writer.setTitle(QStringLiteral("thermex-fit report"));
+        writer.setCreator(QStringLiteral("thermex-fit"));
+        QCPPainter painter;
+        if (!painter.begin(&writer))
+            return failed(QStringLiteral("the PDF could not be started"));
+        ReportPages(writer, painter, mode, heading, locale).write(files, chartOnPage);
+        painter.end();
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return {};
+}
+
+} // namespace thermex::fitcli

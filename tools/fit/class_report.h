@@ -1,0 +1,40 @@
+#pragma once
+// The class report: one PDF for the files of a whole class. First a summary table with a row per
+// file, then a page per file that loaded: its chart as Print lays it out, its values below.
+
+#include "tools/fit/file_evaluation.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QCPPainter;
+class QPaintDevice;
+
+namespace thermex::fitcli {
+
+struct ReportHeading {
+    QDateTime made;
+    QString command; // the command line as typed
+};
+
+// Draws the chart of a file that loaded on page as Print lays it out; answers where, in page pixels.
+using ChartOnPage = std::function<QRect(const FileEvaluation &, QCPPainter &, const QPaintDevice &)>;
+
+// Writes the report of a Linear, Exponential or Markers evaluation as an A4 PDF at 600 dpi. The file appears under its name only once it is
+// complete. Answers why it could not be written, naming the file; empty when it was. Numbers
+// carry the decimal separator of locale.
+QString writeClassReport(const QString &fileName, Mode mode, const std::vector<FileEvaluation> &files,
+                         const ReportHeading &heading, const ChartOnPage &chartOnPage,
+                         const QLocale &locale = QLocale());
+
+// "1.2495 ± 0.0004": the error to one significant digit (two when it begins with 1) and the value
+// to the same place. An error below 1E-10 of the value shows the value in full and the error in
+// four digits; a value without a finite, positive error shows no more than four digits.
+QString VALUEWITHERROR(double value, double error, const QLocale &locale);
+
+} // namespace thermex::fitcli
