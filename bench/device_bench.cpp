@@ -10,10 +10,20 @@
 #include "support/pty_apparatus.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace thermex;
 
@@ -48,17 +58,21 @@ struct LiveRun {
     }
     device::LinkSettings settings()
     {
+        // The greeting comes from the event loop of the window's start-up search.
+        apparatus.answerFromEventLoop();
         device::LinkSettings s;
         s.portNames = {apparatus.path()};
-        s.settleMs = s.greetingPauseMs = 0;
-        s.pause = [this](int) { apparatus.service(); };
+        s.settle = s.drain = s.greetingPause = device::Milliseconds(0);
         return s;
     }
-    // Untimed ticks up to the given phase; before a read the apparatus has answered the request.
+    // Untimed ticks up to the given phase, the apparatus answering between them; before a read the
+    // apparatus has answered the request.
     void tickUntilPhase(int32_t phase)
     {
-        while (device::TIMEPOINTER != phase)
+        while (device::TIMEPOINTER != phase) {
+            apparatus.service();
             window.TimerTimer();
+        }
         if (phase == 1)
             apparatus.service();
     }
@@ -105,6 +119,230 @@ void BM_RequestTickAppendingTheSampleWithoutJournal(benchmark::State &state)
     tickBench(state, 0, false);
 }
 BENCHMARK(BM_RequestTickAppendingTheSampleWithoutJournal)->Unit(benchmark::kMicrosecond);
+
+// The longest stretch the GUI thread spends away from its event loop while the apparatus (thermex-sim
+// on a pseudo-terminal, answering in real time) shows a fault during a Seebeck run. A 1 ms timer
+// beats while the loop turns; the reported time is the longest gap between two beats once the
+// run has started, i.e. the longest time no click could have been handled, whatever held the
+// thread (chart, journal, the system's scheduler). longest_tick_ms is the longest acquisition tick
+// alone.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        mBeat.setTimerType(Qt::PreciseTimer);
+        mBeat.setInterval(1);
+        QObject::connect(&mBeat, &QTimer::timeout, [this] { beat(); });
+        mClock.start();
+        mLast = mClock.nsecsElapsed();
+        mBeat.start();
+    }
+    void restart()
+    {
+        mLast = mClock.nsecsElapsed();
+        mLongest = 0;
+    }
+    double longestSeconds() const { return std::max(mLongest, mClock.nsecsElapsed() - mLast) / 1e9; }
+
+private:
+    void beat()
+    {
+        const qint64 now = mClock.nsecsElapsed();
+        mLongest = std::max(mLongest, now - mLast);
+        mLast = now;
+    }
+    QTimer mBeat;
+    QElapsedTimer mClock;
+    qint64 mLast = 0, mLongest = 0;
+};
+
+class CountingDialogs : public bench::NoDialogs {
+public:
+    void showMessage(QWidget *, const QString &) override { ++messages; }
+    int messages = 0;
+};
+
+// Turns the event loop until the condition holds or the time is up; the loop sleeps between events.
+bool turnUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer check, deadline;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start(20);
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    if (!condition())
+        loop.exec();
+    return condition();
+}
+
+struct SimulatedApparatus {
+    QProcess process;
+    QString port;
+    explicit SimulatedApparatus(const QStringList &options)
+    {
+        process.start(QStringLiteral(THERMEX_SIM), options);
+        if (process.waitForReadyRead(10000))
+            port = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~SimulatedApparatus()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+};
+
+enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, PulledCable, Replug };
+
+// Samples stored whose time does not rise above the one before: rows that were never measured.
+int repeatedTimes()
+{
+    int repeated = 0;
+    for (int32_t i = 2; i <= data::DATANUM; ++i)
+        repeated += data::DATA_LIST[i].TIME <= data::DATA_LIST[i - 1].TIME;
+    return repeated;
+}
+
+// A Seebeck run against the simulator; the fault comes with the third frame after the handshake.
+void BM_LinkFault(benchmark::State &state, Fault fault)
+{
+    QStringList options;
+    switch (fault) {
+    case Fault::Silence: options = {"--silent-after", "2"}; break;
+    case Fault::Garbage: options = {"--garbage", "3"}; break;
+    case Fault::LostFirstLine: options = {"--lose-first-line", "3"}; break;
+    case Fault::CutFrame: options = {"--cut-frame", "3"}; break;
+    case Fault::Replug: options = {"--unplug-after", "3", "--replug-after", "1"}; break;
+    case Fault::None:
+    case Fault::PulledCable: break;
+    }
+    for (auto _ : state) {
+        QTemporaryDir portFolder;
+        const QString portName = portFolder.filePath(QStringLiteral("ttyACM0"));
+        SimulatedApparatus sim(QStringList{"--link", portName} + options);
+        if (sim.port.isEmpty()) {
+            state.SkipWithError("thermex-sim did not start");
+            break;
+        }
+        device::LinkSettings settings;
+        settings.portNames = {portName};
+        device::Link link(settings);
+        CountingDialogs dialogs;
+        QTemporaryDir folder;
+        Heartbeat heartbeat;
+        std::unique_ptr<app::TMAIN> window;
+        QTimer::singleShot(0, [&] {
+            window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link);
+            app::SAVEDIRECTORY = folder.path() + "/";
+        });
+        if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
+            state.SkipWithError("the apparatus was not found");
+            break;
+        }
+        // The acquisition ticks come from here, each timed: the GUI thread's time spent on the apparatus.
+        window->Timer.stop();
+        QTimer ticks;
+        ticks.setInterval(window->Timer.interval());
+        double longestTick = 0;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            QElapsedTimer tick;
+            tick.start();
+            window->TimerTimer();
+            longestTick = std::max(longestTick, tick.nsecsElapsed() / 1e6);
+        });
+        ticks.start();
+        window->SBmodeClick();
+        heartbeat.restart();
+        bool done = false;
+        switch (fault) {
+        case Fault::None:
+        case Fault::Garbage:
+        case Fault::LostFirstLine:
+        case Fault::CutFrame:
+            done = turnUntil([] { return data::DATANUM >= 5; }, 60000) && device::RUNNING && dialogs.messages == 0;
+            break;
+        case Fault::Silence:
+            done = turnUntil([] { return !device::RUNNING; }, 60000);
+            break;
+        case Fault::PulledCable:
+            turnUntil([] { return data::DATANUM >= 2; }, 60000);
+            sim.process.kill();
+            sim.process.waitForFinished(5000);
+            done = turnUntil([] { return !device::RUNNING; }, 60000);
+            break;
+        case Fault::Replug:
+            // Found again, then a new run: its samples come after the handshake's pauses.
+            turnUntil([] { return !device::RUNNING; }, 60000);
+            turnUntil([] { return device::LOST; }, 60000);
+            turnUntil([] { return !device::LOST; }, 60000);
+            window->SBmodeClick();
+            done = turnUntil([] { return device::RUNNING && data::DATANUM >= 2; }, 60000);
+            break;
+        }
+        state.SetIterationTime(heartbeat.longestSeconds());
+        state.counters["samples"] = data::DATANUM;
+        state.counters["repeated_times"] = repeatedTimes();
+        state.counters["longest_tick_ms"] = longestTick;
+        if (!done)
+            state.SkipWithError("the run did not go as the fault should let it");
+        window.reset();
+    }
+}
+BENCHMARK_CAPTURE(BM_LinkFault, none, Fault::None)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, silence, Fault::Silence)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, garbage, Fault::Garbage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, lost_first_line, Fault::LostFirstLine)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, cut_frame, Fault::CutFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinkFault, pulled_cable, Fault::PulledCable)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The cable pulled, plugged in again a second later, found again and a new run started.
+BENCHMARK_CAPTURE(BM_LinkFault, pulled_and_replugged, Fault::Replug)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start-up search: the window is created while the Connecting window should stay painted.
+// The window's creation itself is part of the stretch: no_port measures it without any port.
+enum class Port { None, Answering, Silent };
+void BM_StartUpSearch(benchmark::State &state, Port kind)
+{
+    const bool answering = kind == Port::Answering;
+    for (auto _ : state) {
+        std::unique_ptr<SimulatedApparatus> sim;
+        int master = -1, slave = -1;
+        char path[256] = {};
+        QString port;
+        if (answering) {
+            sim = std::make_unique<SimulatedApparatus>(QStringList{});
+            port = sim->port;
+        } else if (kind == Port::Silent && ::openpty(&master, &slave, path, nullptr, nullptr) == 0) {
+            port = QString::fromLocal8Bit(path);
+        }
+        device::LinkSettings settings;
+        settings.portNames = port.isEmpty() ? QStringList() : QStringList{port};
+        device::Link link(settings);
+        CountingDialogs dialogs;
+        Heartbeat heartbeat;
+        std::unique_ptr<app::TMAIN> window;
+        QTimer::singleShot(0, [&] { window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link); });
+        const bool done = turnUntil([&] { return window != nullptr; }, 60000);
+        state.SetIterationTime(heartbeat.longestSeconds());
+        if (!done || device::CONNECTED != answering)
+            state.SkipWithError("the search did not end as expected");
+        window.reset();
+        if (master >= 0) {
+            ::close(master);
+            ::close(slave);
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_StartUpSearch, no_port, Port::None)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpSearch, apparatus_answers, Port::Answering)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUpSearch, port_silent, Port::Silent)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

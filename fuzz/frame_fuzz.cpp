@@ -1,8 +1,8 @@
-// Any bytes from the apparatus: the line framing and the frame reader must neither crash nor read
-// without bound, and every number the parser accepts must be the value the C library reads.
+// Any bytes from the apparatus, in any pieces and at any pace: the line framing and the frame reader
+// must neither crash nor hold a read open past its deadlines, and every number the parser accepts
+// must be the value the C library reads.
 #include "device/frame.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,30 +33,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     const std::string_view input(reinterpret_cast<const char *>(bytes), size);
     checkNumber(input);
+    if (input.empty())
+        return 0;
 
-    std::size_t at = 0;
-    int lines = 0;
-    auto getLine = [&](int idlePolls) {
-        ++lines;
-        std::string line = device::receiveLine(
-            [&]() -> std::optional<char> {
-                if (at == input.size())
-                    return std::nullopt;
-                return input[at++];
-            },
-            [] {}, std::min(idlePolls, 2));
-        check(line.size() <= device::kLinePieceLength);
-        check(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos);
-        checkNumber(line);
-        return line;
+    // The first byte chooses how the rest arrives: in chunks of 1 to 16 bytes, 0 to 3.5 s apart,
+    // as ticks would hand it to the reader; every read that ends is followed by the next request.
+    const std::size_t chunk = 1 + (bytes[0] & 0x0f);
+    const device::Milliseconds gap(250 * (bytes[0] >> 4));
+    device::Instant now{};
+    device::FrameReader reader;
+    reader.expect(now);
+    auto checked = [&](const device::FrameRead &read) {
+        for (const std::string &line : read.skippedLines) {
+            check(line.size() <= device::kLinePieceLength);
+            check(line.find('\r') == std::string::npos && line.find('\n') == std::string::npos);
+            checkNumber(line);
+        }
+        check(read.skippedLines.size() <= static_cast<std::size_t>(device::kResyncLineLimit));
+        if (read.outcome != device::FrameOutcome::Pending)
+            reader.expect(now);
+        return read.outcome;
     };
-    // Read frames until the bytes run out, as the acquisition would tick after tick.
-    data::DATA_T sample;
-    int32_t mode = 0;
-    while (at < input.size()) {
-        lines = 0;
-        const device::FrameOutcome outcome = device::readFrame(getLine, [](const std::string &) {}, sample, mode);
-        check(outcome == device::FrameOutcome::Taken ? lines == 9 : lines <= 1 + device::kResyncLineLimit);
+    for (std::size_t at = 1; at < input.size(); at += chunk) {
+        now += gap;
+        // Lines held after a read ended are worked off by the next reads, each ending on at least one.
+        if (checked(reader.feed(input.substr(at, chunk), now)) != device::FrameOutcome::Pending) {
+            while (checked(reader.feed({}, now)) != device::FrameOutcome::Pending) {
+            }
+        }
     }
+    // Whatever came, the deadlines end the read.
+    now += device::kSilence + 8 * device::kNextLineIdle;
+    check(checked(reader.feed({}, now)) != device::FrameOutcome::Pending);
     return 0;
 }

@@ -31,10 +31,11 @@ const char kLiveHelp[] =
     "\n"
     "At start-up it looks for the apparatus on the USB serial ports /dev/ttyACM0 to /dev/ttyACM3 (the\n"
     "user needs to be in the dialout group), then asks for the folder of measurement files and\n"
-    "images: an installed program offers ~/thermex/measures.\n"
+    "images: an installed program offers ~/thermex/measures. An apparatus that is lost later (cable\n"
+    "pulled, no answer for 3 s) is looked for again every 2 s and taken back by itself.\n"
     "\n"
     "  --port NAME      look for the apparatus on NAME only (for example a thermex-sim terminal)\n"
-    "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after connecting\n"
+    "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after each connection\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n";
 
@@ -71,8 +72,6 @@ int main(int argc, char *argv[])
     TCONNECTFORM connectForm;
     CONNECTFORM = &connectForm;
     connectForm.show();
-    // The apparatus search blocks for seconds: let the Connecting window paint first.
-    QApplication::processEvents();
     TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link);
     mainWindow.show();
     return QApplication::exec();

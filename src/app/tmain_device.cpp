@@ -6,6 +6,8 @@
 #include "device/acquisition.h"
 #include "device/protocol.h"
 
+#include <QEventLoop>
+
 namespace thermex::app {
 
 namespace {
@@ -13,6 +15,8 @@ const QColor kRemoteFace(0xC0, 0xC0, 0xC0);
 const QColor kManualFace(0xFF, 0xFF, 0xFF);
 const QString kPeltierOn = QStringLiteral("Peltier on");
 const QString kSeebeckOn = QStringLiteral("Seebeck on");
+constexpr int kSearchStepMs = 50;
+constexpr device::Milliseconds kSearchAgainEvery{2000};
 } // namespace
 
 void TMAIN::connectDeviceHandlers()
@@ -33,11 +37,30 @@ void TMAIN::FormCreate()
     INITVALUES();
     if (mAnalysisOnly)
         return;
-    CONNECTED = mLink->STARTUSB() >= 0;
+    CONNECTED = SEARCHATSTARTUP();
     if (CONNECTED)
         MANUAL_REMOTE();
     // A failed search is told by the first tick.
     Timer.start();
+}
+
+bool TMAIN::SEARCHATSTARTUP()
+{
+    mLink->STARTUSB();
+    if (mLink->SEARCHSTEP() == device::Link::Search::Going) {
+        // The handshake takes seconds: its steps run from a local event loop, so the Connecting
+        // window stays painted meanwhile.
+        QEventLoop waiting;
+        QTimer step;
+        step.setInterval(kSearchStepMs);
+        connect(&step, &QTimer::timeout, &waiting, [this, &waiting] {
+            if (mLink->SEARCHSTEP() != device::Link::Search::Going)
+                waiting.quit();
+        });
+        step.start();
+        waiting.exec();
+    }
+    return mLink->isOpen();
 }
 
 void TMAIN::TimerTimer()
@@ -48,35 +71,48 @@ void TMAIN::TimerTimer()
         // Set first: ticks arriving while the message is open return at once.
         NOTCONNECTED = true;
         mDialogs.showMessage(this, QStringLiteral("Cannot connect to USB"));
+        TELLREFUSAL();
+    }
+    if (device::LOST) {
+        SEARCHAGAINSTEP();
+        return;
     }
     if (CONNECTFORM && CONNECTFORM->isVisible())
         CONNECTFORM->hide();
-    READUSB();
-    if (RUNNING && data::CURDATA.TIME > 0 && TIMEPOINTER == 1)
+    // Only a frame taken since the last sample stored is a new sample.
+    if (READUSB() == device::CycleStep::Requested && RUNNING && device::SAMPLETAKEN && data::CURDATA.TIME > 0) {
+        device::SAMPLETAKEN = false;
         APPENDSAMPLE();
+    }
 }
 
-void TMAIN::READUSB()
+device::CycleStep TMAIN::READUSB()
 {
-    const bool wasSilent = device::SILENT;
-    switch (device::READUSB(*mLink, mAnalysisOnly)) {
-    case device::CycleStep::FrameTaken: {
-        const device::StatusTexts texts = device::statusTexts(data::CURDATA);
-        CurrentText->setText(texts.current);
-        T2Text->setText(texts.t0);
-        T1Text->setText(texts.t);
-        TimeText->setText(texts.time);
-        TempText->setText(texts.dt);
-        thermofText->setText(texts.thermo);
+    const device::CycleStep step = device::READUSB(*mLink, mAnalysisOnly);
+    switch (step) {
+    case device::CycleStep::FrameTaken:
+        SHOWSTATUSTEXTS(device::statusTexts(data::CURDATA));
         break;
-    }
     case device::CycleStep::ApparatusSilent:
-        if (!wasSilent)
-            APPARATUSSILENT();
+        APPARATUSLOST(QStringLiteral("The apparatus does not answer"));
+        break;
+    case device::CycleStep::PortLost:
+        APPARATUSLOST(QStringLiteral("The connection to the apparatus was lost"));
         break;
     default:
         break;
     }
+    return step;
+}
+
+void TMAIN::SHOWSTATUSTEXTS(const device::StatusTexts &texts)
+{
+    CurrentText->setText(texts.current);
+    T2Text->setText(texts.t0);
+    T1Text->setText(texts.t);
+    TimeText->setText(texts.time);
+    TempText->setText(texts.dt);
+    thermofText->setText(texts.thermo);
 }
 
 void TMAIN::APPENDSAMPLE()
@@ -87,21 +123,74 @@ void TMAIN::APPENDSAMPLE()
     JOURNALSAMPLE(data::DATA_LIST[data::DATANUM], logFull);
 }
 
-void TMAIN::APPARATUSSILENT()
+void TMAIN::APPARATUSLOST(const QString &what)
 {
+    // Everything is in place before the message, whose event loop keeps the ticks coming.
+    device::LOSEAPPARATUS(*mLink);
+    mNextSearch = mLink->now() + kSearchAgainEvery;
+    SHOWSTATUSTEXTS(device::statusTextsWithoutValues());
+    if (CONNECTFORM) {
+        CONNECTFORM->show();
+        CONNECTFORM->raise(); // it stands where the main window may cover it
+    }
     // Stopped as by its button, so the samples are kept and marked unsaved.
     const bool wasRunning = RUNNING;
     if (RUNNING && PEmode->text() == kPeltierOn)
         PEmodeClick();
     else if (RUNNING)
         SBmodeClick();
-    QString message = QStringLiteral("The apparatus does not answer");
+    QString message = what;
     if (!mLink->DEVICE().isEmpty())
         message += QStringLiteral(" on ") + mLink->DEVICE();
     message += QLatin1Char('.');
     if (wasRunning)
         message += QStringLiteral(" The run was stopped; its samples are kept and can be saved.");
+    message += QStringLiteral(" The program looks for the apparatus and connects again by itself.");
     mDialogs.showMessage(this, message);
+}
+
+void TMAIN::SEARCHAGAINSTEP()
+{
+    if (!mLink->searching()) {
+        if (mLink->now() < mNextSearch)
+            return;
+        mLink->SEARCHAGAIN();
+    }
+    switch (mLink->SEARCHSTEP()) {
+    case device::Link::Search::Going:
+        break;
+    case device::Link::Search::NotFound:
+        mNextSearch = mLink->now() + kSearchAgainEvery;
+        TELLREFUSAL();
+        break;
+    case device::Link::Search::Found:
+        device::APPARATUSFOUND();
+        // The apparatus has been reset: it is taken under remote control as at start-up.
+        MANUALB = true;
+        MANUAL_REMOTE();
+        if (CONNECTFORM)
+            CONNECTFORM->hide();
+        break;
+    }
+}
+
+void TMAIN::TELLREFUSAL()
+{
+    const QString port = mLink->takePermissionRefusal();
+    if (!port.isEmpty())
+        mDialogs.showMessage(this, QStringLiteral("Permission to open %1 was refused. On Linux the user must be in "
+                                                  "the \"dialout\" group (sudo usermod -aG dialout $USER, then log "
+                                                  "in again).")
+                                       .arg(port));
+}
+
+bool TMAIN::REFUSEDWHILELOST()
+{
+    if (!device::LOST)
+        return false;
+    mDialogs.showMessage(this, QStringLiteral("The apparatus is not connected, so a run cannot start. The program "
+                                              "looks for it and connects again by itself; start the run then."));
+    return true;
 }
 
 void TMAIN::MANUAL_REMOTE()
@@ -144,7 +233,7 @@ void TMAIN::PEmodeClick()
         PELTIERRUNNING = false;
         return;
     }
-    if (!SAVEQUESTION())
+    if (REFUSEDWHILELOST() || !SAVEQUESTION())
         return;
     PEmode->setText(kPeltierOn);
     PE_SBmode->setText(QStringLiteral("Peltier"));
@@ -172,7 +261,7 @@ void TMAIN::SBmodeClick()
             SAVEREQUEST = true;
         return;
     }
-    if (!SAVEQUESTION())
+    if (REFUSEDWHILELOST() || !SAVEQUESTION())
         return;
     mDisplay->CLEARLINES();
     SBmode->setText(kSeebeckOn);

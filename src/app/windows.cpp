@@ -82,9 +82,9 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
 
     Timer1.setInterval(250);
     connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
-    Timer1.start();
-
     FormCreate();
+    // After the apparatus search, whose event loop would otherwise ask for the folder meanwhile.
+    Timer1.start();
 }
 
 void TMAIN::createControls()

@@ -5,6 +5,7 @@
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
+#include "device/acquisition.h"
 #include "device/link.h"
 #include "files/run_journal.h"
 #include "fit/curve_fits.h"
@@ -82,7 +83,7 @@ public:
 
     // Live acquisition
     void TimerTimer();
-    void READUSB();
+    device::CycleStep READUSB();
     void APPENDSAMPLE();
     device::Link &link() { return *mLink; }
 
@@ -137,7 +138,17 @@ private:
     void connectHandlers();
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
-    void APPARATUSSILENT();
+    // Searches at start-up with the Connecting window shown; true when the apparatus answered.
+    bool SEARCHATSTARTUP();
+    // The apparatus is gone (what: how it was noticed): the run stops, the user is told, the
+    // search for it begins.
+    void APPARATUSLOST(const QString &what);
+    // One step of the search while the apparatus is lost: a new attempt every two seconds.
+    void SEARCHAGAINSTEP();
+    void TELLREFUSAL();
+    // A run cannot start while the apparatus is lost: the user is told why.
+    bool REFUSEDWHILELOST();
+    void SHOWSTATUSTEXTS(const device::StatusTexts &texts);
     QString JOURNALFILENAME() const;
     void STARTJOURNAL(const data::DATA_T &firstSample);
     void TELLJOURNALFAILED();
@@ -157,6 +168,7 @@ private:
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
+    device::Instant mNextSearch{}; // while the apparatus is lost: when the next attempt begins
     files::RunJournal mJournal;
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did

@@ -4,14 +4,56 @@
 
 namespace thermex::device {
 
-bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, SILENT, SKIPPED;
+bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, LOST, SAMPLETAKEN, SKIPPED;
 int32_t MODE, TIMEPOINTER;
+FrameReader FRAMEREADER;
+
+namespace {
+
+void restartCycle()
+{
+    TIMEPOINTER = 0;
+    SAMPLETAKEN = SKIPPED = false;
+    FRAMEREADER.clear();
+}
+
+CycleStep readPhase(Link &link, Instant now)
+{
+    const std::string bytes = link.readArrived();
+    // No frame is on its way after a skipped one: its lines went with the skip.
+    if (SKIPPED && bytes.empty() && !FRAMEREADER.holdsInput()) {
+        SKIPPED = false;
+        return CycleStep::NothingQueued;
+    }
+    const FrameRead read = FRAMEREADER.feed(bytes, now);
+    writeSkippedLines(read.skippedLines);
+    switch (read.outcome) {
+    case FrameOutcome::Pending:
+        return CycleStep::Reading;
+    case FrameOutcome::Skipped:
+        SKIPPED = true;
+        return CycleStep::FrameNotTaken;
+    case FrameOutcome::Silent:
+        return CycleStep::ApparatusSilent;
+    case FrameOutcome::Taken:
+        break;
+    }
+    SKIPPED = false;
+    data::CURDATA = FRAMEREADER.sample();
+    MODE = FRAMEREADER.mode();
+    APPLYMODE(data::CURDATA, MODE);
+    SAMPLETAKEN = true;
+    return CycleStep::FrameTaken;
+}
+
+} // namespace
 
 void RESETACQUISITIONSTATE()
 {
-    CONNECTED = NOTCONNECTED = RUNNING = PELTIERRUNNING = SILENT = SKIPPED = false;
+    CONNECTED = NOTCONNECTED = RUNNING = PELTIERRUNNING = LOST = false;
     MANUALB = true;
-    MODE = TIMEPOINTER = 0;
+    MODE = 0;
+    restartCycle();
 }
 
 void APPLYMODE(data::DATA_T &sample, int32_t mode)
@@ -22,49 +64,23 @@ void APPLYMODE(data::DATA_T &sample, int32_t mode)
         sample.CURRENT = 0;
 }
 
-namespace {
-
-CycleStep readPhase(Link &link)
-{
-    if (!link.isOpen())
-        return CycleStep::ApparatusSilent;
-    // No frame is on its way after a skipped one (its lines went with the skip), nor from an
-    // apparatus that fell silent: such a read takes only a frame that is already there.
-    if ((SILENT || SKIPPED) && !link.hasQueuedInput())
-        return SILENT ? CycleStep::ApparatusSilent : CycleStep::NothingQueued;
-    switch (readReplyFrame(link, data::CURDATA, MODE)) {
-    case FrameOutcome::Taken:
-        SILENT = false;
-        APPLYMODE(data::CURDATA, MODE);
-        return CycleStep::FrameTaken;
-    case FrameOutcome::Skipped:
-        return CycleStep::FrameNotTaken;
-    case FrameOutcome::Silent:
-        break;
-    }
-    return CycleStep::ApparatusSilent;
-}
-
-} // namespace
-
 CycleStep READUSB(Link &link, bool analysisOnly)
 {
     if (analysisOnly)
         return CycleStep::Idle;
+    if (link.portLost())
+        return CycleStep::PortLost;
     CycleStep step = CycleStep::Idle;
     switch (TIMEPOINTER) {
     case 0:
         link.SENDUSB(QStringLiteral("GETDATA"));
+        FRAMEREADER.expect(link.now());
         step = CycleStep::Requested;
         break;
     case 1:
-        step = readPhase(link);
-        SKIPPED = step == CycleStep::FrameNotTaken;
-        if (SKIPPED)
+        step = readPhase(link, link.now());
+        if (step != CycleStep::FrameTaken && step != CycleStep::NothingQueued)
             return step;
-        // Otherwise the cycle moves on as after a frame, so requests keep their rhythm.
-        if (step == CycleStep::ApparatusSilent)
-            SILENT = true;
         break;
     default:
         break;
@@ -72,6 +88,19 @@ CycleStep READUSB(Link &link, bool analysisOnly)
     if (++TIMEPOINTER > 3)
         TIMEPOINTER = 0;
     return step;
+}
+
+void LOSEAPPARATUS(Link &link)
+{
+    link.CLOSEUSB();
+    LOST = true;
+    restartCycle();
+}
+
+void APPARATUSFOUND()
+{
+    LOST = false;
+    restartCycle();
 }
 
 StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale)
@@ -83,6 +112,12 @@ StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale)
             QStringLiteral("Time=") + fixedText(sample.TIME, 2, locale) + QStringLiteral(" s"),
             QStringLiteral("dT=") + fixedText(sample.DT, 3, locale) + degrees,
             QStringLiteral("UT=") + fixedText(sample.THERMOF, 3, locale) + QStringLiteral(" mV")};
+}
+
+StatusTexts statusTextsWithoutValues()
+{
+    return {QStringLiteral("Current="), QStringLiteral("T0="), QStringLiteral("T="),
+            QStringLiteral("Time="),    QStringLiteral("dT="), QStringLiteral("UT=")};
 }
 
 } // namespace thermex::device

@@ -1,8 +1,9 @@
 #pragma once
 // The acquisition state and the four-phase cycle that polls the apparatus: request a frame, read
-// it one tick later, then two idle ticks.
+// it as it arrives, then two idle ticks. A tick never waits: it takes what has arrived.
 
 #include "data/data_log.h"
+#include "device/frame.h"
 #include "device/link.h"
 
 #include <QLocale>
@@ -19,8 +20,10 @@ extern bool MANUALB;        // the apparatus is under front-panel control
 extern bool PELTIERRUNNING; // a Peltier run is in progress
 extern int32_t MODE;        // operating-mode number of the latest frame
 extern int32_t TIMEPOINTER; // phase of the cycle: 0 request, 1 read, 2 and 3 idle
-extern bool SILENT;         // the apparatus stopped answering; cleared by the next frame taken
+extern bool LOST;           // the apparatus was connected and is gone: it is being searched for again
+extern bool SAMPLETAKEN;    // CURDATA holds a frame taken since the last sample stored
 extern bool SKIPPED;        // the last read skipped a frame, so the phase stayed at reading
+extern FrameReader FRAMEREADER;
 
 // Start-up values of everything above.
 void RESETACQUISITIONSTATE();
@@ -28,14 +31,20 @@ void RESETACQUISITIONSTATE();
 enum class CycleStep {
     Idle,
     Requested,
+    Reading,         // the frame has not all arrived; the phase stays at reading
     FrameTaken,      // CURDATA and MODE hold the new frame, the mode already applied
     FrameNotTaken,   // a frame was skipped; the phase stays at reading
     NothingQueued,   // reading again after a skip found nothing; the phase moves on
-    ApparatusSilent, // no frame within the resync bound, or the port is gone; the phase moves on
+    ApparatusSilent, // no answer within the silence deadline, or no "End" within the resync bound
+    PortLost,        // the port reported an error or a hang-up
 };
 
 // One step of the cycle. In analysis-only mode it does nothing.
 CycleStep READUSB(Link &link, bool analysisOnly);
+
+// The apparatus is gone: its port is closed and the cycle starts afresh once it is found again.
+void LOSEAPPARATUS(Link &link);
+void APPARATUSFOUND();
 
 // The mode tells which of thermovoltage and current the apparatus did not measure.
 void APPLYMODE(data::DATA_T &sample, int32_t mode);
@@ -45,5 +54,7 @@ struct StatusTexts {
     QString current, t0, t, time, dt, thermo;
 };
 StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale = QLocale::system());
+// The same texts without values, while no apparatus is connected.
+StatusTexts statusTextsWithoutValues();
 
 } // namespace thermex::device

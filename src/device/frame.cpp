@@ -85,52 +85,123 @@ std::optional<int32_t> parseFrameInteger(std::string_view text)
     return static_cast<int32_t>(value);
 }
 
-std::string receiveLine(const std::function<std::optional<char>()> &readByte,
-                        const std::function<void()> &pauseAfterEmptyPoll, int idlePolls)
+void LineFramer::feed(std::string_view bytes)
 {
-    std::string line;
-    int emptyPolls = 0;
-    while (line.size() < kLinePieceLength) {
-        const std::optional<char> byte = readByte();
-        if (!byte) {
-            pauseAfterEmptyPoll();
-            ++emptyPolls;
-        } else if (*byte == '\n') {
-            break;
-        } else {
-            emptyPolls = 0;
-            if (*byte != '\r')
-                line += *byte;
+    for (char byte : bytes) {
+        if (byte == '\n') {
+            mLines.push_back(std::move(mPartial));
+            mPartial.clear();
+        } else if (byte != '\r') {
+            mPartial += byte;
+            if (mPartial.size() == kLinePieceLength) {
+                mLines.push_back(std::move(mPartial));
+                mPartial.clear();
+            }
         }
-        if (emptyPolls > idlePolls)
-            return std::string(kTimeoutLine);
     }
+}
+
+std::optional<std::string> LineFramer::nextLine()
+{
+    if (mLines.empty())
+        return std::nullopt;
+    std::string line = std::move(mLines.front());
+    mLines.pop_front();
     return line;
 }
 
-FrameOutcome readFrame(const std::function<std::string(int idlePolls)> &getLine,
-                       const std::function<void(const std::string &)> &skippedLine, data::DATA_T &sample,
-                       int32_t &mode)
+void LineFramer::clear()
 {
-    if (getLine(kFirstLinePolls) != "Data") {
-        int timeoutsInARow = 0;
-        for (int lines = 0; lines < kResyncLineLimit; ++lines) {
-            const std::string line = getLine(kNextLinePolls);
-            skippedLine(line);
-            if (line == "End")
-                return FrameOutcome::Skipped;
-            timeoutsInARow = line == kTimeoutLine ? timeoutsInARow + 1 : 0;
-            if (timeoutsInARow >= kResyncTimeoutLimit)
-                break;
-        }
-        return FrameOutcome::Silent;
+    mPartial.clear();
+    mLines.clear();
+}
+
+void FrameReader::expect(Instant now)
+{
+    mStage = Stage::FirstLine;
+    mLastActivity = now;
+    mLinesTaken = 0;
+}
+
+void FrameReader::clear()
+{
+    mLines.clear();
+    mStage = Stage::Idle;
+    mLinesTaken = 0;
+}
+
+FrameRead FrameReader::feed(std::string_view bytes, Instant now)
+{
+    FrameRead read;
+    if (!bytes.empty()) {
+        mLines.feed(bytes);
+        mLastActivity = now;
     }
-    for (double data::DATA_T::*field : {&data::DATA_T::THERMOF, &data::DATA_T::CURRENT, &data::DATA_T::T1,
-                                        &data::DATA_T::T2, &data::DATA_T::DT, &data::DATA_T::TIME})
-        sample.*field = parseFrameDouble(getLine(kNextLinePolls)).value_or(0);
-    mode = parseFrameInteger(getLine(kNextLinePolls)).value_or(0);
-    getLine(kNextLinePolls); // the closing "End", not compared
-    return FrameOutcome::Taken;
+    if (mStage == Stage::Idle)
+        return read;
+    while (std::optional<std::string> line = mLines.nextLine()) {
+        if (const std::optional<FrameOutcome> done = take(line, read)) {
+            read.outcome = *done;
+            return read;
+        }
+    }
+    // Time-outs, once the lines that arrived are used up.
+    if (mStage == Stage::Values) {
+        while (now - mLastActivity >= kNextLineIdle) {
+            mLastActivity += kNextLineIdle;
+            if (const std::optional<FrameOutcome> done = take(std::nullopt, read)) {
+                read.outcome = *done;
+                return read;
+            }
+        }
+    } else if (now - mLastActivity >= kSilence) {
+        mStage = Stage::Idle;
+        read.outcome = FrameOutcome::Silent;
+    }
+    return read;
+}
+
+std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &line, FrameRead &read)
+{
+    static constexpr double data::DATA_T::*kFields[] = {&data::DATA_T::THERMOF, &data::DATA_T::CURRENT,
+                                                        &data::DATA_T::T1,      &data::DATA_T::T2,
+                                                        &data::DATA_T::DT,      &data::DATA_T::TIME};
+    constexpr int kValueLines = 6;
+    switch (mStage) {
+    case Stage::Idle:
+        break;
+    case Stage::FirstLine:
+        mLinesTaken = 0;
+        mStage = *line == "Data" ? Stage::Values : Stage::Resync;
+        break;
+    case Stage::Values:
+        if (mLinesTaken < kValueLines) {
+            mIncoming.*kFields[mLinesTaken] = line ? parseFrameDouble(*line).value_or(0) : 0;
+        } else if (mLinesTaken == kValueLines) {
+            mIncomingMode = line ? parseFrameInteger(*line).value_or(0) : 0;
+        } else {
+            // The closing "End", not compared.
+            mSample = mIncoming;
+            mMode = mIncomingMode;
+            mStage = Stage::Idle;
+            return FrameOutcome::Taken;
+        }
+        ++mLinesTaken;
+        break;
+    case Stage::Resync:
+        read.skippedLines.push_back(*line);
+        if (*line == "End") {
+            // The next frame may still come in the same read.
+            mStage = Stage::FirstLine;
+            return FrameOutcome::Skipped;
+        }
+        if (++mLinesTaken >= kResyncLineLimit) {
+            mStage = Stage::Idle;
+            return FrameOutcome::Silent;
+        }
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace thermex::device

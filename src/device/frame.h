@@ -1,19 +1,23 @@
 #pragma once
 // The apparatus's side of the wire as plain C++: its number format, the line framing of the link and
-// the nine-line reply frame. No Qt, so the reader can be tested and fuzzed without a port.
+// the nine-line reply frame. No Qt and no I/O, so the reader can be tested and fuzzed without a port.
 
 #include "data/data_log.h"
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace thermex::device {
 
-// What the link returns for a line that did not come in time.
-inline constexpr std::string_view kTimeoutLine = "timeout";
+using Clock = std::chrono::steady_clock;
+using Instant = Clock::time_point;
+using Milliseconds = std::chrono::milliseconds;
+
 // A received line is cut into pieces of this many characters.
 inline constexpr std::size_t kLinePieceLength = 50;
 
@@ -24,33 +28,68 @@ std::optional<double> parseFrameDouble(std::string_view text);
 // The same without point or exponent, within 32 bits.
 std::optional<int32_t> parseFrameInteger(std::string_view text);
 
-// One received line from a byte source polled without waiting. readByte answers a byte, or
-// nothing when none is queued; each empty poll is followed by pauseAfterEmptyPoll. Gives
-// kTimeoutLine once more than idlePolls consecutive polls found nothing. The line feed ends
-// the line and is not part of it, carriage returns are dropped, and a line reaching
-// kLinePieceLength characters is returned at once, the rest coming with the next call.
-std::string receiveLine(const std::function<std::optional<char>()> &readByte,
-                        const std::function<void()> &pauseAfterEmptyPoll, int idlePolls);
+// Cuts the bytes that arrive into lines: a line feed ends a line and is not part of it, carriage
+// returns are dropped, and a line reaching kLinePieceLength characters is complete at once, the
+// rest coming as the next line.
+class LineFramer {
+public:
+    void feed(std::string_view bytes);
+    std::optional<std::string> nextLine();
+    // Part of a line has arrived, or a complete line waits to be taken.
+    bool holdsInput() const { return !mPartial.empty() || !mLines.empty(); }
+    void clear();
 
-// Idle polls granted to the first line of a frame and to each further line.
-inline constexpr int kFirstLinePolls = 5000;
-inline constexpr int kNextLinePolls = 500;
-// Resynchronising gives up after this many consecutive time-outs (an apparatus that fell
-// silent), or after this many lines without an "End" (a port that keeps sending something else).
-inline constexpr int kResyncTimeoutLimit = 10;
+private:
+    std::string mPartial;
+    std::deque<std::string> mLines;
+};
+
+// A value line that did not come within this idle time counts as missing and stores 0.
+inline constexpr Milliseconds kNextLineIdle{500};
+// An apparatus that sends nothing for this long while its answer is awaited has fallen silent.
+inline constexpr Milliseconds kSilence{3000};
+// Resynchronising gives up after this many lines without an "End" (a port that keeps sending
+// something else).
 inline constexpr int kResyncLineLimit = 100;
 
 enum class FrameOutcome {
-    Taken,   // sample and mode hold the frame; missing or unreadable values are 0
+    Pending, // the frame is not complete yet: feed the reader again later
+    Taken,   // sample() and mode() hold the frame; missing or unreadable values are 0
     Skipped, // the first line was not "Data": lines up to the next "End" were skipped
-    Silent,  // no "End" came within the resync bound: the apparatus stopped answering
+    Silent,  // nothing came for kSilence, or no "End" within the resync bound
 };
 
-// Reads one reply frame: "Data", thermovoltage, current, T, T0, dT, time, mode, "End".
-// getLine(idlePolls) is the link's line receive; skippedLine gets every line passed over while
-// resynchronising. sample and mode change only when the frame is taken.
-FrameOutcome readFrame(const std::function<std::string(int idlePolls)> &getLine,
-                       const std::function<void(const std::string &)> &skippedLine, data::DATA_T &sample,
-                       int32_t &mode);
+struct FrameRead {
+    FrameOutcome outcome = FrameOutcome::Pending;
+    std::vector<std::string> skippedLines; // passed over while resynchronising
+};
+
+// Reads the reply frame "Data", thermovoltage, current, T, T0, dT, time, mode, "End" from the
+// bytes as they arrive, without waiting: each call gets what arrived since the last one and the
+// current time, and the reader keeps its place between calls. Idle time-outs are deadlines on
+// that time.
+class FrameReader {
+public:
+    // A request was sent: its answer is awaited from now.
+    void expect(Instant now);
+    FrameRead feed(std::string_view bytes, Instant now);
+    // Bytes are held that belong to no finished frame.
+    bool holdsInput() const { return mLines.holdsInput(); }
+    const data::DATA_T &sample() const { return mSample; }
+    int32_t mode() const { return mMode; }
+    void clear();
+
+private:
+    enum class Stage { Idle, FirstLine, Values, Resync };
+    // One line of the frame, or nothing for a value line that timed out.
+    std::optional<FrameOutcome> take(const std::optional<std::string> &line, FrameRead &read);
+
+    LineFramer mLines;
+    Stage mStage = Stage::Idle;
+    Instant mLastActivity{};
+    int mLinesTaken = 0; // of the values, or of the lines skipped
+    data::DATA_T mIncoming{}, mSample{};
+    int32_t mIncomingMode = 0, mMode = 0;
+};
 
 } // namespace thermex::device

@@ -1,19 +1,24 @@
 #include "device/link.h"
 
-#include "device/frame.h"
 #include "device/protocol.h"
 
 #include <QSerialPort>
-#include <QThread>
+#include <QFile>
+#include <QSerialPortInfo>
+
+#ifndef Q_OS_WIN
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace thermex::device {
 
 namespace {
 
-constexpr int kDrainEmptyPolls = 1000;
 constexpr int kDrainBytes = 2000;
 constexpr qint64 kQueueBytes = 2048;
-constexpr int kWriteTimeoutMs = 30000;
 
 bool applyLineSettings(QSerialPort &port, qint32 baud)
 {
@@ -21,11 +26,37 @@ bool applyLineSettings(QSerialPort &port, qint32 baud)
            port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-// Qt's wait also blocks when nothing is queued, for the whole time-out.
-void waitUntilWritten(QIODevice &port)
+// Qt reports a port in use by another program as a permission error too: only the file's own
+// access rights tell the two apart.
+bool lacksPermission(const QString &name)
 {
-    if (port.bytesToWrite() > 0)
-        port.waitForBytesWritten(kWriteTimeoutMs);
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return false;
+#else
+    return ::access(QFile::encodeName(name).constData(), R_OK | W_OK) != 0 && errno == EACCES;
+#endif
+}
+
+// Qt reports the end of input of a hung-up terminal as a plain read error; the descriptor tells.
+bool hungUp(QSerialPort &port)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(port);
+    return false;
+#else
+    pollfd state{port.handle(), 0, 0};
+    return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#endif
+}
+
+QString nameOf(const QSerialPortInfo &info)
+{
+#ifdef Q_OS_WIN
+    return info.portName();
+#else
+    return info.systemLocation();
+#endif
 }
 
 } // namespace
@@ -40,91 +71,157 @@ QStringList defaultPortNames()
 #endif
 }
 
-std::unique_ptr<QIODevice> openSerialPort(const QString &name)
+PortOpening openSerialPort(const QString &name)
 {
     auto port = std::make_unique<QSerialPort>(name);
     port->setReadBufferSize(kQueueBytes);
     // Qt opens the device exclusively: a second program cannot share the apparatus.
     if (!port->open(QIODevice::ReadWrite))
-        return nullptr;
+        return {nullptr, port->error() == QSerialPort::PermissionError && lacksPermission(name)};
     if (!applyLineSettings(*port, QSerialPort::Baud9600)) {
         port->close();
-        return nullptr;
+        return {};
     }
     // Neither line is raised. A pseudo-terminal has no modem lines and refuses this, which is harmless.
     port->setDataTerminalReady(false);
     port->setRequestToSend(false);
     port->clearError();
-    return port;
+    return {std::move(port)};
 }
 
-void sleepMilliseconds(int ms)
+std::vector<ListedPort> listSerialPorts()
 {
-    QThread::msleep(static_cast<unsigned long>(ms));
+    std::vector<ListedPort> ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        ListedPort port{nameOf(info), std::nullopt};
+        if (info.hasVendorIdentifier() && info.hasProductIdentifier() && !info.serialNumber().isEmpty())
+            port.usb = UsbIdentity{info.serialNumber(), info.vendorIdentifier(), info.productIdentifier()};
+        ports.push_back(std::move(port));
+    }
+    return ports;
 }
 
 Link::Link(LinkSettings settings) : mSettings(std::move(settings)) {}
 
 Link::~Link() = default;
 
-int Link::STARTUSB()
+void Link::STARTUSB()
 {
-    return GETSERIALPORT() ? 0 : -1;
+    mSearch = SearchState{mSettings.portNames, 0, std::nullopt};
 }
 
-bool Link::GETSERIALPORT()
+void Link::SEARCHAGAIN()
 {
-    for (const QString &name : mSettings.portNames) {
-        if (SS(name))
-            return true;
+    SearchState search;
+    if (!mDevice.isEmpty())
+        search.candidates << mDevice;
+    if (mUsbIdentity) {
+        for (const ListedPort &port : mSettings.listPorts()) {
+            if (port.usb == mUsbIdentity && !search.candidates.contains(port.name))
+                search.candidates << port.name;
+        }
+    }
+    mSearch = std::move(search);
+}
+
+Link::Search Link::SEARCHSTEP()
+{
+    if (!mSearch)
+        return isOpen() ? Search::Found : Search::NotFound;
+    const Instant now = mSettings.now();
+    for (;;) {
+        if (!mSearch->handshake) {
+            if (!OPENNEXT(now)) {
+                mSearch.reset();
+                return Search::NotFound;
+            }
+        }
+        if (!GETPELTIER(*mSearch->handshake, now))
+            return Search::Going;
+        if (isOpen()) {
+            connected(mSearch->candidates[mSearch->next - 1]);
+            mSearch.reset();
+            PARAMOUT(*this, mSettings.parameters);
+            return Search::Found;
+        }
+        mSearch->handshake.reset();
+    }
+}
+
+bool Link::OPENNEXT(Instant now)
+{
+    while (mSearch->next < mSearch->candidates.size()) {
+        const QString &name = mSearch->candidates[mSearch->next++];
+        PortOpening opening = mSettings.openPort(name);
+        if (opening.permissionDenied && mRefusedPort.isEmpty())
+            mRefusedPort = name;
+        if (!opening.port)
+            continue;
+        SERIALHANDLER = std::move(opening.port);
+        // Whether the port takes the speed is not examined: the greeting tells.
+        if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
+            applyLineSettings(*serial, QSerialPort::Baud115200);
+        mSearch->handshake = Handshake{Handshake::Stage::Settling, now + mSettings.settle, 0, {}, {}};
+        return true;
     }
     return false;
 }
 
-bool Link::SS(const QString &DEV)
+bool Link::GETPELTIER(Handshake &handshake, Instant now)
 {
-    SERIALHANDLER = mSettings.openPort(DEV);
-    if (!SERIALHANDLER || !GETPELTIER())
+    using Stage = Handshake::Stage;
+    if (portLost())
+        return true;
+    if (handshake.stage == Stage::Settling) {
+        if (now < handshake.until)
+            return false;
+        handshake.stage = Stage::Draining;
+        handshake.until = now + mSettings.drain;
+    }
+    if (handshake.stage == Stage::Draining) {
+        if (!INITUSB(handshake, now))
+            return false;
+        SENDUSB(QStringLiteral("RESET"));
+        handshake.stage = Stage::AwaitingGreeting;
+        handshake.until = handshake.lastByte = now + mSettings.greetingPause;
+    }
+    if (now < handshake.until)
         return false;
-    mDevice = DEV;
+    const std::string bytes = readArrived();
+    if (!bytes.empty()) {
+        handshake.greeting.feed(bytes);
+        handshake.lastByte = now;
+    }
+    // The first line after the reset decides; a carriage return before its line feed is dropped.
+    if (const std::optional<std::string> line = handshake.greeting.nextLine()) {
+        if (*line != kGreeting.toStdString())
+            CLOSEUSB();
+        return true;
+    }
+    if (now - handshake.lastByte < mSettings.greetingIdle)
+        return false;
+    CLOSEUSB();
     return true;
 }
 
-bool Link::GETPELTIER()
+bool Link::INITUSB(Handshake &handshake, Instant now)
 {
-    if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
-        applyLineSettings(*serial, QSerialPort::Baud115200);
-    INITUSB();
-    SENDUSB(QStringLiteral("RESET"));
-    mSettings.pause(mSettings.greetingPauseMs);
-    if (GETUSB(mSettings.greetingPolls) != kGreeting.toStdString()) {
-        CLOSEUSB();
-        return false;
+    if (SERIALHANDLER && handshake.drained < kDrainBytes) {
+        if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
+            serial->waitForReadyRead(0);
+        handshake.drained += static_cast<int>(SERIALHANDLER->read(kDrainBytes - handshake.drained).size());
     }
-    PARAMOUT(*this, mSettings.parameters);
-    return true;
+    return handshake.drained >= kDrainBytes || now >= handshake.until;
 }
 
-void Link::INITUSB()
+void Link::connected(const QString &name)
 {
-    mSettings.pause(mSettings.settleMs);
-    int emptyPolls = 0;
-    int discarded = 0;
-    while (emptyPolls <= kDrainEmptyPolls && discarded < kDrainBytes) {
-        if (readByteNoWait()) {
-            ++discarded;
-        } else {
-            mSettings.pause(1);
-            ++emptyPolls;
-        }
+    mDevice = name;
+    mUsbIdentity.reset();
+    for (const ListedPort &port : mSettings.listPorts()) {
+        if (port.name == name)
+            mUsbIdentity = port.usb;
     }
-}
-
-std::string Link::GETUSB(int T)
-{
-    if (!isOpen())
-        return std::string();
-    return receiveLine([this] { return readByteNoWait(); }, [this] { mSettings.pause(1); }, T);
 }
 
 void Link::SENDUSB(const QString &S)
@@ -132,62 +229,72 @@ void Link::SENDUSB(const QString &S)
     if (!isOpen())
         return;
     SERIALHANDLER->write(S.toUtf8() + '\n');
-    waitUntilWritten(*SERIALHANDLER);
-    portLost();
+    // Hands the bytes to the driver now, as far as it takes them; the event loop writes the rest.
+    if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
+        serial->flush();
+}
+
+std::string Link::readArrived()
+{
+    if (!isOpen())
+        return {};
+    // A zero wait only looks at what the driver holds.
+    if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
+        serial->waitForReadyRead(0);
+    return SERIALHANDLER->readAll().toStdString();
+}
+
+bool Link::portLost()
+{
+    if (!SERIALHANDLER)
+        return false;
+    auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get());
+    if (!serial) {
+        if (SERIALHANDLER->isOpen())
+            return false;
+        SERIALHANDLER.reset();
+        return true;
+    }
+    // An error shows only once the driver is asked.
+    serial->waitForReadyRead(0);
+    bool lost = hungUp(*serial);
+    switch (serial->error()) {
+    case QSerialPort::ResourceError:
+    case QSerialPort::PermissionError:
+    case QSerialPort::DeviceNotFoundError:
+    case QSerialPort::NotOpenError:
+        lost = true;
+        break;
+    default:
+        // A wait that found nothing, or a failed read or write: the apparatus may still answer.
+        serial->clearError();
+        break;
+    }
+    if (lost) {
+        SERIALHANDLER->close();
+        SERIALHANDLER.reset();
+    }
+    return lost;
 }
 
 void Link::CLOSEUSB()
 {
     if (!isOpen())
         return;
-    waitUntilWritten(*SERIALHANDLER);
-    if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
+    if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get())) {
+        serial->flush();
         serial->clear(QSerialPort::Output);
+    }
     SERIALHANDLER->close();
     SERIALHANDLER.reset();
 }
 
-bool Link::hasQueuedInput()
+QString Link::takePermissionRefusal()
 {
-    if (!isOpen())
-        return false;
-    if (SERIALHANDLER->bytesAvailable() == 0)
-        SERIALHANDLER->waitForReadyRead(0);
-    return !portLost() && SERIALHANDLER->bytesAvailable() > 0;
-}
-
-std::optional<char> Link::readByteNoWait()
-{
-    if (!isOpen())
-        return std::nullopt;
-    if (SERIALHANDLER->bytesAvailable() == 0 && !SERIALHANDLER->waitForReadyRead(0) && portLost())
-        return std::nullopt;
-    char byte = 0;
-    if (SERIALHANDLER->getChar(&byte))
-        return byte;
-    return std::nullopt;
-}
-
-bool Link::portLost()
-{
-    auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get());
-    if (!serial)
-        return !SERIALHANDLER;
-    switch (serial->error()) {
-    case QSerialPort::NoError:
-        return false;
-    case QSerialPort::ResourceError:
-    case QSerialPort::PermissionError:
-    case QSerialPort::DeviceNotFoundError:
-    case QSerialPort::NotOpenError:
-        SERIALHANDLER->close();
-        SERIALHANDLER.reset();
-        return true;
-    default:
-        // A wait that found nothing, or a failed read or write: the poll just counts as empty.
-        serial->clearError();
-        return false;
-    }
+    if (mRefusedPort.isEmpty() || mRefusalTold)
+        return {};
+    mRefusalTold = true;
+    return mRefusedPort;
 }
 
 } // namespace thermex::device

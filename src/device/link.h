@@ -1,8 +1,11 @@
 #pragma once
 // comusb: the one serial link to the apparatus. It finds the apparatus by a reset handshake on a
-// few fixed port names and then sends and receives text lines. Nothing above it knows the port:
-// it works on any QIODevice, a serial port in the program, a pseudo-terminal or a scripted device
-// in tests.
+// few fixed port names and then sends text lines and hands over the bytes that arrived. Nothing
+// above it knows the port: it works on any QIODevice, a serial port in the program, a
+// pseudo-terminal or a scripted device in tests. Nothing in it waits: the search and the
+// handshake are steps that the caller's ticks drive, with deadlines on the link's clock.
+
+#include "device/frame.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace thermex::device {
 
@@ -18,23 +22,45 @@ namespace thermex::device {
 // /dev/ttyACM0 to /dev/ttyACM3.
 QStringList defaultPortNames();
 
-// Opens an existing port for exclusive reading and writing at 9600 baud, 8N1, no flow control,
-// DTR and RTS not raised, a 2048-byte input queue. Nothing when the port is absent, in use or
-// refuses the line settings.
-std::unique_ptr<QIODevice> openSerialPort(const QString &name);
+struct PortOpening {
+    PortOpening(std::unique_ptr<QIODevice> opened = nullptr, bool refused = false)
+        : port(std::move(opened)), permissionDenied(refused)
+    {
+    }
+    std::unique_ptr<QIODevice> port; // nothing when the port could not be opened
+    bool permissionDenied;           // the system refused it to this user
+};
 
-void sleepMilliseconds(int ms);
+// Opens an existing port for exclusive reading and writing at 9600 baud, 8N1, no flow control,
+// DTR and RTS not raised, a 2048-byte input queue. No port when it is absent, in use or refuses
+// the line settings.
+PortOpening openSerialPort(const QString &name);
+
+// What the system reports of a USB serial port, by which a replugged apparatus is recognised
+// under another name.
+struct UsbIdentity {
+    QString serialNumber;
+    quint16 vendor = 0, product = 0;
+    bool operator==(const UsbIdentity &) const = default;
+};
+struct ListedPort {
+    QString name;
+    std::optional<UsbIdentity> usb; // known only for USB ports that report a serial number
+};
+std::vector<ListedPort> listSerialPorts();
 
 // Everything that differs between the program and a test of the link. The defaults are the
 // program's own values.
 struct LinkSettings {
     QStringList portNames = defaultPortNames();
-    std::function<std::unique_ptr<QIODevice>(const QString &name)> openPort = openSerialPort;
-    std::function<void(int ms)> pause = sleepMilliseconds;
-    int settleMs = 1000;        // after the switch to 115200 baud, before the drain
-    int greetingPauseMs = 3000; // between "RESET" and reading the greeting
-    int greetingPolls = 10000;
-    QStringList parameters;     // command-line parameters, for the forwarded temperature command
+    std::function<PortOpening(const QString &name)> openPort = openSerialPort;
+    std::function<std::vector<ListedPort>()> listPorts = listSerialPorts;
+    std::function<Instant()> now = Clock::now;
+    Milliseconds settle{1000};       // after the switch to 115200 baud, before the drain
+    Milliseconds drain{1000};        // input is discarded this long, or until 2000 bytes
+    Milliseconds greetingPause{3000}; // between "RESET" and reading the greeting
+    Milliseconds greetingIdle{10000}; // the greeting line may keep the link idle this long
+    QStringList parameters;          // command-line parameters, for the forwarded temperature command
 };
 
 inline const QString kGreeting = QStringLiteral("Starting Peltier");
@@ -46,38 +72,62 @@ public:
     Link(const Link &) = delete;
     Link &operator=(const Link &) = delete;
 
-    // Searches the port names in order; 0 when one answered the handshake and stays open, -1 otherwise.
-    int STARTUSB();
-    bool GETSERIALPORT();
-    // Opens DEV and runs the handshake on it.
-    bool SS(const QString &DEV);
-    // Reset handshake on the port just opened; closes it unless the apparatus greeted.
-    bool GETPELTIER();
-    // Lets the apparatus settle and discards what it sent meanwhile.
-    void INITUSB();
+    enum class Search { Going, Found, NotFound };
+    // Starts the search over the configured port names.
+    void STARTUSB();
+    // Starts a search for the apparatus last connected: on its port, or, for a USB port, on
+    // whichever port now reports its serial number.
+    void SEARCHAGAIN();
+    // Advances the search as far as the time allows, without waiting. When the apparatus is
+    // found its port stays open and the forwarded temperature command has been sent.
+    Search SEARCHSTEP();
+    bool searching() const { return mSearch.has_value(); }
 
-    // One line without its line feed and carriage returns, at most 50 characters; "timeout" after
-    // more than T consecutive empty polls; empty at once when no port is open.
-    std::string GETUSB(int T);
-    // S and one line feed in one write; nothing when no port is open.
+    // S and one line feed; nothing when no port is open. Written out without waiting.
     void SENDUSB(const QString &S);
+    // The bytes that arrived since the last call, without waiting.
+    std::string readArrived();
+    // The port reported an error or a hang-up (a pulled cable): it is closed.
+    bool portLost();
     void CLOSEUSB();
 
     bool isOpen() const { return SERIALHANDLER != nullptr; }
-    // Bytes received and not yet read.
-    bool hasQueuedInput();
     // The port on which the apparatus answered; empty until then.
     const QString &DEVICE() const { return mDevice; }
+    // A port refused for lack of permission, told once per process; empty otherwise.
+    QString takePermissionRefusal();
+    Instant now() const { return mSettings.now(); }
     const LinkSettings &settings() const { return mSettings; }
 
 private:
-    std::optional<char> readByteNoWait();
-    // A port that reports the device gone is closed, so nothing waits on it any more.
-    bool portLost();
+    // The reset handshake on one port, step by step.
+    struct Handshake {
+        enum class Stage { Settling, Draining, AwaitingGreeting } stage = Stage::Settling;
+        Instant until{}; // end of the settling, of the drain, or of the pause before the greeting
+        int drained = 0;
+        LineFramer greeting;
+        Instant lastByte{};
+    };
+    struct SearchState {
+        QStringList candidates;
+        qsizetype next = 0;
+        std::optional<Handshake> handshake;
+    };
+    // Opens the next candidate and starts its handshake; false when none is left.
+    bool OPENNEXT(Instant now);
+    // One step of the handshake on the open port: true once it has ended, well or not.
+    bool GETPELTIER(Handshake &handshake, Instant now);
+    // Discards what arrived during the drain, up to its byte limit; true once it is over.
+    bool INITUSB(Handshake &handshake, Instant now);
+    void connected(const QString &name);
 
     LinkSettings mSettings;
     std::unique_ptr<QIODevice> SERIALHANDLER;
     QString mDevice;
+    std::optional<UsbIdentity> mUsbIdentity;
+    std::optional<SearchState> mSearch;
+    QString mRefusedPort;
+    bool mRefusalTold = false;
 };
 
 } // namespace thermex::device

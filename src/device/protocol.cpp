@@ -43,11 +43,10 @@ void PARAMOUT(Link &link, const QStringList &parameters)
     link.SENDUSB(command);
 }
 
-FrameOutcome readReplyFrame(Link &link, data::DATA_T &sample, int32_t &mode)
+void writeSkippedLines(const std::vector<std::string> &lines)
 {
-    return readFrame([&link](int idlePolls) { return link.GETUSB(idlePolls); },
-                     [](const std::string &line) { writeDiagnosticLine(QByteArray::fromStdString(line)); }, sample,
-                     mode);
+    for (const std::string &line : lines)
+        writeDiagnosticLine(QByteArray::fromStdString(line));
 }
 
 } // namespace thermex::device

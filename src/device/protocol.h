@@ -1,6 +1,6 @@
 #pragma once
-// The commands the program sends to the apparatus, with their number formats, and the reading of
-// its reply frame from the link.
+// The commands the program sends to the apparatus, with their number formats, and the program's
+// diagnostic lines.
 
 #include "device/frame.h"
 #include "device/link.h"
@@ -23,8 +23,7 @@ QString fixedText(double value, int decimals, const QLocale &locale = QLocale::s
 // "send: " and the command to standard output.
 void PARAMOUT(Link &link, const QStringList &parameters);
 
-// The read phase: one reply frame through the link; lines skipped while resynchronising go to
-// standard output.
-FrameOutcome readReplyFrame(Link &link, data::DATA_T &sample, int32_t &mode);
+// Lines skipped while resynchronising go to standard output, one each.
+void writeSkippedLines(const std::vector<std::string> &lines);
 
 } // namespace thermex::device

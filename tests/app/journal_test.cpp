@@ -96,7 +96,8 @@ protected:
         device::LinkSettings settings;
         settings.portNames = {QStringLiteral("fake")};
         settings.openPort = [this](const QString &) { return std::unique_ptr<QIODevice>(apparatus = new FakeApparatus); };
-        settings.pause = [](int) {};
+        settings.settle = settings.drain = settings.greetingPause = device::Milliseconds(0);
+        settings.now = [this] { return now; };
         link = std::make_unique<device::Link>(settings);
         startProgram();
     }
@@ -114,10 +115,13 @@ protected:
 
     QString journalName() const { return folder.filePath(QString::fromLatin1(files::kJournalName.data())); }
 
+    // Ticks 250 ms apart on the link's clock.
     void tick(int ticks)
     {
-        for (int i = 0; i < ticks; ++i)
+        for (int i = 0; i < ticks; ++i) {
+            now += device::Milliseconds(250);
             window->TimerTimer();
+        }
     }
 
     // Queues frames of the given seconds, then one of time 0, which is read but never stored: the
@@ -151,6 +155,7 @@ protected:
     FakeApparatus *apparatus = nullptr;
     std::unique_ptr<device::Link> link;
     std::unique_ptr<TMAIN> window;
+    device::Instant now{};
 };
 
 TEST_F(JournalTest, EveryRunSampleIsOnDiskAsItArrivesAndASaveRemovesTheJournal)
@@ -337,7 +342,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
 TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJournal)
 {
     const std::vector<data::DATA_T> sent = seebeckRun(1, 3, false);
-    tick(2); // a request that no frame answers
+    tick(1 + 12); // a request that no frame answers, then 3 s of silence
     EXPECT_FALSE(RUNNING);
     EXPECT_EQ(window->SBmode->text(), "Seeback off");
     ASSERT_EQ(dialogs.messages.size(), 1);

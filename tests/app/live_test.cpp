@@ -5,12 +5,19 @@
 #include "data/data_log.h"
 #include "device/acquisition.h"
 #include "support/main_window_fixture.h"
+#include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <sstream>
 
 using namespace thermex;
@@ -19,6 +26,8 @@ using test_support::Exchange;
 using test_support::ScriptedPort;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string kGreetingLine = "Starting Peltier\r\n";
 
@@ -35,36 +44,99 @@ data::DATA_T sampleAt(double time)
     return {0.5 * time, 1.25, 22 + time / 10, 22, time / 10, time};
 }
 
+std::vector<double> loggedTimes()
+{
+    std::vector<double> times;
+    for (int32_t i = 1; i <= data::DATANUM; ++i)
+        times.push_back(data::DATA_LIST[i].TIME);
+    return times;
+}
+
+const std::deque<Exchange> kRemoteCommands{{"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}};
+
 class LiveTest : public test_support::MainWindowTest {
 protected:
+    void TearDown() override
+    {
+        closeWindow();
+        link.reset();
+        for (ScriptedPort *unused : plugged)
+            delete unused;
+        CONNECTFORM = nullptr;
+    }
+
     // A window whose start-up search finds the scripted apparatus on its one port.
-    TMAIN &connected(QStringList parameters = {}, std::deque<Exchange> afterGreeting = {{"MANUAL 0", ""},
-                                                                                        {"THERMO 0", ""},
-                                                                                        {"CURRENT 0", ""}})
+    TMAIN &connected(QStringList parameters = {}, std::deque<Exchange> afterGreeting = kRemoteCommands)
     {
         afterGreeting.push_front({"RESET", kGreetingLine});
-        port = new ScriptedPort(std::move(afterGreeting));
-        device::LinkSettings settings;
-        settings.portNames = {QStringLiteral("port0")};
-        settings.openPort = [this](const QString &) { return std::unique_ptr<QIODevice>(port); };
-        settings.pause = [this](int) { ++pauses; };
-        settings.parameters = std::move(parameters);
-        link = std::make_unique<device::Link>(settings);
+        plug(new ScriptedPort(std::move(afterGreeting)));
+        link = std::make_unique<device::Link>(settings(std::move(parameters)));
         TMAIN &w = window(false);
         EXPECT_TRUE(port->scriptDone());
         return w;
     }
+    // The link on the test's clock, without the handshake's pauses. port0 opens the next plugged
+    // port, or is absent when none is.
+    device::LinkSettings settings(QStringList parameters = {})
+    {
+        device::LinkSettings s;
+        s.portNames = {QStringLiteral("port0")};
+        s.openPort = [this](const QString &) -> std::unique_ptr<QIODevice> {
+            if (plugged.empty())
+                return nullptr;
+            port = plugged.front();
+            plugged.pop_front();
+            return std::unique_ptr<QIODevice>(port);
+        };
+        s.now = [this] { return now; };
+        s.settle = s.drain = s.greetingPause = 0ms;
+        s.parameters = std::move(parameters);
+        return s;
+    }
+    void plug(ScriptedPort *next) { plugged.push_back(next); }
+
+    // Acquisition ticks 250 ms apart on the link's clock, each run from the event loop. A zero-time
+    // timer queued behind each tick shows how long the loop was kept from turning.
     void tick(int count = 1)
     {
-        for (int i = 0; i < count; ++i)
-            window().TimerTimer();
+        for (int i = 0; i < count; ++i) {
+            now += 250ms;
+            if (beforeEachTick)
+                beforeEachTick();
+            bool turned = false;
+            QElapsedTimer held;
+            held.start();
+            QTimer::singleShot(0, &window(), [this] { window().TimerTimer(); });
+            QTimer::singleShot(0, [&turned] { turned = true; });
+            while (!turned)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longestTurnMs = std::max(longestTurnMs, held.elapsed());
+        }
+    }
+    // Turns the event loop until the condition holds or the time is up, the window's own timers
+    // ticking on the real clock, and a zero-time timer measuring how long the loop was kept from
+    // turning.
+    bool runUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
+    {
+        QElapsedTimer waited, sinceTurn;
+        waited.start();
+        sinceTurn.start();
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] { longestTurnMs = std::max(longestTurnMs, sinceTurn.restart()); });
+        turn.start();
+        while (!condition() && waited.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return condition();
     }
     // One request and its answer.
     void answerNextRequest(const data::DATA_T &sample, int mode = 3) { port->expect("GETDATA", frame(sample, mode)); }
-    std::deque<std::string> sentSinceStartUp() const { return {port->sent().begin() + 4, port->sent().end()}; }
 
-    ScriptedPort *port = nullptr;
-    int pauses = 0;
+    ScriptedPort *port = nullptr; // the port opened last; the link owns it until it is closed
+    std::deque<ScriptedPort *> plugged;
+    device::Instant now{};
+    std::function<void()> beforeEachTick;
+    qint64 longestTurnMs = 0;
 };
 
 TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
@@ -99,7 +171,21 @@ TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
     CONNECTFORM = nullptr;
 }
 
-TEST_F(LiveTest, OneRequestPerFourTicksAndTheSampleStoredAtTheNextRequest)
+TEST_F(LiveTest, APortRefusedForLackOfPermissionIsToldOnceWithTheHint)
+{
+    device::LinkSettings s = settings();
+    s.portNames = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyACM1")};
+    s.openPort = [](const QString &name) { return device::PortOpening(nullptr, name.endsWith('0')); };
+    link = std::make_unique<device::Link>(s);
+    window(false);
+    tick(8);
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"Cannot connect to USB",
+                           "Permission to open /dev/ttyACM0 was refused. On Linux the user must be in the \"dialout\" "
+                           "group (sudo usermod -aG dialout $USER, then log in again)."}));
+}
+
+TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
 {
     TMAIN &w = connected();
     port->expect("THERMO 3");
@@ -109,14 +195,14 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndTheSampleStoredAtTheNextRequest)
     answerNextRequest(sampleAt(1));
     tick(); // request
     EXPECT_EQ(TIMEPOINTER, 1);
-    EXPECT_EQ(data::DATANUM, 0) << "nothing read yet: the first sample has time 0";
+    EXPECT_EQ(data::DATANUM, 0) << "nothing read yet";
     tick(); // read
     EXPECT_EQ(w.TimeText->text(), "Time=1.00 s");
     tick(2); // idle
     EXPECT_EQ(data::DATANUM, 0);
     EXPECT_TRUE(port->scriptDone());
 
-    // A frame not taken: the previous sample is stored again and the next tick reads again.
+    // A frame not taken stores nothing; the next tick reads again, without a new request.
     port->expect("GETDATA", "Error\r\nEnd\r\n" + frame(sampleAt(2), 3));
     tick(); // request, and the sample read before is stored
     ASSERT_EQ(data::DATANUM, 1);
@@ -127,43 +213,126 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndTheSampleStoredAtTheNextRequest)
     tick();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "End\n") << "the skipped lines, not the first";
     EXPECT_EQ(TIMEPOINTER, 1);
-    ASSERT_EQ(data::DATANUM, 2);
-    EXPECT_EQ(data::DATA_LIST[2].TIME, 1);
-    tick(); // reads without a new request
+    EXPECT_EQ(data::DATANUM, 1) << "no second copy";
+    tick(); // reads the frame behind the skipped one
     EXPECT_EQ(data::CURDATA.TIME, 2);
     EXPECT_EQ(TIMEPOINTER, 2);
-    EXPECT_EQ(data::DATANUM, 2);
+    tick(2);
+    answerNextRequest(sampleAt(3));
+    tick();
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
     EXPECT_TRUE(port->scriptDone());
 }
 
-TEST_F(LiveTest, AFrameLostOrHiddenInGarbageCostsOneRequestNotTheRun)
+// Frames that come damaged or late: none is stored twice, none stops the run, no tick waits.
+TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
 {
+    const std::string whole = frame(sampleAt(3), 3);
+    const struct {
+        const char *name;
+        std::string answer; // to the third request
+        std::string rest;   // arrives one tick after the first read of it
+        std::vector<double> stored;
+    } cases[] = {
+        {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 4, 5}},
+        {"frame without its first line", whole.substr(6), "", {1, 2, 4, 5}},
+        {"frame cut after three values", whole.substr(0, whole.find("22\r\n")), "", {1, 2, 4, 5}},
+        {"frame split over two ticks", whole.substr(0, 20), whole.substr(20), {1, 2, 3, 4, 5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = connected();
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        for (double time : {1, 2})
+            answerNextRequest(sampleAt(time));
+        port->expect("GETDATA", c.answer);
+        for (double time : {4, 5, 6})
+            answerNextRequest(sampleAt(time));
+        testing::internal::CaptureStdout();
+        int ticksSinceFault = -1;
+        for (int i = 0; i < 60 && !port->scriptDone(); ++i) {
+            tick();
+            if (port->sent().size() == 5 + 3)
+                ++ticksSinceFault;
+            if (ticksSinceFault == 1 && !c.rest.empty())
+                port->feed(c.rest);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(port->scriptDone());
+        EXPECT_EQ(loggedTimes(), c.stored);
+        EXPECT_TRUE(RUNNING);
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_LT(longestTurnMs, 100);
+        closeWindow();
+    }
+}
+
+// The apparatus stops answering: the run stops after 3 s and the user is told once; no run can
+// start until it is found again, and the next run then records fresh samples.
+TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
+{
+    TCONNECTFORM connecting;
+    CONNECTFORM = &connecting;
     TMAIN &w = connected();
+    port->expect("CURRENT 0.000");
+    port->expect("THERMO 2");
+    QTest::mouseClick(w.PEmode, Qt::LeftButton);
+    for (double time : {1, 2, 3}) {
+        answerNextRequest(sampleAt(time), 2);
+        tick(4);
+    }
+    ASSERT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
+
+    port->expect("GETDATA"); // never answered
+    tick();                  // the request stores the sample read before it
+    tick(11);
+    EXPECT_TRUE(RUNNING) << "2.75 s after the request";
+    tick();
+    EXPECT_FALSE(RUNNING) << "3 s after the request";
+    EXPECT_EQ(w.PEmode->text(), "Peltier off");
+    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], "The apparatus does not answer on port0. The run was stopped; its samples are kept "
+                                   "and can be saved. The program looks for the apparatus and connects again by itself.");
+    EXPECT_TRUE(connecting.isVisible());
+    EXPECT_EQ(w.TimeText->text(), "Time=");
+    EXPECT_EQ(w.CurrentText->text(), "Current=");
+
+    // A run cannot start meanwhile; the unsaved run is not touched.
+    dialogs.messages.clear();
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    EXPECT_FALSE(RUNNING);
+    EXPECT_EQ(w.SBmode->text(), "Seebeck off");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The apparatus is not connected, so a run cannot start."));
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "no save question";
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
+    EXPECT_TRUE(SAVEREQUEST);
+
+    // Tried again every 2 s; the port is not there for the first attempts.
+    tick(16);
+    EXPECT_TRUE(device::LOST);
+    plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+    tick(8);
+    EXPECT_FALSE(device::LOST);
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_FALSE(connecting.isVisible());
+    EXPECT_EQ(w.manual->text(), "Remote");
+    EXPECT_EQ(dialogs.messages.size(), 1) << "nothing more to tell";
+
+    // Its clock restarted with the reset: the new run holds only what it measured.
+    dialogs.yesNoAnswers = {false};
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    const std::string lostFirstLine = frame(sampleAt(1), 3).substr(6);
-    const std::string garbageFirst = "#?%\r\nERR 17\r\n\r\n" + frame(sampleAt(2), 3);
-    for (const std::string &answer : {lostFirstLine, garbageFirst}) {
-        SCOPED_TRACE(answer);
-        port->expect("GETDATA", answer);
-        tick(); // request
-        testing::internal::CaptureStdout();
-        tick(); // skipped up to "End": the phase stays at reading
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(TIMEPOINTER, 1);
-        pauses = 0;
-        tick(); // reading again: nothing is on its way, so nothing is waited for
-        EXPECT_EQ(pauses, 0);
-        EXPECT_EQ(TIMEPOINTER, 2);
-        tick();
-        EXPECT_EQ(TIMEPOINTER, 3);
-        tick();
+    ASSERT_TRUE(RUNNING);
+    for (double time : {1, 2, 3}) {
+        answerNextRequest(sampleAt(time));
+        tick(4);
     }
-    answerNextRequest(sampleAt(3));
-    tick(2);
-    EXPECT_EQ(data::CURDATA.TIME, 3);
-    EXPECT_TRUE(RUNNING);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
+    EXPECT_LT(longestTurnMs, 100);
 }
 
 TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
@@ -343,55 +512,6 @@ TEST_F(LiveRunTest, QuitIsRefusedDuringARunAndSendsResetOtherwise)
     EXPECT_EQ(exitCode, 0);
 }
 
-TEST_F(LiveRunTest, AnApparatusFallingSilentStopsTheRunAndKeepsItsSamples)
-{
-    TMAIN &w = connected();
-    port->expect("CURRENT 0.000");
-    port->expect("THERMO 2");
-    QTest::mouseClick(w.PEmode, Qt::LeftButton);
-    for (double time : {1, 2, 3}) {
-        answerNextRequest(sampleAt(time), 2);
-        tick(4);
-    }
-    ASSERT_EQ(data::DATANUM, 2);
-
-    port->expect("GETDATA"); // never answered
-    tick();
-    port->expect("CURRENT 0");
-    port->expect("THERMO 0");
-    pauses = 0;
-    testing::internal::CaptureStdout();
-    tick();
-    testing::internal::GetCapturedStdout();
-    // One wait for the first line, then the bounded resync: 5001 + 10 * 501 idle polls.
-    EXPECT_EQ(pauses, 5001 + 10 * 501);
-    EXPECT_FALSE(RUNNING);
-    EXPECT_EQ(w.PEmode->text(), "Peltier off");
-    EXPECT_TRUE(SAVEREQUEST);
-    EXPECT_EQ(data::DATANUM, 3) << "the last sample read before the silence is stored";
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0],
-              "The apparatus does not answer on port0. The run was stopped; its samples are kept and can be saved.");
-
-    // Requests go on in their rhythm, but a read no longer waits, and the user is not told again.
-    port->expect("GETDATA");
-    port->expect("GETDATA");
-    pauses = 0;
-    tick(8);
-    EXPECT_EQ(pauses, 0);
-    EXPECT_EQ(dialogs.messages.size(), 1);
-
-    // Once it answers again, frames are read as before.
-    answerNextRequest(sampleAt(9), 0);
-    tick(4);
-    EXPECT_EQ(w.TimeText->text(), "Time=9.00 s");
-    EXPECT_FALSE(device::SILENT);
-
-    dialogs.saveNames = {folder.filePath("run.txt")};
-    w.SaveClick();
-    EXPECT_FALSE(SAVEREQUEST);
-}
-
 // The whole way a user goes, against the simulator on a pseudo-terminal.
 TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
 {
@@ -402,8 +522,7 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
 
     device::LinkSettings settings;
     settings.portNames = {pty};
-    settings.settleMs = 0;
-    settings.greetingPauseMs = 0;
+    settings.settle = settings.drain = settings.greetingPause = 0ms;
     link = std::make_unique<device::Link>(settings);
     TMAIN &w = window(false);
     ASSERT_TRUE(CONNECTED);
@@ -411,10 +530,14 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
 
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     testing::internal::CaptureStdout();
-    tick(4 * 6 + 1);
+    w.Timer.setInterval(50);
+    w.Timer.start();
+    EXPECT_TRUE(runUntil([] { return data::DATANUM >= 5; }));
+    w.Timer.stop();
     const std::string skipped = testing::internal::GetCapturedStdout();
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_EQ(skipped, "");
+    EXPECT_LT(longestTurnMs, 100);
     ASSERT_GE(data::DATANUM, 5);
     EXPECT_TRUE(SAVEREQUEST);
     for (int32_t i = 2; i <= data::DATANUM; ++i)
@@ -448,6 +571,126 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
         commands << line.section(QStringLiteral("] "), 1);
     commands.removeAll(QStringLiteral("GETDATA"));
     EXPECT_EQ(commands, (QStringList{"RESET", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
+}
+
+
+// The cable pulled and plugged in again under the same name: a pseudo-terminal behind a link
+// named like the apparatus's port.
+TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName)
+{
+    QTemporaryDir folder;
+    const QString portName = folder.filePath("ttyACM0");
+    double apparatusTime = 0;
+    auto apparatus = [&apparatusTime] {
+        return std::make_unique<test_support::PtyApparatus>([&apparatusTime](const std::string &command) {
+            if (command == "RESET")
+                apparatusTime = 0;
+            return command == "RESET" ? kGreetingLine : command == "GETDATA" ? frame(sampleAt(++apparatusTime), 3) : "";
+        });
+    };
+    std::unique_ptr<test_support::PtyApparatus> plugged = apparatus();
+    ASSERT_TRUE(QFile::link(plugged->path(), portName));
+    plugged->answerFromEventLoop(); // the start-up search runs from an event loop
+    device::LinkSettings s = settings({"SETTEMP", "30"});
+    s.portNames = {portName};
+    s.openPort = device::openSerialPort;
+    link = std::make_unique<device::Link>(s);
+    TMAIN &w = window(false);
+    ASSERT_TRUE(CONNECTED);
+    beforeEachTick = [&plugged] {
+        if (plugged)
+            plugged->service();
+    };
+
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    tick(4 * 5 + 1);
+    ASSERT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
+    plugged.reset();
+    QFile::remove(portName);
+    tick();
+    EXPECT_FALSE(RUNNING) << "noticed at the next tick";
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The connection to the apparatus was lost on " + portName));
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
+
+    plugged = apparatus();
+    ASSERT_TRUE(QFile::link(plugged->path(), portName));
+    tick(4 * 3);
+    ASSERT_FALSE(device::LOST);
+    const std::vector<std::string> afterReplug = plugged->received();
+    ASSERT_GE(afterReplug.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(afterReplug.begin(), afterReplug.begin() + 5),
+              (std::vector<std::string>{"RESET", "SETTEMP 30", "MANUAL 0", "THERMO 0", "CURRENT 0"}));
+
+    // The apparatus's clock restarted with the reset: the new run holds its fresh samples only.
+    dialogs.yesNoAnswers = {false};
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    tick(4 * 3 + 1);
+    const std::vector<double> times = loggedTimes();
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_LE(times.front(), 2);
+    EXPECT_EQ(times[1], times[0] + 1);
+    EXPECT_EQ(times[2], times[1] + 1);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_LT(longestTurnMs, 100);
+}
+
+// thermex-sim pulls its own cable and plugs it in again; the program carries on by itself.
+TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
+{
+    QTemporaryDir folder;
+    const QString portName = folder.filePath("ttyACM0");
+    QProcess sim;
+    sim.start(QStringLiteral(THERMEX_SIM), {"--speed", "20", "--link", portName, "--unplug-after", "4",
+                                            "--replug-after", "1"});
+    ASSERT_TRUE(sim.waitForReadyRead(5000)) << "thermex-sim did not start";
+    device::LinkSettings settings;
+    settings.portNames = {portName};
+    settings.settle = settings.drain = settings.greetingPause = 0ms;
+    settings.parameters = QStringList{"SETTEMP", "30"};
+    link = std::make_unique<device::Link>(settings);
+    TCONNECTFORM connecting;
+    CONNECTFORM = &connecting;
+    TMAIN &w = window(false);
+    ASSERT_TRUE(CONNECTED);
+
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    w.Timer.setInterval(50);
+    w.Timer.start();
+    EXPECT_TRUE(runUntil([] { return device::LOST; }));
+    EXPECT_FALSE(RUNNING);
+    EXPECT_TRUE(connecting.isVisible());
+    const std::vector<double> firstRun = loggedTimes();
+    EXPECT_GE(firstRun.size(), 2u);
+    EXPECT_TRUE(runUntil([] { return !device::LOST; }));
+    EXPECT_FALSE(connecting.isVisible());
+
+    dialogs.yesNoAnswers = {false};
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    EXPECT_TRUE(runUntil([] { return data::DATANUM >= 3; }));
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    w.Timer.stop();
+    testing::internal::GetCapturedStdout();
+    const std::vector<double> secondRun = loggedTimes();
+    EXPECT_TRUE(std::is_sorted(secondRun.begin(), secondRun.end(), std::less_equal<>()) &&
+                std::adjacent_find(secondRun.begin(), secondRun.end()) == secondRun.end())
+        << "strictly rising";
+    EXPECT_LT(secondRun.front(), firstRun.back()) << "the apparatus's clock restarted";
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_LT(longestTurnMs, 100);
+
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QStringList events;
+    for (const QString &line : QString::fromLocal8Bit(sim.readAllStandardError()).split('\n', Qt::SkipEmptyParts)) {
+        const QString event = line.section(QStringLiteral("] "), 1);
+        if (event != "GETDATA")
+            events << event.section(QStringLiteral(": "), 0, 0);
+    }
+    EXPECT_EQ(events, (QStringList{"RESET", "SETTEMP 30", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3",
+                                   "-- unplugged", "-- plugged in again", "RESET", "SETTEMP 30", "MANUAL 0",
+                                   "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
 }
 
 } // namespace

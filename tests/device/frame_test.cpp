@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,32 +48,6 @@ TEST(FrameNumbers, ModeIsA32BitIntegerWithoutPointOrExponent)
     }
 }
 
-// Bytes as they arrive: each entry is a byte, or nothing for a poll that finds none.
-struct ByteScript {
-    std::deque<std::optional<char>> polls;
-    int emptyPolls = 0;
-
-    static ByteScript of(const std::string &bytes)
-    {
-        ByteScript s;
-        for (char c : bytes)
-            s.polls.push_back(c);
-        return s;
-    }
-    std::string line(int idlePolls)
-    {
-        return receiveLine(
-            [this]() -> std::optional<char> {
-                if (polls.empty())
-                    return std::nullopt;
-                const std::optional<char> next = polls.front();
-                polls.pop_front();
-                return next;
-            },
-            [this] { ++emptyPolls; }, idlePolls);
-    }
-};
-
 TEST(LineFraming, LinesEndAtLineFeedWithoutCarriageReturnsInPiecesOfFifty)
 {
     const std::string sixty(60, 'x');
@@ -83,77 +56,48 @@ TEST(LineFraming, LinesEndAtLineFeedWithoutCarriageReturnsInPiecesOfFifty)
         const char *name;
         std::string bytes;
         std::vector<std::string> lines;
+        bool partLeft;
     } cases[] = {
-        {"CR LF", "abc\r\n", {"abc"}},
-        {"CR inside", "a\rb\n", {"ab"}},
-        {"lone line feed", "\n", {""}},
-        {"sixty characters", sixty + "\n", {sixty.substr(0, 50), sixty.substr(50)}},
-        {"exactly fifty", fifty + "\n", {fifty, ""}},
-        {"two lines", "Data\r\n1.5\r\n", {"Data", "1.5"}},
+        {"CR LF", "abc\r\n", {"abc"}, false},
+        {"CR inside", "a\rb\n", {"ab"}, false},
+        {"lone line feed", "\n", {""}, false},
+        {"sixty characters", sixty + "\n", {sixty.substr(0, 50), sixty.substr(50)}, false},
+        {"exactly fifty", fifty + "\n", {fifty, ""}, false},
+        {"two lines and a part", "Data\r\n1.5\r\n22", {"Data", "1.5"}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ByteScript script = ByteScript::of(c.bytes);
-        for (const std::string &expected : c.lines)
-            EXPECT_EQ(script.line(500), expected);
-        EXPECT_TRUE(script.polls.empty());
-        EXPECT_EQ(script.emptyPolls, 0);
+        // All at once, and byte by byte: the same lines.
+        LineFramer whole, bytewise;
+        whole.feed(c.bytes);
+        for (char b : c.bytes)
+            bytewise.feed(std::string_view(&b, 1));
+        for (LineFramer *framer : {&whole, &bytewise}) {
+            for (const std::string &expected : c.lines)
+                EXPECT_EQ(framer->nextLine(), expected);
+            EXPECT_EQ(framer->nextLine(), std::nullopt);
+            EXPECT_EQ(framer->holdsInput(), c.partLeft);
+        }
     }
 }
 
-TEST(LineFraming, TimeoutCountsIdlePollsFromTheCallOrTheLastByte)
+using namespace std::chrono_literals;
+
+const Instant kRequest{};
+
+std::string frameText(const std::vector<std::string> &lines)
 {
-    ByteScript silent;
-    EXPECT_EQ(silent.line(500), "timeout");
-    EXPECT_EQ(silent.emptyPolls, 501);
-
-    ByteScript none;
-    EXPECT_EQ(none.line(0), "timeout");
-    EXPECT_EQ(none.emptyPolls, 1);
-
-    // 30 idle polls before each byte: a line that keeps coming never times out at 50.
-    ByteScript slow;
-    for (char c : std::string("slow line\n")) {
-        slow.polls.insert(slow.polls.end(), 30, std::nullopt);
-        slow.polls.push_back(c);
-    }
-    EXPECT_EQ(slow.line(50), "slow line");
-
-    // What arrived of a line before the silence is dropped with it.
-    ByteScript cut = ByteScript::of("Da");
-    EXPECT_EQ(cut.line(5), "timeout");
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    return text;
 }
 
-// A link whose lines are given in advance; after them, every read times out.
-struct LineScript {
-    explicit LineScript(std::deque<std::string> given = {}) : lines(std::move(given)) {}
-
-    std::deque<std::string> lines;
-    std::vector<int> polls;
-    std::vector<std::string> skipped;
-    data::DATA_T sample;
-    int32_t mode = -7;
-
-    FrameOutcome read()
-    {
-        return readFrame(
-            [this](int idlePolls) {
-                polls.push_back(idlePolls);
-                if (lines.empty())
-                    return std::string(kTimeoutLine);
-                std::string next = lines.front();
-                lines.pop_front();
-                return next;
-            },
-            [this](const std::string &line) { skipped.push_back(line); }, sample, mode);
-    }
-};
-
-TEST(ReplyFrame, ValuesAreStoredInRecordOrder)
+TEST(ReplyFrame, ValuesAreStoredInRecordOrderHoweverTheBytesArrive)
 {
     const struct {
         const char *name;
-        std::deque<std::string> lines;
+        std::vector<std::string> lines;
         data::DATA_T sample;
         int32_t mode;
     } cases[] = {
@@ -163,63 +107,104 @@ TEST(ReplyFrame, ValuesAreStoredInRecordOrder)
         {"exponent", {"Data", "1.5E1", "0", "0", "0", "0", "1", "1", "End"}, {15, 0, 0, 0, 0, 1}, 1},
         {"mode 3.0 is no integer", {"Data", "1", "2", "3", "4", "5", "6", "3.0", "End"}, {1, 2, 3, 4, 5, 6}, 0},
         {"closing line not compared", {"Data", "1", "2", "3", "4", "5", "6", "2", "Fin"}, {1, 2, 3, 4, 5, 6}, 2},
-        {"cut short after Data", {"Data"}, {}, 0},
-        {"cut short after three values", {"Data", "1", "2", "3"}, {1, 2, 3, 0, 0, 0}, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        LineScript script{c.lines};
-        EXPECT_EQ(script.read(), FrameOutcome::Taken);
-        EXPECT_EQ(script.sample.THERMOF, c.sample.THERMOF);
-        EXPECT_EQ(script.sample.CURRENT, c.sample.CURRENT);
-        EXPECT_EQ(script.sample.T1, c.sample.T1);
-        EXPECT_EQ(script.sample.T2, c.sample.T2);
-        EXPECT_EQ(script.sample.DT, c.sample.DT);
-        EXPECT_EQ(script.sample.TIME, c.sample.TIME);
-        EXPECT_EQ(script.mode, c.mode);
-        EXPECT_TRUE(script.skipped.empty());
-        // 5000 idle polls for the first line, 500 for each of the eight others.
-        ASSERT_EQ(script.polls.size(), 9u);
-        EXPECT_EQ(script.polls.front(), kFirstLinePolls);
-        EXPECT_EQ(script.polls.back(), kNextLinePolls);
+        const std::string bytes = frameText(c.lines);
+        FrameReader whole, bytewise;
+        whole.expect(kRequest);
+        EXPECT_EQ(whole.feed(bytes, kRequest + 250ms).outcome, FrameOutcome::Taken);
+        // One byte per call, 1 ms apart: the frame is complete with its last line feed.
+        bytewise.expect(kRequest);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const FrameOutcome outcome = bytewise.feed(bytes.substr(i, 1), kRequest + Milliseconds(i)).outcome;
+            ASSERT_EQ(outcome, i + 1 < bytes.size() ? FrameOutcome::Pending : FrameOutcome::Taken) << i;
+        }
+        for (const FrameReader *reader : {&whole, &bytewise}) {
+            EXPECT_EQ(reader->sample().THERMOF, c.sample.THERMOF);
+            EXPECT_EQ(reader->sample().CURRENT, c.sample.CURRENT);
+            EXPECT_EQ(reader->sample().T1, c.sample.T1);
+            EXPECT_EQ(reader->sample().T2, c.sample.T2);
+            EXPECT_EQ(reader->sample().DT, c.sample.DT);
+            EXPECT_EQ(reader->sample().TIME, c.sample.TIME);
+            EXPECT_EQ(reader->mode(), c.mode);
+        }
+    }
+}
+
+TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
+{
+    const struct {
+        const char *name;
+        std::vector<std::string> lines;
+        int missing;
+        data::DATA_T sample;
+    } cases[] = {
+        {"after Data", {"Data"}, 8, {}},
+        {"after three values", {"Data", "1", "2", "3"}, 5, {1, 2, 3, 0, 0, 0}},
+        {"without End", {"Data", "1", "2", "3", "4", "5", "6", "3"}, 1, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameReader reader;
+        reader.expect(kRequest);
+        const Instant arrived = kRequest + 100ms;
+        EXPECT_EQ(reader.feed(frameText(c.lines), arrived).outcome, FrameOutcome::Pending);
+        const Instant due = arrived + c.missing * kNextLineIdle;
+        EXPECT_EQ(reader.feed({}, due - 1ms).outcome, FrameOutcome::Pending);
+        EXPECT_EQ(reader.feed({}, due).outcome, FrameOutcome::Taken);
+        EXPECT_EQ(reader.sample().T1, c.sample.T1);
+        EXPECT_EQ(reader.sample().TIME, c.sample.TIME);
     }
 }
 
 TEST(ReplyFrame, AFrameNotBeginningWithDataIsSkippedUpToEnd)
 {
-    LineScript script{{"Error", "a", "b", "c", "End", "Data"}};
-    script.sample.TIME = 4;
-    EXPECT_EQ(script.read(), FrameOutcome::Skipped);
-    EXPECT_EQ(script.skipped, (std::vector<std::string>{"a", "b", "c", "End"}));
-    EXPECT_EQ(script.lines.front(), "Data") << "nothing read past End";
-    EXPECT_EQ(script.sample.TIME, 4);
-    EXPECT_EQ(script.mode, -7);
+    FrameReader reader;
+    reader.expect(kRequest);
+    ASSERT_EQ(reader.feed(frameText({"Data", "1", "2", "3", "4", "5", "4", "3", "End"}), kRequest).outcome,
+              FrameOutcome::Taken);
+
+    reader.expect(kRequest + 1s);
+    const FrameRead garbage = reader.feed(frameText({"Error", "a", "b", "c", "End", "Data"}), kRequest + 1s);
+    EXPECT_EQ(garbage.outcome, FrameOutcome::Skipped);
+    EXPECT_EQ(garbage.skippedLines, (std::vector<std::string>{"a", "b", "c", "End"})) << "not the first";
+    EXPECT_EQ(reader.sample().TIME, 4) << "the last frame taken stays";
+    EXPECT_EQ(reader.mode(), 3);
+    EXPECT_TRUE(reader.holdsInput()) << "nothing read past End";
 
     // A lost first line: the rest of the frame is skipped as well.
-    LineScript lost{{"1.5", "0.25", "22.5", "20.1", "2.4", "12.0", "3", "End"}};
-    EXPECT_EQ(lost.read(), FrameOutcome::Skipped);
-    EXPECT_EQ(lost.skipped.size(), 7u);
+    FrameReader lost;
+    lost.expect(kRequest);
+    const FrameRead read = lost.feed(frameText({"1.5", "0.25", "22.5", "20.1", "2.4", "12.0", "3", "End"}), kRequest);
+    EXPECT_EQ(read.outcome, FrameOutcome::Skipped);
+    EXPECT_EQ(read.skippedLines.size(), 7u);
+    EXPECT_FALSE(lost.holdsInput());
 }
 
-TEST(ReplyFrame, ResynchronisingGivesUpOnASilentOrBabblingApparatus)
+TEST(ReplyFrame, SilenceAndEndlessGarbageEndTheRead)
 {
-    // Silent: the first time-out, then ten more in a row.
-    LineScript silent;
-    EXPECT_EQ(silent.read(), FrameOutcome::Silent);
-    EXPECT_EQ(silent.polls.size(), 1u + kResyncTimeoutLimit);
+    // Nothing for 3 s after the request, or after the last byte.
+    FrameReader silent;
+    silent.expect(kRequest);
+    EXPECT_EQ(silent.feed({}, kRequest + kSilence - 1ms).outcome, FrameOutcome::Pending);
+    EXPECT_EQ(silent.feed({}, kRequest + kSilence).outcome, FrameOutcome::Silent);
 
-    // A line between time-outs starts the count again: first line, eight time-outs, the noise, ten more.
-    LineScript patchy;
-    patchy.lines.assign(9, "timeout");
-    patchy.lines.push_back("noise");
-    EXPECT_EQ(patchy.read(), FrameOutcome::Silent);
-    EXPECT_EQ(patchy.polls.size(), 1u + 8 + 1 + kResyncTimeoutLimit);
+    FrameReader stalled;
+    stalled.expect(kRequest);
+    EXPECT_EQ(stalled.feed("Error\r\nDa", kRequest + 2s).outcome, FrameOutcome::Pending);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kSilence - 1ms).outcome, FrameOutcome::Pending);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kSilence).outcome, FrameOutcome::Silent);
 
     // Endless lines without "End": bounded too.
-    LineScript babbling;
-    babbling.lines.assign(1000, "garbage");
-    EXPECT_EQ(babbling.read(), FrameOutcome::Silent);
-    EXPECT_EQ(babbling.skipped.size(), static_cast<std::size_t>(kResyncLineLimit));
+    FrameReader babbling;
+    babbling.expect(kRequest);
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "garbage\r\n";
+    const FrameRead read = babbling.feed(lines, kRequest);
+    EXPECT_EQ(read.outcome, FrameOutcome::Silent);
+    EXPECT_EQ(read.skippedLines.size(), static_cast<std::size_t>(kResyncLineLimit));
 }
 
 } // namespace

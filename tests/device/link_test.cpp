@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <utility>
 
 using namespace thermex;
 using namespace thermex::device;
@@ -14,28 +17,56 @@ using test_support::ScriptedPort;
 
 namespace {
 
-// A link on scripted ports handed out in order; pauses are counted, never slept.
+using namespace std::chrono_literals;
+
+// A link on scripted ports opened by name; its clock is the test's, moved on by each search step.
 struct ScriptedLink {
-    explicit ScriptedLink(std::vector<ScriptedPort *> ports, QStringList parameters = {})
+    explicit ScriptedLink(std::vector<ScriptedPort *> ports, QStringList parameters = {},
+                          LinkSettings settings = LinkSettings())
     {
-        LinkSettings settings;
         settings.portNames.clear();
-        for (std::size_t i = 0; i < ports.size(); ++i)
+        for (std::size_t i = 0; i < ports.size(); ++i) {
             settings.portNames << QStringLiteral("port%1").arg(i);
-        settings.openPort = [ports](const QString &name) -> std::unique_ptr<QIODevice> {
-            return std::unique_ptr<QIODevice>(ports.at(name.mid(4).toUInt()));
+            plugged[settings.portNames.back()] = ports[i];
+        }
+        settings.openPort = [this](const QString &name) -> std::unique_ptr<QIODevice> {
+            return std::unique_ptr<QIODevice>(std::exchange(plugged[name], nullptr));
         };
-        settings.pause = [this](int ms) { pauses.push_back(ms); };
+        settings.listPorts = [this] { return listed; };
+        settings.now = [this] { return now; };
         settings.parameters = std::move(parameters);
         link = std::make_unique<Link>(settings);
     }
-    std::vector<int> pauses;
+    ~ScriptedLink()
+    {
+        link.reset();
+        for (auto &[name, port] : plugged)
+            delete port;
+    }
+
+    // Steps of 50 ms until the search ends; returns its result.
+    Link::Search search(std::function<void()> eachStep = {})
+    {
+        Link::Search result = link->SEARCHSTEP();
+        for (int steps = 0; result == Link::Search::Going && steps < 1000; ++steps) {
+            now += 50ms;
+            result = link->SEARCHSTEP();
+            if (eachStep)
+                eachStep();
+        }
+        return result;
+    }
+    Milliseconds elapsed() const { return std::chrono::duration_cast<Milliseconds>(now - Instant{}); }
+
+    std::map<QString, ScriptedPort *> plugged; // opened once each, then gone
+    std::vector<ListedPort> listed;
+    Instant now{};
     std::unique_ptr<Link> link;
 };
 
 const std::string kGreetingLine = "Starting Peltier\r\n";
 
-TEST(SerialLink, HandshakeAcceptsOnlyTheExactGreeting)
+TEST(SerialLink, HandshakeAcceptsOnlyTheExactGreetingAfterItsPauses)
 {
     const struct {
         const char *name;
@@ -54,53 +85,114 @@ TEST(SerialLink, HandshakeAcceptsOnlyTheExactGreeting)
         auto *port = new ScriptedPort({{"RESET", c.answer}});
         port->feed("left over from before\r\n"); // discarded by the drain
         ScriptedLink scripted({port});
-        EXPECT_EQ(scripted.link->STARTUSB(), c.connected ? 0 : -1);
+        scripted.link->STARTUSB();
+        std::optional<Milliseconds> resetAt;
+        const Link::Search result = scripted.search([&] {
+            if (!resetAt && !port->sent().empty())
+                resetAt = scripted.elapsed();
+        });
+        EXPECT_EQ(result, c.connected ? Link::Search::Found : Link::Search::NotFound);
         EXPECT_EQ(scripted.link->isOpen(), c.connected);
         EXPECT_EQ(scripted.link->DEVICE(), c.connected ? "port0" : "");
-        // Settle, then the drain's empty polls, then the pause before the greeting is read.
-        ASSERT_GE(scripted.pauses.size(), 1003u);
-        EXPECT_EQ(scripted.pauses[0], 1000);
-        EXPECT_EQ(scripted.pauses[1002], 3000);
+        // Settling and the drain come first; the greeting is read 3 s after "RESET", and silence is
+        // given 10 s more.
+        EXPECT_EQ(resetAt, 2000ms);
+        EXPECT_EQ(scripted.elapsed(), std::string(c.name) == "silence" ? 15000ms : 5000ms);
     }
 }
 
-TEST(SerialLink, DrainStopsAfter2000BytesOrAfter1001EmptyPolls)
+TEST(SerialLink, DrainEndsAfter2000BytesOrAfterItsSecond)
 {
-    // Exactly 2000 bytes are discarded without an empty poll; the greeting after them is read.
-    auto *chatty = new ScriptedPort({{"RESET", kGreetingLine}});
-    chatty->feed(std::string(2000, 'x'));
-    ScriptedLink flooded({chatty});
-    EXPECT_EQ(flooded.link->STARTUSB(), 0);
-    EXPECT_EQ(flooded.pauses, (std::vector<int>{1000, 3000}));
-
-    // A few bytes, then 1001 empty polls of 1 ms.
-    auto *quiet = new ScriptedPort({{"RESET", kGreetingLine}});
-    quiet->feed("abc");
-    ScriptedLink drained({quiet});
-    EXPECT_EQ(drained.link->STARTUSB(), 0);
-    std::vector<int> expected{1000};
-    expected.insert(expected.end(), 1001, 1);
-    expected.push_back(3000);
-    EXPECT_EQ(drained.pauses, expected);
+    const struct {
+        const char *name;
+        std::string before;
+        Milliseconds resetAt;
+        bool connected;
+    } cases[] = {
+        {"a few bytes: the whole second", "abc", 2000ms, true},
+        {"2000 bytes: at once", std::string(2000, 'x'), 1000ms, true},
+        {"2001 bytes: one is left before the greeting", std::string(2001, 'x'), 1000ms, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *port = new ScriptedPort({{"RESET", kGreetingLine}});
+        port->feed(c.before);
+        ScriptedLink scripted({port});
+        scripted.link->STARTUSB();
+        std::optional<Milliseconds> resetAt;
+        const Link::Search result = scripted.search([&] {
+            if (!resetAt && !port->sent().empty())
+                resetAt = scripted.elapsed();
+        });
+        EXPECT_EQ(resetAt, c.resetAt);
+        EXPECT_EQ(result == Link::Search::Found, c.connected);
+    }
 }
 
 TEST(SerialLink, NothingReachesAPortThatIsNotOpen)
 {
     ScriptedLink none({});
-    EXPECT_EQ(none.link->STARTUSB(), -1);
-    EXPECT_EQ(none.link->GETUSB(5000), "");
+    none.link->STARTUSB();
+    EXPECT_EQ(none.link->SEARCHSTEP(), Link::Search::NotFound) << "at once";
+    EXPECT_EQ(none.link->readArrived(), "");
+    EXPECT_FALSE(none.link->portLost());
     none.link->SENDUSB(QStringLiteral("RESET"));
     none.link->CLOSEUSB();
-    EXPECT_TRUE(none.pauses.empty()) << "returned at once";
+    EXPECT_FALSE(none.link->isOpen());
 }
 
 TEST(SerialLink, SendWritesOneLineFeedAndNoCarriageReturn)
 {
     auto *port = new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}});
     ScriptedLink scripted({port});
-    ASSERT_EQ(scripted.link->STARTUSB(), 0);
+    scripted.link->STARTUSB();
+    ASSERT_EQ(scripted.search(), Link::Search::Found);
     scripted.link->SENDUSB(QStringLiteral("MANUAL 0"));
     EXPECT_TRUE(port->scriptDone());
+}
+
+TEST(SerialLink, SearchAgainFindsTheSerialNumberOnAnotherPort)
+{
+    const UsbIdentity apparatus{QStringLiteral("TX0042"), 0x2341, 0x0043};
+    auto *first = new ScriptedPort({{"RESET", kGreetingLine}});
+    auto *replugged = new ScriptedPort({{"RESET", kGreetingLine}});
+    auto *other = new ScriptedPort();
+    ScriptedLink scripted({first, replugged, other});
+    scripted.listed = {{"port0", apparatus}, {"port2", UsbIdentity{QStringLiteral("OTHER"), 0x2341, 0x0043}}};
+    scripted.link->STARTUSB();
+    ASSERT_EQ(scripted.search(), Link::Search::Found);
+    ASSERT_EQ(scripted.link->DEVICE(), "port0");
+
+    // Unplugged; it comes back under another name, beside a device of the same kind.
+    first->close();
+    EXPECT_TRUE(scripted.link->portLost());
+    EXPECT_FALSE(scripted.link->isOpen());
+    scripted.listed = {{"port1", apparatus}, {"port2", UsbIdentity{QStringLiteral("OTHER"), 0x2341, 0x0043}}};
+    scripted.link->SEARCHAGAIN();
+    EXPECT_EQ(scripted.search(), Link::Search::Found);
+    EXPECT_EQ(scripted.link->DEVICE(), "port1");
+    EXPECT_TRUE(other->sent().empty()) << "a device with another serial number is left alone";
+
+    // Without a serial number only the port it had is tried.
+    ScriptedLink plain({new ScriptedPort({{"RESET", kGreetingLine}}), new ScriptedPort()});
+    plain.link->STARTUSB();
+    ASSERT_EQ(plain.search(), Link::Search::Found);
+    plain.link->CLOSEUSB();
+    plain.link->SEARCHAGAIN();
+    EXPECT_EQ(plain.search(), Link::Search::NotFound) << "port0 was opened once and is gone";
+}
+
+TEST(SerialLink, APortRefusedForLackOfPermissionIsToldOnce)
+{
+    LinkSettings settings;
+    settings.portNames = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyACM1")};
+    settings.openPort = [](const QString &name) { return PortOpening(nullptr, name.endsWith('0')); };
+    Link link(settings);
+    for (const char *told : {"/dev/ttyACM0", ""}) {
+        link.STARTUSB();
+        EXPECT_EQ(link.SEARCHSTEP(), Link::Search::NotFound);
+        EXPECT_EQ(link.takePermissionRefusal(), told);
+    }
 }
 
 TEST(CommandLine, OnlySettempWithANumberIsForwardedAsTyped)
@@ -125,7 +217,8 @@ TEST(CommandLine, OnlySettempWithANumberIsForwardedAsTyped)
             port->expect(c.forwarded);
         ScriptedLink scripted({port}, c.parameters);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(scripted.link->STARTUSB(), 0);
+        scripted.link->STARTUSB();
+        EXPECT_EQ(scripted.search(), Link::Search::Found);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, c.forwarded ? std::string("send: ") + c.forwarded + "\n" : "");
         EXPECT_TRUE(port->scriptDone());
@@ -153,19 +246,29 @@ TEST(CommandNumbers, CurrentIsScaledInTheLocaleOrTruncated)
     EXPECT_EQ(scaledCurrentCommand(1.0, comma), "CURRENT 1,020");
 }
 
-// Over real pseudo-terminals and Qt's serial port: the program's own port code.
+// Over real pseudo-terminals and Qt's serial port: the program's own port code, on the test's clock.
 class PortSearch : public testing::Test {
 protected:
-    LinkSettings settings(std::vector<PtyApparatus *> apparatus)
+    LinkSettings settings(QStringList names)
     {
         LinkSettings s;
-        s.pause = [apparatus](int) {
-            for (PtyApparatus *a : apparatus)
-                a->service();
-            QThread::usleep(20);
-        };
+        s.portNames = std::move(names);
+        s.now = [this] { return now; };
         return s;
     }
+    // Steps of 50 ms, the apparatus served between them, until the search ends.
+    Link::Search search(Link &link, std::vector<PtyApparatus *> apparatus)
+    {
+        Link::Search result = link.SEARCHSTEP();
+        for (int steps = 0; result == Link::Search::Going && steps < 1000; ++steps) {
+            now += 50ms;
+            for (PtyApparatus *a : apparatus)
+                a->service();
+            result = link.SEARCHSTEP();
+        }
+        return result;
+    }
+    Instant now{};
 };
 
 TEST_F(PortSearch, FirstPortAbsentSecondSilentThirdAnswers)
@@ -174,49 +277,40 @@ TEST_F(PortSearch, FirstPortAbsentSecondSilentThirdAnswers)
     PtyApparatus apparatus([](const std::string &command) {
         return command == "RESET" ? kGreetingLine : std::string();
     });
-    LinkSettings s = settings({&silent, &apparatus});
-    s.portNames = {QStringLiteral("/dev/thermex-no-such-port"), silent.path(), apparatus.path(),
-                   QStringLiteral("/dev/never-tried")};
-    s.greetingPolls = 200;
-    Link link(s);
-    EXPECT_EQ(link.STARTUSB(), 0);
+    Link link(settings({QStringLiteral("/dev/thermex-no-such-port"), silent.path(), apparatus.path(),
+                        QStringLiteral("/dev/never-tried")}));
+    link.STARTUSB();
+    EXPECT_EQ(search(link, {&silent, &apparatus}), Link::Search::Found);
     EXPECT_EQ(link.DEVICE(), apparatus.path());
     EXPECT_EQ(silent.received(), std::vector<std::string>{"RESET"});
     EXPECT_EQ(apparatus.received(), std::vector<std::string>{"RESET"});
 
-    // Lines over the port: carriage returns dropped, the rest of a long line in a second piece.
-    apparatus.send("Data\r\n" + std::string(60, '7') + "\r\n");
-    EXPECT_EQ(link.GETUSB(500), "Data");
-    EXPECT_EQ(link.GETUSB(500), std::string(50, '7'));
-    EXPECT_EQ(link.GETUSB(500), std::string(10, '7'));
-    EXPECT_EQ(link.GETUSB(500), "timeout");
+    // What arrived is handed over as it is, and nothing more.
+    apparatus.send("Data\r\n12");
+    EXPECT_EQ(link.readArrived(), "Data\r\n12");
+    EXPECT_EQ(link.readArrived(), "");
     link.SENDUSB(QStringLiteral("GETDATA"));
     apparatus.service();
     EXPECT_EQ(apparatus.received().back(), "GETDATA");
+    EXPECT_FALSE(link.portLost());
 
     // The silent port was closed again: it can be opened.
-    EXPECT_NE(openSerialPort(silent.path()), nullptr);
+    EXPECT_NE(openSerialPort(silent.path()).port, nullptr);
 }
 
-TEST_F(PortSearch, APortThatVanishesIsClosedAndReadsEndAtOnce)
+TEST_F(PortSearch, APortThatVanishesIsLostAtOnce)
 {
     auto apparatus = std::make_unique<PtyApparatus>([](const std::string &command) {
         return command == "RESET" ? kGreetingLine : std::string();
     });
-    PtyApparatus *served = apparatus.get();
-    LinkSettings s;
-    s.portNames = {apparatus->path()};
-    s.pause = [&served](int) {
-        if (served)
-            served->service();
-    };
-    Link link(s);
-    ASSERT_EQ(link.STARTUSB(), 0);
-    served = nullptr;
+    Link link(settings({apparatus->path()}));
+    link.STARTUSB();
+    ASSERT_EQ(search(link, {apparatus.get()}), Link::Search::Found);
+    EXPECT_FALSE(link.portLost());
     apparatus.reset(); // the cable is pulled
-    EXPECT_EQ(link.GETUSB(500), "timeout");
+    EXPECT_TRUE(link.portLost());
     EXPECT_FALSE(link.isOpen());
-    EXPECT_EQ(link.GETUSB(5000), "");
+    EXPECT_EQ(link.readArrived(), "");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// A fake apparatus behind a pseudo-terminal, served from the test's own thread: the link's pause
-// hook calls service(), which reads the commands written so far and writes the answers. No thread
-// and no timing: an answer is on the port's side before service() returns.
+// A fake apparatus behind a pseudo-terminal, served from the test's own thread: service() reads the
+// commands written so far and writes the answers, called by the test between steps or by the event
+// loop once answerFromEventLoop() was asked for. No thread and no timing: an answer is on the
+// port's side before service() returns.
 
 #include <fcntl.h>
 #include <pty.h>
@@ -9,10 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <QString>
 #include <QThread>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,7 @@ public:
     }
     ~PtyApparatus()
     {
+        mNotifier.reset();
         ::close(mMaster);
         ::close(mSlave);
     }
@@ -43,6 +47,11 @@ public:
     PtyApparatus &operator=(const PtyApparatus &) = delete;
 
     const QString &path() const { return mPath; }
+    void answerFromEventLoop()
+    {
+        mNotifier = std::make_unique<QSocketNotifier>(mMaster, QSocketNotifier::Read);
+        QObject::connect(mNotifier.get(), &QSocketNotifier::activated, [this] { service(); });
+    }
     const std::vector<std::string> &received() const { return mReceived; }
 
     // Sends bytes as the apparatus would, and returns once the port's side can read them.
@@ -86,6 +95,7 @@ private:
     }
 
     Responder mRespond;
+    std::unique_ptr<QSocketNotifier> mNotifier;
     int mMaster = -1, mSlave = -1;
     QString mPath;
     std::string mLine;

@@ -37,6 +37,9 @@ const char kUsage[] =
     "  --cut-frame K          the K-th frame stops after its third value\n"
     "  --silent-after N       no answer to data requests after N frames\n"
     "  --wrong-greeting       greet in lower case\n"
+    "  --unplug-after N       after N frames close the terminal and remove the link, as a pulled cable\n"
+    "  --replug-after S       S seconds after the unplug open a new terminal, print its path and point\n"
+    "                         the link at it, as the cable plugged in again\n"
     "  --frames PATH          also write every frame sent to PATH, one line each\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
@@ -62,7 +65,8 @@ struct Options {
     const char *frames = nullptr;
     double speed = 1;
     unsigned seed = 1;
-    long loseFirstLine = 0, garbage = 0, cutFrame = 0, silentAfter = -1;
+    long loseFirstLine = 0, garbage = 0, cutFrame = 0, silentAfter = -1, unplugAfter = -1;
+    double replugAfter = -1;
     bool wrongGreeting = false;
 };
 
@@ -215,6 +219,13 @@ bool parse(int argc, char *argv[], Options &options)
         } else if (arg == "--silent-after" && hasValue) {
             if (!count(options.silentAfter))
                 return false;
+        } else if (arg == "--unplug-after" && hasValue) {
+            if (!count(options.unplugAfter))
+                return false;
+        } else if (arg == "--replug-after" && hasValue) {
+            options.replugAfter = std::strtod(argv[++i], nullptr);
+            if (!(options.replugAfter >= 0))
+                return false;
         } else {
             return false;
         }
@@ -236,6 +247,52 @@ bool writeAll(int fd, const std::string &text)
     return true;
 }
 
+// The apparatus's end of a pseudo-terminal, and the link that names the program's end.
+struct Terminal {
+    int master = -1, slave = -1;
+    std::string path;
+
+    bool isOpen() const { return master >= 0; }
+
+    bool open(const char *link)
+    {
+        char slavePath[256] = {};
+        if (::openpty(&master, &slave, slavePath, nullptr, nullptr) != 0) {
+            std::perror("thermex-sim: openpty");
+            return false;
+        }
+        path = slavePath;
+        // Raw, so nothing written to the program is echoed back to the simulator. The simulator keeps
+        // its own end of the terminal open: the program may close and reopen its side at will.
+        termios raw{};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        if (link) {
+            struct stat existing {};
+            if (::lstat(link, &existing) == 0 && S_ISLNK(existing.st_mode))
+                ::unlink(link);
+            if (::symlink(slavePath, link) != 0) {
+                std::fprintf(stderr, "thermex-sim: cannot link %s: %s\n", link, std::strerror(errno));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The program's end hangs up, as a USB serial port does when its cable is pulled.
+    void close(const char *link)
+    {
+        if (!isOpen())
+            return;
+        if (link)
+            ::unlink(link);
+        ::close(slave);
+        ::close(master);
+        master = slave = -1;
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -247,29 +304,10 @@ int main(int argc, char *argv[])
         std::fputs(kUsage, stderr);
         return 2;
     }
-    int master = -1, slave = -1;
-    char slavePath[256] = {};
-    if (::openpty(&master, &slave, slavePath, nullptr, nullptr) != 0) {
-        std::perror("thermex-sim: openpty");
+    Terminal terminal;
+    if (!terminal.open(options.link))
         return 1;
-    }
-    // Raw, so nothing written to the program is echoed back to the simulator. The simulator keeps
-    // its own end of the terminal open: the program may close and reopen its side at will.
-    termios raw{};
-    ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave, TCSANOW, &raw);
-
-    if (options.link) {
-        struct stat existing {};
-        if (::lstat(options.link, &existing) == 0 && S_ISLNK(existing.st_mode))
-            ::unlink(options.link);
-        if (::symlink(slavePath, options.link) != 0) {
-            std::fprintf(stderr, "thermex-sim: cannot link %s: %s\n", options.link, std::strerror(errno));
-            return 1;
-        }
-    }
-    std::printf("%s\n", slavePath);
+    std::printf("%s\n", terminal.path.c_str());
     std::fflush(stdout);
 
     struct sigaction action {};
@@ -284,13 +322,29 @@ int main(int argc, char *argv[])
     }
     Apparatus apparatus(options);
     const auto started = std::chrono::steady_clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
     std::string pending;
+    long framesSent = 0;
+    double unpluggedAt = -1;
     while (!gStop) {
-        pollfd wait{master, POLLIN, 0};
+        if (!terminal.isOpen()) {
+            if (options.replugAfter >= 0 && seconds() - unpluggedAt >= options.replugAfter) {
+                if (!terminal.open(options.link))
+                    return 1;
+                std::fprintf(stderr, "[%9s s] -- plugged in again: %s\n", fixed3(seconds()).c_str(), terminal.path.c_str());
+                std::printf("%s\n", terminal.path.c_str());
+                std::fflush(stdout);
+                pending.clear();
+            } else {
+                ::usleep(50000);
+            }
+            continue;
+        }
+        pollfd wait{terminal.master, POLLIN, 0};
         if (::poll(&wait, 1, 200) <= 0)
             continue;
         char bytes[512];
-        const ssize_t n = ::read(master, bytes, sizeof bytes);
+        const ssize_t n = ::read(terminal.master, bytes, sizeof bytes);
         if (n <= 0)
             continue;
         for (ssize_t i = 0; i < n; ++i) {
@@ -300,22 +354,28 @@ int main(int argc, char *argv[])
                 pending += bytes[i];
                 continue;
             }
-            const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            const std::string seconds = fixed3(at);
-            std::fprintf(stderr, "[%9s s] %s\n", seconds.c_str(), pending.c_str());
+            std::fprintf(stderr, "[%9s s] %s\n", fixed3(seconds()).c_str(), pending.c_str());
             const std::string answer = apparatus.handle(pending);
-            if (!answer.empty() && !writeAll(master, answer))
+            if (!answer.empty() && !writeAll(terminal.master, answer))
                 std::perror("thermex-sim: write");
-            if (frames && pending == "GETDATA" && !answer.empty()) {
-                for (char c : answer)
-                    std::fputc(c == '\r' || c == '\n' ? ' ' : c, frames);
-                std::fputc('\n', frames);
-                std::fflush(frames);
+            if (pending == "GETDATA" && !answer.empty()) {
+                ++framesSent;
+                if (frames) {
+                    for (char c : answer)
+                        std::fputc(c == '\r' || c == '\n' ? ' ' : c, frames);
+                    std::fputc('\n', frames);
+                    std::fflush(frames);
+                }
             }
             pending.clear();
         }
+        // Once: a cable pulled after the frame went out.
+        if (framesSent == options.unplugAfter && unpluggedAt < 0) {
+            terminal.close(options.link);
+            unpluggedAt = seconds();
+            std::fprintf(stderr, "[%9s s] -- unplugged\n", fixed3(unpluggedAt).c_str());
+        }
     }
-    if (options.link)
-        ::unlink(options.link);
+    terminal.close(options.link);
     return 0;
 }
