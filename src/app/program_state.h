@@ -30,4 +30,8 @@ inline const QString BBS = QStringLiteral("/");
 
 void RESETPROGRAMSTATE();
 
+// The installation directory in the path of a Windows executable: the part before the first
+// occurrence of the program's own file name, so with its trailing "\"; empty for a bare name.
+QString INSTDIRFROMWINDOWSPATH(const QString &executablePath);
+
 } // namespace thermex::app

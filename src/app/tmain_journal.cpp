@@ -144,6 +144,8 @@ void TMAIN::RECOVERJOURNAL()
                                        .arg(shown(file), QString::fromStdString(error)));
         return;
     }
+    // As ReLoad: the start-up's zero results would otherwise stay drawn over the run, like fits.
+    mDisplay->CLEARLINES();
     LOADDRAW(fileName);
     // Loaded as a file is, but unsaved: Save writes it where the user wants.
     if (data::DATANUM > 0) {

@@ -46,9 +46,7 @@ QString TMAIN::GET_INSTDIR()
 {
 #ifdef Q_OS_WIN
     // The real path of the executable: the command line holds whatever the user typed.
-    const QString executable = QDir::toNativeSeparators(mProgramFile);
-    const qsizetype at = executable.indexOf(QStringLiteral("thermex.exe"));
-    MAINPATH = at < 0 ? QString() : executable.left(at);
+    MAINPATH = INSTDIRFROMWINDOWSPATH(QDir::toNativeSeparators(mProgramFile));
 #else
     // Searching for a bare program name could stop at a parent folder of that name.
     MAINPATH = QFileInfo(mProgramFile).absolutePath() + BBS;

@@ -31,7 +31,7 @@ ReadoutTexts READOUTTEXTS(const fit::MarkerReadout &readout, const data::DATA_T 
         QStringList lines;
         if (timeView)
             lines << QStringLiteral("t= ") + number(sample.TIME) + QStringLiteral(" s");
-        lines << QStringLiteral("T= ") + number(sample.DT) + QStringLiteral(" °C");
+        lines << QStringLiteral("dT= ") + number(sample.DT) + QStringLiteral(" °C");
         if (thermoLogged)
             lines << QStringLiteral("U_T= ") + number(sample.THERMOF) + QStringLiteral(" mV");
         return lines;
@@ -47,21 +47,56 @@ ReadoutTexts READOUTTEXTS(const fit::MarkerReadout &readout, const data::DATA_T 
     return texts;
 }
 
-std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepClear, double gap)
+namespace {
+
+using Move = void (*)(QRectF &box, const QRectF &obstacle, double gap);
+
+void above(QRectF &box, const QRectF &obstacle, double gap) { box.moveBottom(obstacle.top() - gap); }
+void rightOf(QRectF &box, const QRectF &obstacle, double gap) { box.moveLeft(obstacle.right() + gap); }
+void leftOf(QRectF &box, const QRectF &obstacle, double gap) { box.moveRight(obstacle.left() - gap); }
+
+// Every move goes past an obstacle's edge in one direction, so this ends after at most one move
+// per obstacle.
+QRectF movedClear(QRectF box, const std::vector<QRectF> &obstacles, double gap, Move move)
 {
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        QRectF &box = boxes[i];
-        // Every move goes above an obstacle's top, so this ends after at most i + 1 moves.
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (size_t j = 0; j <= i; ++j) {
-                const QRectF &obstacle = j < i ? boxes[j] : keepClear;
-                if (!obstacle.isEmpty() && box.intersects(obstacle)) {
-                    box.moveBottom(obstacle.top() - gap);
-                    moved = true;
-                }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF &obstacle : obstacles) {
+            if (!obstacle.isEmpty() && box.intersects(obstacle)) {
+                move(box, obstacle, gap);
+                moved = true;
             }
         }
+    }
+    return box;
+}
+
+} // namespace
+
+std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepClear, const QRectF &bounds, double gap)
+{
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF start = boxes[i];
+        std::vector<QRectF> placedBefore(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(i));
+        std::vector<QRectF> obstacles = placedBefore;
+        obstacles.push_back(keepClear);
+        QRectF box = movedClear(start, obstacles, gap, above);
+        if (box.top() < bounds.top()) {
+            // No room above: beside the boxes before it on its own row, else over them; better
+            // over another box than off the plot or over the fit text.
+            box = movedClear(start, placedBefore, gap, rightOf);
+            if (box.right() > bounds.right())
+                box = movedClear(start, placedBefore, gap, leftOf);
+            if (box.left() < bounds.left())
+                box = start;
+            if (!keepClear.isEmpty() && box.intersects(keepClear))
+                box.moveTop(keepClear.bottom() + gap);
+        }
+        if (box.bottom() > bounds.bottom())
+            box.moveBottom(bounds.bottom());
+        if (box.top() < bounds.top())
+            box.moveTop(bounds.top());
+        boxes[i] = box;
     }
     return boxes;
 }
@@ -131,7 +166,7 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
         box.rect.moveBottom(frame.bottom() - kGap);
         rects.push_back(box.rect);
     }
-    rects = STACKREADOUT(rects, mFitText->drawnArea(), kGap);
+    rects = STACKREADOUT(rects, mFitText->drawnArea(), frame, kGap);
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i].rect = rects[i];
     return boxes;

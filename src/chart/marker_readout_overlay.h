@@ -29,8 +29,11 @@ ReadoutTexts READOUTTEXTS(const fit::MarkerReadout &readout, const data::DATA_T 
                           bool thermoLogged, const QLocale &locale);
 
 // Moves each box, in order, up past every box placed before it and past keepClear, until it
-// overlaps none of them: labels of markers that stand close stack instead of overlapping.
-std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepClear, double gap);
+// overlaps none of them: labels of markers that stand close stack instead of overlapping. A box
+// that would leave the top of bounds that way stays on its own row, beside the boxes before it
+// where bounds leave room, else over them, and below keepClear if it stood on it. No box leaves
+// bounds; one taller than bounds keeps its top inside.
+std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepClear, const QRectF &bounds, double gap);
 
 struct ReadoutBox {
     QRectF rect;

@@ -145,8 +145,19 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
     emit ChartMouseDown(event->button(), event->position());
 }
 
+bool ThermoChart::event(QEvent *event)
+{
+    // A modal window now takes the mouse, and with it the release that would end a drag.
+    if (event->type() == QEvent::WindowBlocked)
+        mDragTool->release();
+    return QCustomPlot::event(event);
+}
+
 void ThermoChart::mouseMoveEvent(QMouseEvent *event)
 {
+    // The release went elsewhere; the drag ended with it.
+    if (!(event->buttons() & Qt::LeftButton))
+        mDragTool->release();
     if (mDragTool->move(event->position().x())) {
         replotOverlay();
         return;

@@ -75,6 +75,7 @@ signals:
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -6,6 +6,8 @@
 #include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
 
+#include <QDialog>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -268,6 +270,47 @@ TEST_F(FitWindowTest, MarkersDragWithTheLeftButtonAndTheReadoutShowsOtherwise)
     QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0.5));
     EXPECT_EQ(c->ChartConstantLine2->position(), second);
     EXPECT_EQ(w.coursortext->text(), "");
+}
+
+TEST_F(FitWindowTest, ADragEndsWhenItsReleaseGoesElsewhere)
+{
+    TMAIN &w = window();
+    w.show(); // a modal window blocks only windows that are shown
+    chart::ThermoChart *c = w.Chart;
+    loadSeebeckLine();
+    click(w.FitlinButton);
+    chart::IntervalMarker *first = c->ChartConstantLine1;
+    const struct {
+        const char *how;
+        std::function<void()> loseRelease;
+    } ways[] = {
+        {"a modal window opens during the drag (a message) and takes the release",
+         [&] {
+             QDialog message(&w);
+             message.setModal(true);
+             message.show();
+             message.hide();
+         }},
+        {"the pointer moves with the button no longer held",
+         [&] {
+             const QPoint at = pixelOf(0.6);
+             QMouseEvent move(QEvent::MouseMove, at, c->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(c, &move);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(first->position()));
+        QTest::mouseMove(c, pixelOf(0.5));
+        const double dropped = first->position();
+        way.loseRelease();
+        QTest::mouseMove(c, pixelOf(0.7));
+        EXPECT_EQ(first->position(), dropped) << "the marker still follows the pointer";
+        QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0.7));
+        // The next drag takes it again.
+        drag(first, 0.3);
+        EXPECT_DOUBLE_EQ(first->position(), c->xAxis->pixelToCoord(pixelOf(0.3).x()));
+    }
 }
 
 } // namespace

@@ -255,6 +255,9 @@ TEST_F(JournalTest, RecoveryAnsweredYesLoadsTheRunUnsavedAndSaveWritesIt)
     }
     EXPECT_FALSE(data::PELTIERM);
     EXPECT_TRUE(SAVEREQUEST);
+    // Loaded as ReLoad loads: no curve of the start-up's zero results over the run.
+    EXPECT_FALSE(window->Chart->LinFuncSeries->visible());
+    EXPECT_FALSE(window->Chart->ExpFuncSeries->visible());
 
     dialogs.saveNames = {folder.filePath("recovered.txt")};
     QTest::mouseClick(window->Save, Qt::LeftButton);

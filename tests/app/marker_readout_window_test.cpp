@@ -58,7 +58,7 @@ protected:
     static QStringList valuesOfSample(int i)
     {
         const data::DATA_T &s = data::DATA_LIST[i];
-        return {"t= " + number(s.TIME) + " s", "T= " + number(s.DT) + " °C"};
+        return {"t= " + number(s.TIME) + " s", "dT= " + number(s.DT) + " °C"};
     }
     static void expectApart(const std::vector<chart::ReadoutBox> &boxes, const QRectF &fitText)
     {
@@ -129,12 +129,18 @@ TEST_F(MarkerReadoutWindowTest, CloseMarkersStackTheirLabelsClearOfTheFitText)
     EXPECT_LT(boxes[1].rect.bottom(), boxes[0].rect.top()) << "the second label stacks above the first";
     expectApart(boxes, c->fitText->drawnArea());
 
-    // A small rendering: the stack climbs into the fit text's height and goes past it.
+    // A small rendering: no room for the stack above the fit text. The differences go beside the
+    // labels, on the plot.
     c->toPixmap(420, 260);
     boxes = c->markerReadout->drawnBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     ASSERT_FALSE(c->fitText->drawnArea().isEmpty());
     expectApart(boxes, c->fitText->drawnArea());
+    const QRectF frame = c->axisRect()->rect();
+    ASSERT_LE(frame.bottom(), 260) << "the frame of the small rendering";
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_TRUE(frame.contains(boxes[i].rect)) << "box " << i << " leaves the plot";
+    c->replot(); // the screen's layout back
 }
 
 TEST_F(MarkerReadoutWindowTest, ExportedImageCarriesTheReadout)

@@ -223,6 +223,22 @@ INSTANTIATE_TEST_SUITE_P(Mode, StartUpTickTest, ::testing::Values(true, false),
                              return std::string(mode.param ? "AnalysisOnly" : "Live");
                          });
 
+TEST(InstallationDirectory, WindowsPathUpToTheProgramsOwnName)
+{
+    const struct {
+        const char *executable, *directory;
+    } cases[] = {
+        {"D:\\lab\\thermex.exe", "D:\\lab\\"},
+        {"D:\\lab\\thermex-live.exe", "D:\\lab\\"},
+        {"C:\\Program Files\\thermex\\thermex.exe", "C:\\Program Files\\thermex\\"},
+        {"D:\\thermex-live.exe.old\\thermex-live.exe", "D:\\"}, // the first occurrence, as with one fixed name
+        {"thermex.exe", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(INSTDIRFROMWINDOWSPATH(QString::fromLatin1(c.executable)), QString::fromLatin1(c.directory))
+            << c.executable;
+}
+
 TEST_F(ShellTest, CancelledFolderDialogKeepsTheDefaultFolders)
 {
     TMAIN &w = window();

@@ -27,16 +27,16 @@ TEST(MarkerReadoutTextTest, LinesInEachView)
         QStringList marker1, marker2, differences;
     } cases[] = {
         {"time view, Seebeck log", true, true, QLocale::c(),
-         {"t= 36 s", "T= 3.1 °C", "U_T= -0.25 mV"},
-         {"t= 12.5 s", "T= 13.28 °C", "U_T= 1.5 mV"},
+         {"t= 36 s", "dT= 3.1 °C", "U_T= -0.25 mV"},
+         {"t= 12.5 s", "dT= 13.28 °C", "U_T= 1.5 mV"},
          {"&Delta;t= 23.5 s", "&Delta;T= -10.18 °C", "&Delta;U_T= -1.75 mV", "&Delta;T/&Delta;t= -0.4332 °C/s"}},
         {"Peltier view: the log holds no thermovoltage", true, false, QLocale(QLocale::German, QLocale::Germany),
-         {"t= 36 s", "T= 3,1 °C"},
-         {"t= 12,5 s", "T= 13,28 °C"},
+         {"t= 36 s", "dT= 3,1 °C"},
+         {"t= 12,5 s", "dT= 13,28 °C"},
          {"&Delta;t= 23,5 s", "&Delta;T= -10,18 °C", "&Delta;T/&Delta;t= -0,4332 °C/s"}},
         {"X view: no time at the markers, no rate", false, true, QLocale::c(),
-         {"T= 3.1 °C", "U_T= -0.25 mV"},
-         {"T= 13.28 °C", "U_T= 1.5 mV"},
+         {"dT= 3.1 °C", "U_T= -0.25 mV"},
+         {"dT= 13.28 °C", "U_T= 1.5 mV"},
          {"&Delta;t= 23.5 s", "&Delta;T= -10.18 °C", "&Delta;U_T= -1.75 mV"}},
     };
     for (const Case &c : cases) {
@@ -50,32 +50,46 @@ TEST(MarkerReadoutTextTest, LinesInEachView)
     EXPECT_EQ(READOUTTEXTS(r, log, true, true, QLocale::c()).differences.size(), 3) << "no rate without a time span";
 }
 
-TEST(MarkerReadoutTextTest, BoxesStackInsteadOfOverlapping)
+TEST(MarkerReadoutTextTest, BoxesStackInsteadOfOverlappingAndStayInsideThePlot)
 {
     const double gap = 3;
     const QRectF noFitText;
+    const QRectF plot(0, 0, 800, 460);
+    const QRectF fitText(100, 20, 200, 120);
     struct Case {
         const char *name;
         std::vector<QRectF> boxes;
-        QRectF keepClear;
+        QRectF keepClear, bounds;
         std::vector<QRectF> placed;
+        bool apart;
     } cases[] = {
-        {"apart: all stay on the bottom row", {{10, 400, 80, 50}, {300, 400, 80, 50}, {150, 400, 90, 60}}, noFitText,
-         {{10, 400, 80, 50}, {300, 400, 80, 50}, {150, 400, 90, 60}}},
+        {"apart: all stay on the bottom row", {{10, 400, 80, 50}, {300, 400, 80, 50}, {150, 400, 90, 60}}, noFitText, plot,
+         {{10, 400, 80, 50}, {300, 400, 80, 50}, {150, 400, 90, 60}}, true},
         {"close markers: the second label goes above the first, the differences above both",
-         {{100, 400, 80, 50}, {120, 400, 80, 50}, {110, 390, 90, 60}}, noFitText,
-         {{100, 400, 80, 50}, {120, 347, 80, 50}, {110, 284, 90, 60}}},
-        {"a box that reaches the fit text moves above it", {{100, 120, 80, 50}}, QRectF(100, 20, 200, 120),
-         {{100, -33, 80, 50}}},
-        {"beside the fit text nothing moves", {{320, 100, 80, 50}}, QRectF(100, 20, 200, 120), {{320, 100, 80, 50}}},
+         {{100, 400, 80, 50}, {120, 400, 80, 50}, {110, 390, 90, 60}}, noFitText, plot,
+         {{100, 400, 80, 50}, {120, 347, 80, 50}, {110, 284, 90, 60}}, true},
+        {"above the fit text there is room", {{100, 120, 80, 50}}, fitText, QRectF(0, -100, 800, 560),
+         {{100, -33, 80, 50}}, true},
+        {"no room above the fit text: just below it", {{100, 120, 80, 50}}, fitText, plot, {{100, 143, 80, 50}}, true},
+        {"beside the fit text nothing moves", {{320, 100, 80, 50}}, fitText, plot, {{320, 100, 80, 50}}, true},
+        {"no room above the first box: beside it", {{100, 60, 80, 50}, {120, 60, 80, 50}}, noFitText,
+         QRectF(0, 20, 400, 95), {{100, 60, 80, 50}, {183, 60, 80, 50}}, true},
+        {"no room above or to the right: to the left", {{300, 60, 80, 50}, {320, 60, 80, 50}}, noFitText,
+         QRectF(0, 20, 400, 95), {{300, 60, 80, 50}, {217, 60, 80, 50}}, true},
+        {"no room anywhere: over the first box rather than off the plot", {{100, 60, 80, 50}, {120, 60, 80, 50}},
+         noFitText, QRectF(90, 20, 170, 95), {{100, 60, 80, 50}, {120, 60, 80, 50}}, false},
+        {"taller than the plot: its top inside", {{100, 10, 80, 120}}, noFitText, QRectF(0, 20, 400, 95),
+         {{100, 20, 80, 120}}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<QRectF> placed = STACKREADOUT(c.boxes, c.keepClear, gap);
+        const std::vector<QRectF> placed = STACKREADOUT(c.boxes, c.keepClear, c.bounds, gap);
         EXPECT_EQ(placed, c.placed);
-        for (size_t i = 0; i < placed.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(placed[i].intersects(placed[j]));
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_FALSE(placed[i].intersects(c.keepClear)) << "box " << i;
+            for (size_t j = 0; j < i && c.apart; ++j)
+                EXPECT_FALSE(placed[i].intersects(placed[j])) << "boxes " << j << " and " << i;
+        }
     }
 }
 

@@ -130,16 +130,19 @@ inline bool pressKeys(const QString &window, const QStringList &keys)
            && xdotool(QStringList{"key", "--clearmodifiers"} + keys).succeeded();
 }
 
+// "--" ends xdotool's options: a text such as "-20" would otherwise be taken for one and not typed.
 inline bool typeText(const QString &window, const QString &text)
 {
-    return xdotoolUntilDone({"windowfocus", "--sync", window}) && xdotool({"type", "--delay", "5", text}).succeeded();
+    return xdotoolUntilDone({"windowfocus", "--sync", window})
+           && xdotool({"type", "--delay", "5", "--", text}).succeeded();
 }
 
-// A left click at a point of a window, in the window's own pixels.
+// A left click at a point of a window, in the window's own pixels. One call moves, then clicks:
+// "mousemove --sync" waits for a move, which never comes when the pointer is already there.
 inline bool click(const QString &window, QPoint at)
 {
-    return xdotoolUntilDone({"mousemove", "--sync", "--window", window, QString::number(at.x()), QString::number(at.y())})
-           && xdotool({"click", "1"}).succeeded();
+    return xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()), "click", "1"})
+        .succeeded();
 }
 
 } // namespace thermex::test_support

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,39 @@ TEST_F(FitCommandTest, ImageOptionsThatWouldLoseAnImageAndUnwritableImagesAreExi
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
     EXPECT_EQ(QDir(folder.path()).entryList({"*.jpg"}, QDir::Files), QStringList());
+}
+
+// The program itself, as a user runs it on a machine without a desktop session: nothing on standard
+// error but what concerns the files.
+TEST_F(FitCommandTest, StandardErrorCarriesOnlyMessagesAboutTheFiles)
+{
+    const QString good = QString::fromStdString(seebeckLine());
+    const QString missing = folder.filePath("missing.txt");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        bool told;
+    } cases[] = {
+        {{good}, fitcli::EXIT_ALLVALID, false},
+        {{"--linear", good, "--image", folder.filePath("line.jpg")}, fitcli::EXIT_ALLVALID, false},
+        {{"--linear", missing}, fitcli::EXIT_BADINPUT, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *desktop : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(desktop);
+        program.setProcessEnvironment(environment);
+        program.start(THERMEX_FIT, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), c.exitCode);
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        if (c.told)
+            EXPECT_TRUE(err.contains(missing)) << err.toStdString();
+        else
+            EXPECT_EQ(err.toStdString(), "");
+    }
 }
 
 } // namespace

@@ -5,11 +5,24 @@
 
 #include <iostream>
 
+namespace {
+
+// Standard error is for messages about the user's files. Qt's own notes on its environment (no
+// runtime folder without a desktop session, fonts, plugins) are no business of the user's here.
+void keepQtNotesOffStandardError(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << std::endl;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     using namespace thermex;
     if (const auto exitCode = cli::answerStandardOptions("thermex-fit", fitcli::kHelp, argc, argv, std::cout))
         return *exitCode;
+    qInstallMessageHandler(keepQtNotesOffStandardError);
     // The window that loads the files is never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
