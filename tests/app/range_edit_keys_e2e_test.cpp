@@ -4,8 +4,6 @@
 #include "support/x_display.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -33,10 +31,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on a virtual display (xvfb-run)";
-        // A copy in a folder of the test's own: the program looks beside itself for its folders.
-        ASSERT_TRUE(QFile::copy(THERMEX, dir.filePath("thermex")));
-        QFile::setPermissions(dir.filePath("thermex"), QFile::permissions(THERMEX));
-        ASSERT_TRUE(QDir(dir.path()).mkdir("measures"));
+        ASSERT_TRUE(copyProgramInto(dir.path(), THERMEX));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");

@@ -8,7 +8,6 @@
 #include "support/x_display.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -74,11 +73,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on a virtual display (xvfb-run)";
-        // The program offers measures/ beside itself: a copy of it in the test's folder keeps the
-        // journal there.
-        ASSERT_TRUE(QFile::copy(THERMEX_LIVE, dir.filePath("thermex-live")));
-        QFile::setPermissions(dir.filePath("thermex-live"), QFile::permissions(THERMEX_LIVE));
-        ASSERT_TRUE(QDir(dir.path()).mkdir("measures"));
+        // The journal goes to measures/ beside the copy, in the test's folder.
+        ASSERT_TRUE(copyProgramInto(dir.path(), THERMEX_LIVE));
 
         sim.setProgram(THERMEX_SIM);
         sim.setArguments({"--frames", dir.filePath("frames.txt")});

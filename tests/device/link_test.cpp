@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace thermex;
@@ -44,15 +45,16 @@ struct ScriptedLink {
             delete port;
     }
 
-    // Steps of 50 ms until the search ends; returns its result.
-    Link::Search search(std::function<void()> eachStep = {})
+    // Steps of 50 ms until the search ends; returns its result. Notes in firstSend when the watched
+    // port was first written to.
+    Link::Search search(const ScriptedPort *watched = nullptr)
     {
         Link::Search result = link->SEARCHSTEP();
         for (int steps = 0; result == Link::Search::Going && steps < 1000; ++steps) {
             now += 50ms;
             result = link->SEARCHSTEP();
-            if (eachStep)
-                eachStep();
+            if (watched && !firstSend && !watched->sent().empty())
+                firstSend = elapsed();
         }
         return result;
     }
@@ -61,6 +63,7 @@ struct ScriptedLink {
     std::map<QString, ScriptedPort *> plugged; // opened once each, then gone
     std::vector<ListedPort> listed;
     Instant now{};
+    std::optional<Milliseconds> firstSend;
     std::unique_ptr<Link> link;
 };
 
@@ -86,17 +89,13 @@ TEST(SerialLink, HandshakeAcceptsOnlyTheExactGreetingAfterItsPauses)
         port->feed("left over from before\r\n"); // discarded by the drain
         ScriptedLink scripted({port});
         scripted.link->STARTUSB();
-        std::optional<Milliseconds> resetAt;
-        const Link::Search result = scripted.search([&] {
-            if (!resetAt && !port->sent().empty())
-                resetAt = scripted.elapsed();
-        });
+        const Link::Search result = scripted.search(port);
         EXPECT_EQ(result, c.connected ? Link::Search::Found : Link::Search::NotFound);
         EXPECT_EQ(scripted.link->isOpen(), c.connected);
         EXPECT_EQ(scripted.link->DEVICE(), c.connected ? "port0" : "");
         // Settling and the drain come first; the greeting is read 3 s after "RESET", and silence is
         // given 10 s more.
-        EXPECT_EQ(resetAt, 2000ms);
+        EXPECT_EQ(scripted.firstSend, 2000ms); // "RESET"
         EXPECT_EQ(scripted.elapsed(), std::string(c.name) == "silence" ? 15000ms : 5000ms);
     }
 }
@@ -119,12 +118,8 @@ TEST(SerialLink, DrainEndsAfter2000BytesOrAfterItsSecond)
         port->feed(c.before);
         ScriptedLink scripted({port});
         scripted.link->STARTUSB();
-        std::optional<Milliseconds> resetAt;
-        const Link::Search result = scripted.search([&] {
-            if (!resetAt && !port->sent().empty())
-                resetAt = scripted.elapsed();
-        });
-        EXPECT_EQ(resetAt, c.resetAt);
+        const Link::Search result = scripted.search(port);
+        EXPECT_EQ(scripted.firstSend, c.resetAt); // "RESET"
         EXPECT_EQ(result == Link::Search::Found, c.connected);
     }
 }
