@@ -1,5 +1,6 @@
 // The fit buttons, the fitted curves and the cursor readout.
 #include "app/windows.h"
+#include "chart/palette.h"
 #include "chart/scaling.h"
 #include "data/data_log.h"
 #include "fit/curve_fits.h"
@@ -7,9 +8,9 @@
 
 namespace thermex::app {
 
+using namespace palette;
+
 namespace {
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-const QColor kRed(0xFF, 0x00, 0x00);
 const QString kSelectCaption = QStringLiteral("Select interval");
 } // namespace
 

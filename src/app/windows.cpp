@@ -1,6 +1,7 @@
 #include "app/windows.h"
 
 #include "app/program_state.h"
+#include "chart/palette.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,17 +15,9 @@ namespace thermex::app {
 TCONNECTFORM *CONNECTFORM = nullptr;
 TMAIN *MAIN = nullptr;
 
-namespace {
+using namespace palette;
 
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-const QColor kMoneyGreen(0xC0, 0xDC, 0xC0);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-const QColor kSkyBlue(0xA6, 0xCA, 0xF0);
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kWhite(0xFF, 0xFF, 0xFF);
-const QColor kGreenText(0x00, 0x80, 0x00);
-const QColor kBlueText(0x00, 0x00, 0xFF);
-const QColor kRedText(0xFF, 0x00, 0x00);
+namespace {
 
 const QRect kDesignGeometry(249, 198, 1085, 717);
 // Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
@@ -125,8 +118,8 @@ void TMAIN::createControls()
     Tempeditmax = spinEdit("Tempeditmax", 432, 600, 109, -50, 50, 1, 0);
     dLeditmin = spinEdit("dLeditmin", 555, 600, 109, -500, 500, 0.01, 0);
     TimeText = text("TimeText", 96, 648, 128, 25, QStringLiteral("TimeText"), defaultText);
-    TempText = text("TempText", 368, 648, 128, 24, QStringLiteral("TempText"), kBlueText);
-    thermofText = text("thermofText", 616, 648, 128, 25, QStringLiteral("thermofText"), kGreenText);
+    TempText = text("TempText", 368, 648, 128, 24, QStringLiteral("TempText"), kBlue);
+    thermofText = text("thermofText", 616, 648, 128, 25, QStringLiteral("thermofText"), kGreen);
     Chart = new chart::ThermoChart(this);
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setGeometry(40, 24, 800, 504);
@@ -144,8 +137,8 @@ void TMAIN::createControls()
     currentedit1 = spinEdit("currentedit1", 856, 209, 96, 0, 6.8, 0.1, 0);
     PEmode = button("PEmode", 968, 256, 96, 34, QStringLiteral("Peltier off"), kWhite);
     PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, QStringLiteral("Peltier"), kSilver);
-    Text1 = text("Text1", 656, 680, 56, 24, QStringLiteral("Test"), kRedText);
-    Text2 = text("Text2", 728, 680, 72, 25, QStringLiteral("Measure"), kRedText);
+    Text1 = text("Text1", 656, 680, 56, 24, QStringLiteral("Test"), kRed);
+    Text2 = text("Text2", 728, 680, 72, 25, QStringLiteral("Measure"), kRed);
     RedrawButton = button("RedrawButton", 856, 304, 96, 34, QStringLiteral("ReLoad"), kSilver);
     FitlinButton = button("FitlinButton", 968, 448, 96, 34, QStringLiteral("Fit linear"), kSilver);
     FitexpButton = button("FitexpButton", 968, 496, 96, 34, QStringLiteral("Fit exp."), kSilver);

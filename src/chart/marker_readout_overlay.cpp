@@ -1,5 +1,6 @@
 #include "chart/marker_readout_overlay.h"
 
+#include "chart/palette.h"
 #include "chart/scaling.h"
 #include "chart/thermo_chart.h"
 
@@ -11,12 +12,12 @@
 
 namespace thermex::chart {
 
+using namespace palette;
+
 namespace {
 
 constexpr double kGap = 3;     // between a box and the frame, a marker or another box
 constexpr double kPadding = 2; // inside a box, around its text
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kDifferences(Qt::black);
 const QColor kBoxBackground(255, 255, 255, 220); // the data stays faintly visible behind
 

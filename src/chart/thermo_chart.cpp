@@ -1,17 +1,17 @@
 #include "chart/thermo_chart.h"
 
+#include "chart/palette.h"
+
 #include <cmath>
 
 namespace thermex::chart {
 
 bool XMODE = false;
 
+using namespace palette;
+
 namespace {
 
-const QColor kGreen(0x00, 0x80, 0x00);
-const QColor kBlue(0x00, 0x00, 0xFF);
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
 constexpr double kMaxMarkSpacingPx = 100;
 
 // Picks the largest round step (1, 2, 2.5 or 5 times a power of ten) that keeps neighbouring marks

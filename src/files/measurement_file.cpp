@@ -1,5 +1,7 @@
 #include "files/measurement_file.h"
 
+#include "files/error_reason.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -60,11 +62,6 @@ std::string displayName(const std::filesystem::path &file)
 {
     const std::u8string name = file.u8string();
     return {reinterpret_cast<const char *>(name.data()), name.size()};
-}
-
-std::string reasonOf(int error)
-{
-    return error != 0 ? std::generic_category().message(error) : "unknown error";
 }
 
 SaveResult saveFailed(const std::filesystem::path &file, const std::string &reason)

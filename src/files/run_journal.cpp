@@ -1,5 +1,6 @@
 #include "files/run_journal.h"
 
+#include "files/error_reason.h"
 #include "files/measurement_file.h"
 
 #include <fcntl.h>
@@ -20,11 +21,6 @@
 namespace thermex::files {
 
 namespace {
-
-std::string reasonOf(int error)
-{
-    return std::generic_category().message(error);
-}
 
 bool writeAll(int fd, std::string_view bytes, int &error)
 {
