@@ -129,6 +129,28 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         return condition();
     }
+    // The commands thermex-sim logged, polls left out, once the last of them is `last`: a command
+    // written just before may still wait in the terminal, unread, when the simulator is stopped.
+    QStringList simulatorCommands(QProcess &sim, const QString &last)
+    {
+        QString log;
+        QStringList commands;
+        auto readLog = [&] {
+            log += QString::fromLocal8Bit(sim.readAllStandardError());
+            commands.clear();
+            for (const QString &line : log.split('\n', Qt::SkipEmptyParts)) {
+                const QString event = line.section(QStringLiteral("] "), 1).section(QStringLiteral(": "), 0, 0);
+                if (event != "GETDATA")
+                    commands << event;
+            }
+            return !commands.isEmpty() && commands.last() == last;
+        };
+        runUntil(readLog);
+        sim.terminate();
+        sim.waitForFinished(5000);
+        readLog();
+        return commands;
+    }
     // One request and its answer.
     void answerNextRequest(const data::DATA_T &sample, int mode = 3) { port->expect("GETDATA", frame(sample, mode)); }
 
@@ -137,6 +159,10 @@ protected:
     device::Instant now{};
     std::function<void()> beforeEachTick;
     qint64 longestTurnMs = 0;
+    // A turn this long means the window waited on the apparatus: the shortest wait the link could
+    // make is a missing line's 500 ms. How quick a turn is belongs to bench/device_bench.cpp; here a
+    // loaded machine's scheduler must not fail the test.
+    static constexpr qint64 kHangMs = 500;
 };
 
 TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
@@ -263,7 +289,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         EXPECT_EQ(loggedTimes(), c.stored);
         EXPECT_TRUE(RUNNING);
         EXPECT_TRUE(dialogs.messages.isEmpty());
-        EXPECT_LT(longestTurnMs, 100);
+        EXPECT_LT(longestTurnMs, kHangMs);
         closeWindow();
     }
 }
@@ -332,7 +358,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
         tick(4);
     }
     EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
-    EXPECT_LT(longestTurnMs, 100);
+    EXPECT_LT(longestTurnMs, kHangMs);
 }
 
 TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
@@ -537,7 +563,7 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
     const std::string skipped = testing::internal::GetCapturedStdout();
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_EQ(skipped, "");
-    EXPECT_LT(longestTurnMs, 100);
+    EXPECT_LT(longestTurnMs, kHangMs);
     ASSERT_GE(data::DATANUM, 5);
     EXPECT_TRUE(SAVEREQUEST);
     for (int32_t i = 2; i <= data::DATANUM; ++i)
@@ -563,14 +589,8 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
         EXPECT_EQ(r.THERMOF, measured[i].THERMOF);
     }
 
-    sim.terminate();
-    sim.waitForFinished(5000);
-    const QString log = QString::fromLocal8Bit(sim.readAllStandardError());
-    QStringList commands;
-    for (const QString &line : log.split('\n', Qt::SkipEmptyParts))
-        commands << line.section(QStringLiteral("] "), 1);
-    commands.removeAll(QStringLiteral("GETDATA"));
-    EXPECT_EQ(commands, (QStringList{"RESET", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
+    EXPECT_EQ(simulatorCommands(sim, "THERMO 1"),
+              (QStringList{"RESET", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
 }
 
 
@@ -632,7 +652,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     EXPECT_EQ(times[1], times[0] + 1);
     EXPECT_EQ(times[2], times[1] + 1);
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_LT(longestTurnMs, 100);
+    EXPECT_LT(longestTurnMs, kHangMs);
 }
 
 // thermex-sim pulls its own cable and plugs it in again; the program carries on by itself.
@@ -678,19 +698,12 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
         << "strictly rising";
     EXPECT_LT(secondRun.front(), firstRun.back()) << "the apparatus's clock restarted";
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_LT(longestTurnMs, 100);
+    EXPECT_LT(longestTurnMs, kHangMs);
 
-    sim.terminate();
-    sim.waitForFinished(5000);
-    QStringList events;
-    for (const QString &line : QString::fromLocal8Bit(sim.readAllStandardError()).split('\n', Qt::SkipEmptyParts)) {
-        const QString event = line.section(QStringLiteral("] "), 1);
-        if (event != "GETDATA")
-            events << event.section(QStringLiteral(": "), 0, 0);
-    }
-    EXPECT_EQ(events, (QStringList{"RESET", "SETTEMP 30", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3",
-                                   "-- unplugged", "-- plugged in again", "RESET", "SETTEMP 30", "MANUAL 0",
-                                   "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
+    EXPECT_EQ(simulatorCommands(sim, "THERMO 1"),
+              (QStringList{"RESET", "SETTEMP 30", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3", "-- unplugged",
+                           "-- plugged in again", "RESET", "SETTEMP 30", "MANUAL 0", "THERMO 0", "CURRENT 0",
+                           "THERMO 3", "THERMO 1"}));
 }
 
 } // namespace
