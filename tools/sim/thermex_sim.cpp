@@ -35,6 +35,8 @@ const char kUsage[] =
     "  --lose-first-line K    the K-th frame comes without its first line\n"
     "  --garbage K            three garbage lines before the K-th frame\n"
     "  --cut-frame K          the K-th frame stops after its third value\n"
+    "  --cut-line K           the K-th frame stops in the middle of its fourth value\n"
+    "  --babble K             the K-th answer is 150 lines of text without \"End\"\n"
     "  --silent-after N       no answer to data requests after N frames\n"
     "  --wrong-greeting       greet in lower case\n"
     "  --unplug-after N       after N frames close the terminal and remove the link, as a pulled cable\n"
@@ -52,6 +54,7 @@ constexpr double kPeltierTau = 30.0;       // s
 constexpr double kHeaterTau = 60.0;        // s
 constexpr double kSeebeck = 1.25;          // mV per °C
 constexpr int kManualMode = 5;
+constexpr int kBabbleLines = 150;
 
 // Three decimals and a "." whatever the C library's locale.
 std::string fixed3(double value)
@@ -65,7 +68,7 @@ struct Options {
     const char *frames = nullptr;
     double speed = 1;
     unsigned seed = 1;
-    long loseFirstLine = 0, garbage = 0, cutFrame = 0, silentAfter = -1, unplugAfter = -1;
+    long loseFirstLine = 0, garbage = 0, cutFrame = 0, cutLine = 0, babble = 0, silentAfter = -1, unplugAfter = -1;
     double replugAfter = -1;
     bool wrongGreeting = false;
 };
@@ -150,6 +153,11 @@ private:
         const double values[] = {kSeebeck * mDt + noise(0.02), moduleCurrent() + noise(0.001), t0 + mDt, t0, mDt,
                                  mLastUpdate};
         std::string text;
+        if (mFrames == mOptions.babble) {
+            for (int line = 1; line <= kBabbleLines; ++line)
+                text += "babble " + std::to_string(line) + "\r\n";
+            return text;
+        }
         if (mFrames == mOptions.garbage)
             text += "#?%\r\nERR 17\r\n\r\n";
         if (mFrames != mOptions.loseFirstLine)
@@ -158,7 +166,11 @@ private:
         for (double v : values) {
             if (mFrames == mOptions.cutFrame && lines == 3)
                 return text;
-            text += fixed3(v) + "\r\n";
+            const std::string value = fixed3(v);
+            // Cut after the point: the rest of the line never comes.
+            if (mFrames == mOptions.cutLine && lines == 3)
+                return text + value.substr(0, value.find('.') + 1);
+            text += value + "\r\n";
             ++lines;
         }
         text += std::to_string(mManual ? kManualMode : mThermo) + "\r\nEnd\r\n";
@@ -215,6 +227,12 @@ bool parse(int argc, char *argv[], Options &options)
                 return false;
         } else if (arg == "--cut-frame" && hasValue) {
             if (!count(options.cutFrame))
+                return false;
+        } else if (arg == "--cut-line" && hasValue) {
+            if (!count(options.cutLine))
+                return false;
+        } else if (arg == "--babble" && hasValue) {
+            if (!count(options.babble))
                 return false;
         } else if (arg == "--silent-after" && hasValue) {
             if (!count(options.silentAfter))
