@@ -35,6 +35,21 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text)
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
 }
 
+void QtDialogs::showNotice(QWidget *parent, const QString &text)
+{
+    std::erase_if(mOpenNotices, [](const QPointer<QMessageBox> &box) { return box.isNull(); });
+    for (const QPointer<QMessageBox> &box : mOpenNotices) {
+        if (box->text() == text)
+            return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), text,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to the window, without an event loop of its own.
+    box->open();
+    mOpenNotices.emplace_back(box);
+}
+
 bool QtDialogs::choosePrinter(QWidget *parent, QPrinter &printer)
 {
     QPrintDialog dialog(&printer, parent);

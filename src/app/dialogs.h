@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
+#include <vector>
+
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -17,6 +21,9 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // A message that does not wait for its OK: it returns at once, so the acquisition tick that
+    // raises it goes on. The same text is not shown a second time while it is still open.
+    virtual void showNotice(QWidget *parent, const QString &text) = 0;
     // Lets the user choose the printer for one page; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };
@@ -28,7 +35,11 @@ public:
     QString saveFileName(QWidget *parent, const QString &initialDir) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;
+    void showNotice(QWidget *parent, const QString &text) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;
+
+private:
+    std::vector<QPointer<QMessageBox>> mOpenNotices;
 };
 
 } // namespace thermex::app

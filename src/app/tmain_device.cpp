@@ -70,7 +70,7 @@ void TMAIN::TimerTimer()
     if (!CONNECTED) {
         // Set first: ticks arriving while the message is open return at once.
         NOTCONNECTED = true;
-        mDialogs.showMessage(this, QStringLiteral("Cannot connect to USB"));
+        mDialogs.showNotice(this, QStringLiteral("Cannot connect to USB"));
         TELLREFUSAL();
     }
     if (device::LOST) {
@@ -95,6 +95,9 @@ device::CycleStep TMAIN::READUSB()
         break;
     case device::CycleStep::ApparatusSilent:
         APPARATUSLOST(QStringLiteral("The apparatus does not answer"));
+        break;
+    case device::CycleStep::NoFrames:
+        APPARATUSLOST(QStringLiteral("The apparatus sends no readable frames"));
         break;
     case device::CycleStep::PortLost:
         APPARATUSLOST(QStringLiteral("The connection to the apparatus was lost"));
@@ -125,7 +128,6 @@ void TMAIN::APPENDSAMPLE()
 
 void TMAIN::APPARATUSLOST(const QString &what)
 {
-    // Everything is in place before the message, whose event loop keeps the ticks coming.
     device::LOSEAPPARATUS(*mLink);
     mNextSearch = mLink->now() + kSearchAgainEvery;
     SHOWSTATUSTEXTS(device::statusTextsWithoutValues());
@@ -146,7 +148,7 @@ void TMAIN::APPARATUSLOST(const QString &what)
     if (wasRunning)
         message += QStringLiteral(" The run was stopped; its samples are kept and can be saved.");
     message += QStringLiteral(" The program looks for the apparatus and connects again by itself.");
-    mDialogs.showMessage(this, message);
+    mDialogs.showNotice(this, message);
 }
 
 void TMAIN::SEARCHAGAINSTEP()
@@ -178,10 +180,16 @@ void TMAIN::TELLREFUSAL()
 {
     const QString port = mLink->takePermissionRefusal();
     if (!port.isEmpty())
-        mDialogs.showMessage(this, QStringLiteral("Permission to open %1 was refused. On Linux the user must be in "
+        mDialogs.showNotice(this, QStringLiteral("Permission to open %1 was refused. On Linux the user must be in "
                                                   "the \"dialout\" group (sudo usermod -aG dialout $USER, then log "
                                                   "in again).")
                                        .arg(port));
+}
+
+bool TMAIN::READYFORRUN()
+{
+    // The save question's event loop keeps the ticks coming: the apparatus may be gone by the answer.
+    return !REFUSEDWHILELOST() && SAVEQUESTION([this] { return !REFUSEDWHILELOST(); });
 }
 
 bool TMAIN::REFUSEDWHILELOST()
@@ -233,7 +241,7 @@ void TMAIN::PEmodeClick()
         PELTIERRUNNING = false;
         return;
     }
-    if (REFUSEDWHILELOST() || !SAVEQUESTION())
+    if (!READYFORRUN())
         return;
     PEmode->setText(kPeltierOn);
     PE_SBmode->setText(QStringLiteral("Peltier"));
@@ -245,7 +253,7 @@ void TMAIN::PEmodeClick()
     data::DATANUM = 0;
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
-    RUNNING = true;
+    device::STARTRUN();
     data::PELTIERM = true;
 }
 
@@ -261,7 +269,7 @@ void TMAIN::SBmodeClick()
             SAVEREQUEST = true;
         return;
     }
-    if (REFUSEDWHILELOST() || !SAVEQUESTION())
+    if (!READYFORRUN())
         return;
     mDisplay->CLEARLINES();
     SBmode->setText(kSeebeckOn);
@@ -273,7 +281,7 @@ void TMAIN::SBmodeClick()
     data::DATANUM = 0;
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
-    RUNNING = true;
+    device::STARTRUN();
 }
 
 void TMAIN::PE_SBmodeClick()

@@ -53,10 +53,10 @@ void TMAIN::JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest)
         const QString kept = QStringLiteral("The log is full. The window keeps the first %1 samples and the newest one")
                                  .arg(data::DATASIZE - 2);
         if (mJournal.writing())
-            mDialogs.showMessage(this, kept + QStringLiteral("; the run journal %1 keeps every sample, and Save writes them all.")
+            mDialogs.showNotice(this, kept + QStringLiteral("; the run journal %1 keeps every sample, and Save writes them all.")
                                                   .arg(shown(mJournal.file())));
         else
-            mDialogs.showMessage(this, kept + QStringLiteral("; the samples in between are not kept, as the run journal cannot be written."));
+            mDialogs.showNotice(this, kept + QStringLiteral("; the samples in between are not kept, as the run journal cannot be written."));
     }
 }
 
@@ -67,7 +67,7 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
     if (std::filesystem::exists(file, status)) {
         std::string error;
         if (!files::setJournalAside(file, error)) {
-            mDialogs.showMessage(this, QStringLiteral("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), "
+            mDialogs.showNotice(this, QStringLiteral("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), "
                                                       "so this run has no journal. Its samples stay in the window; save them when it ends.")
                                            .arg(shown(file), QString::fromStdString(error)));
             return;
@@ -79,7 +79,7 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
 
 void TMAIN::TELLJOURNALFAILED()
 {
-    mDialogs.showMessage(this, QStringLiteral("The run journal %1 cannot be written: %2. The run goes on and its samples stay "
+    mDialogs.showNotice(this, QStringLiteral("The run journal %1 cannot be written: %2. The run goes on and its samples stay "
                                               "in the window; save them when it ends.")
                                    .arg(shown(mJournal.file()), QString::fromStdString(mJournal.error())));
 }

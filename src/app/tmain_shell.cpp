@@ -98,15 +98,19 @@ bool TMAIN::CLOSEP()
     return true;
 }
 
-bool TMAIN::SAVEQUESTION()
+bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
 {
-    // The run stays unsaved, and the action that asked does not replace it.
+    bool discard = false;
     if (SAVEREQUEST) {
-        if (!mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
-            JOURNALDISCARDED();
-        else if (SAVEP() == SaveOutcome::Failed)
+        discard = !mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion);
+        // The run stays unsaved, and the action that asked does not replace it.
+        if (!discard && SAVEP() == SaveOutcome::Failed)
             return false;
     }
+    if (stillPossible && !stillPossible())
+        return false;
+    if (discard)
+        JOURNALDISCARDED();
     SAVEREQUEST = false;
     return true;
 }

@@ -52,8 +52,10 @@ public:
 
     // Shutdown and saving. CLOSEP answers false when it refused to end the process.
     bool CLOSEP();
-    // Answers false when the save it was asked for failed: the caller must not replace the log.
-    bool SAVEQUESTION();
+    // Answers false when the save it was asked for failed, or when the action that asked can no
+    // longer be done once the user has answered (stillPossible, which tells the user why): the
+    // caller must not replace the log, and a No then discards nothing.
+    bool SAVEQUESTION(const std::function<bool()> &stillPossible = {});
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
     void SaveClick();
@@ -148,6 +150,8 @@ private:
     void TELLREFUSAL();
     // A run cannot start while the apparatus is lost: the user is told why.
     bool REFUSEDWHILELOST();
+    // Before a run starts: the apparatus is there, and the unsaved run was saved or given up.
+    bool READYFORRUN();
     void SHOWSTATUSTEXTS(const device::StatusTexts &texts);
     QString JOURNALFILENAME() const;
     void STARTJOURNAL(const data::DATA_T &firstSample);

@@ -4,7 +4,7 @@
 
 namespace thermex::device {
 
-bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, LOST, SAMPLETAKEN, SKIPPED;
+bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, LOST, SAMPLETAKEN, REQUESTINRUN, SKIPPED;
 int32_t MODE, TIMEPOINTER;
 FrameReader FRAMEREADER;
 
@@ -13,15 +13,15 @@ namespace {
 void restartCycle()
 {
     TIMEPOINTER = 0;
-    SAMPLETAKEN = SKIPPED = false;
+    SAMPLETAKEN = REQUESTINRUN = SKIPPED = false;
     FRAMEREADER.clear();
 }
 
 CycleStep readPhase(Link &link, Instant now)
 {
     const std::string bytes = link.readArrived();
-    // No frame is on its way after a skipped one: its lines went with the skip.
-    if (SKIPPED && bytes.empty() && !FRAMEREADER.holdsInput()) {
+    // After a skipped frame, a tick that brings nothing ends the read: part of a line is no frame.
+    if (SKIPPED && bytes.empty() && !FRAMEREADER.holdsCompleteLine()) {
         SKIPPED = false;
         return CycleStep::NothingQueued;
     }
@@ -35,6 +35,8 @@ CycleStep readPhase(Link &link, Instant now)
         return CycleStep::FrameNotTaken;
     case FrameOutcome::Silent:
         return CycleStep::ApparatusSilent;
+    case FrameOutcome::Unreadable:
+        return CycleStep::NoFrames;
     case FrameOutcome::Taken:
         break;
     }
@@ -42,7 +44,7 @@ CycleStep readPhase(Link &link, Instant now)
     data::CURDATA = FRAMEREADER.sample();
     MODE = FRAMEREADER.mode();
     APPLYMODE(data::CURDATA, MODE);
-    SAMPLETAKEN = true;
+    SAMPLETAKEN = REQUESTINRUN;
     return CycleStep::FrameTaken;
 }
 
@@ -54,6 +56,12 @@ void RESETACQUISITIONSTATE()
     MANUALB = true;
     MODE = 0;
     restartCycle();
+}
+
+void STARTRUN()
+{
+    RUNNING = true;
+    SAMPLETAKEN = REQUESTINRUN = false;
 }
 
 void APPLYMODE(data::DATA_T &sample, int32_t mode)
@@ -75,6 +83,7 @@ CycleStep READUSB(Link &link, bool analysisOnly)
     case 0:
         link.SENDUSB(QStringLiteral("GETDATA"));
         FRAMEREADER.expect(link.now());
+        REQUESTINRUN = RUNNING;
         step = CycleStep::Requested;
         break;
     case 1:

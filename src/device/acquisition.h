@@ -21,12 +21,17 @@ extern bool PELTIERRUNNING; // a Peltier run is in progress
 extern int32_t MODE;        // operating-mode number of the latest frame
 extern int32_t TIMEPOINTER; // phase of the cycle: 0 request, 1 read, 2 and 3 idle
 extern bool LOST;           // the apparatus was connected and is gone: it is being searched for again
-extern bool SAMPLETAKEN;    // CURDATA holds a frame taken since the last sample stored
+extern bool SAMPLETAKEN;    // CURDATA holds a frame of the run, taken since the last sample stored
+extern bool REQUESTINRUN;   // the request awaiting its answer went out during the run
 extern bool SKIPPED;        // the last read skipped a frame, so the phase stayed at reading
 extern FrameReader FRAMEREADER;
 
 // Start-up values of everything above.
 void RESETACQUISITIONSTATE();
+
+// A run begins, its start command sent: its samples come from frames requested from now on, as
+// one taken earlier was measured in the apparatus's previous mode.
+void STARTRUN();
 
 enum class CycleStep {
     Idle,
@@ -35,7 +40,8 @@ enum class CycleStep {
     FrameTaken,      // CURDATA and MODE hold the new frame, the mode already applied
     FrameNotTaken,   // a frame was skipped; the phase stays at reading
     NothingQueued,   // reading again after a skip found nothing; the phase moves on
-    ApparatusSilent, // no answer within the silence deadline, or no "End" within the resync bound
+    ApparatusSilent, // no byte within the silence deadline while an answer was awaited
+    NoFrames,        // bytes come, but no frame has been taken within the silence deadline
     PortLost,        // the port reported an error or a hang-up
 };
 

@@ -118,9 +118,12 @@ void LineFramer::clear()
 
 void FrameReader::expect(Instant now)
 {
+    mLines.dropPartialLine();
     mStage = Stage::FirstLine;
     mLastActivity = now;
     mLinesTaken = 0;
+    if (!mAwaitedSince)
+        mAwaitedSince = now;
 }
 
 void FrameReader::clear()
@@ -128,6 +131,7 @@ void FrameReader::clear()
     mLines.clear();
     mStage = Stage::Idle;
     mLinesTaken = 0;
+    mAwaitedSince.reset();
 }
 
 FrameRead FrameReader::feed(std::string_view bytes, Instant now)
@@ -140,24 +144,38 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
     if (mStage == Stage::Idle)
         return read;
     while (std::optional<std::string> line = mLines.nextLine()) {
-        if (const std::optional<FrameOutcome> done = take(line, read)) {
-            read.outcome = *done;
-            return read;
-        }
+        if (const std::optional<FrameOutcome> done = take(line, read))
+            return finish(*done, read, now, !bytes.empty());
     }
     // Time-outs, once the lines that arrived are used up.
     if (mStage == Stage::Values) {
         while (now - mLastActivity >= kNextLineIdle) {
             mLastActivity += kNextLineIdle;
-            if (const std::optional<FrameOutcome> done = take(std::nullopt, read)) {
-                read.outcome = *done;
-                return read;
-            }
+            // What came of the missing line is no part of the next one.
+            mLines.dropPartialLine();
+            if (const std::optional<FrameOutcome> done = take(std::nullopt, read))
+                return finish(*done, read, now, !bytes.empty());
         }
     } else if (now - mLastActivity >= kSilence) {
-        mStage = Stage::Idle;
-        read.outcome = FrameOutcome::Silent;
+        return finish(FrameOutcome::Silent, read, now, false);
     }
+    return finish(FrameOutcome::Pending, read, now, !bytes.empty());
+}
+
+FrameRead &FrameReader::finish(FrameOutcome outcome, FrameRead &read, Instant now, bool bytesCame)
+{
+    if (outcome == FrameOutcome::Taken) {
+        mAwaitedSince.reset();
+    } else if (outcome == FrameOutcome::Silent) {
+        mStage = Stage::Idle;
+    } else if (bytesCame && (outcome == FrameOutcome::Skipped || mStage == Stage::Resync) && mAwaitedSince &&
+               now - *mAwaitedSince >= kSilence) {
+        // Lines keep coming, frames do not. (A frame cut short is taken once its lines time out; an
+        // apparatus that stops sending falls silent.)
+        mStage = Stage::Idle;
+        outcome = FrameOutcome::Unreadable;
+    }
+    read.outcome = outcome;
     return read;
 }
 
@@ -196,8 +214,8 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
             return FrameOutcome::Skipped;
         }
         if (++mLinesTaken >= kResyncLineLimit) {
-            mStage = Stage::Idle;
-            return FrameOutcome::Silent;
+            mStage = Stage::FirstLine;
+            return FrameOutcome::Skipped;
         }
         break;
     }

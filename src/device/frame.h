@@ -37,6 +37,9 @@ public:
     std::optional<std::string> nextLine();
     // Part of a line has arrived, or a complete line waits to be taken.
     bool holdsInput() const { return !mPartial.empty() || !mLines.empty(); }
+    bool holdsCompleteLine() const { return !mLines.empty(); }
+    // A line that stopped coming is not continued by whatever arrives next.
+    void dropPartialLine() { mPartial.clear(); }
     void clear();
 
 private:
@@ -46,17 +49,21 @@ private:
 
 // A value line that did not come within this idle time counts as missing and stores 0.
 inline constexpr Milliseconds kNextLineIdle{500};
-// An apparatus that sends nothing for this long while its answer is awaited has fallen silent.
+// An apparatus that sends nothing for this long while its answer is awaited has fallen silent; one
+// that sends bytes but no frame for this long since its answer was first awaited is lost as well.
 inline constexpr Milliseconds kSilence{3000};
 // Resynchronising gives up after this many lines without an "End" (a port that keeps sending
-// something else).
+// something else): that frame is not taken.
 inline constexpr int kResyncLineLimit = 100;
 
 enum class FrameOutcome {
-    Pending, // the frame is not complete yet: feed the reader again later
-    Taken,   // sample() and mode() hold the frame; missing or unreadable values are 0
-    Skipped, // the first line was not "Data": lines up to the next "End" were skipped
-    Silent,  // nothing came for kSilence, or no "End" within the resync bound
+    Pending,    // the frame is not complete yet: feed the reader again later
+    Taken,      // sample() and mode() hold the frame; missing or unreadable values are 0
+    Skipped,    // the first line was not "Data": lines up to the next "End", or kResyncLineLimit
+                // lines, were skipped
+    Silent,     // nothing came for kSilence while an answer was awaited
+    Unreadable, // bytes keep coming, but no frame was taken for kSilence since an answer was first
+                // awaited
 };
 
 struct FrameRead {
@@ -70,11 +77,12 @@ struct FrameRead {
 // that time.
 class FrameReader {
 public:
-    // A request was sent: its answer is awaited from now.
+    // A request was sent: its answer is awaited from now. Part of a line held from before cannot
+    // begin the answer and is dropped.
     void expect(Instant now);
     FrameRead feed(std::string_view bytes, Instant now);
-    // Bytes are held that belong to no finished frame.
-    bool holdsInput() const { return mLines.holdsInput(); }
+    // A whole line is held that the reader has not looked at yet.
+    bool holdsCompleteLine() const { return mLines.holdsCompleteLine(); }
     const data::DATA_T &sample() const { return mSample; }
     int32_t mode() const { return mMode; }
     void clear();
@@ -83,10 +91,13 @@ private:
     enum class Stage { Idle, FirstLine, Values, Resync };
     // One line of the frame, or nothing for a value line that timed out.
     std::optional<FrameOutcome> take(const std::optional<std::string> &line, FrameRead &read);
+    // The outcome of one feed, with the deadline on frames that never come whole.
+    FrameRead &finish(FrameOutcome outcome, FrameRead &read, Instant now, bool bytesCame);
 
     LineFramer mLines;
     Stage mStage = Stage::Idle;
     Instant mLastActivity{};
+    std::optional<Instant> mAwaitedSince; // the oldest request not answered by a frame taken
     int mLinesTaken = 0; // of the values, or of the lines skipped
     data::DATA_T mIncoming{}, mSample{};
     int32_t mIncomingMode = 0, mMode = 0;

@@ -176,6 +176,7 @@ TEST_F(JournalTest, EveryRunSampleIsOnDiskAsItArrivesAndASaveRemovesTheJournal)
     EXPECT_EQ(contentOf(folder.filePath("run.txt")), files::formatMeasurement(false, sent));
     EXPECT_FALSE(QFile::exists(journalName()));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.notices.isEmpty()) << dialogs.notices.join('\n').toStdString();
 }
 
 TEST_F(JournalTest, OnlyASaveOrANoRemovesTheJournal)
@@ -195,7 +196,8 @@ TEST_F(JournalTest, OnlyASaveOrANoRemovesTheJournal)
         startProgram();
         const std::vector<data::DATA_T> first = seebeckRun(1, 2);
         dialogs.yesNoAnswers = {c.answer};
-        dialogs.saveNames = {c.saveName.isEmpty() ? QString() : folder.filePath(c.saveName)};
+        if (c.answer)
+            dialogs.saveNames = {c.saveName.isEmpty() ? QString() : folder.filePath(c.saveName)};
         // The click of a new run asks the save question first; its journal starts with its first sample.
         const std::vector<data::DATA_T> second = seebeckRun(7, 8);
         EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, second));
@@ -209,6 +211,7 @@ TEST_F(JournalTest, OnlyASaveOrANoRemovesTheJournal)
             QFile::remove(folder.filePath(aside[0]));
         }
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+        EXPECT_TRUE(dialogs.notices.isEmpty()) << dialogs.notices.join('\n').toStdString();
         QFile::remove(journalName());
     }
 }
@@ -298,10 +301,10 @@ TEST_F(JournalTest, FullLogIsToldOnceAndSaveWritesEverySampleTheJournalKept)
     tick(4 * 4 + 3);
     EXPECT_EQ(data::DATANUM, data::DATASIZE - 1);
     EXPECT_DOUBLE_EQ(data::DATA_LIST[data::DATANUM].TIME, 5);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("The log is full. The window keeps the first 9998 samples and the newest one; "
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].startsWith("The log is full. The window keeps the first 9998 samples and the newest one; "
                                                "the run journal "))
-        << dialogs.messages[0].toStdString();
+        << dialogs.notices[0].toStdString();
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, sent));
 
     QTest::mouseClick(window->SBmode, Qt::LeftButton);
@@ -332,13 +335,13 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
         tick(4 * 5 + 3);
         EXPECT_EQ(data::DATANUM, 6);
         EXPECT_TRUE(RUNNING);
-        ASSERT_EQ(dialogs.messages.size(), 1);
-        EXPECT_TRUE(dialogs.messages[0].startsWith("The run journal " + QDir::toNativeSeparators(lesson + "/") +
+        ASSERT_EQ(dialogs.notices.size(), 1);
+        EXPECT_TRUE(dialogs.notices[0].startsWith("The run journal " + QDir::toNativeSeparators(lesson + "/") +
                                                    "thermex-unsaved-run.txt cannot be written: "))
-            << dialogs.messages[0].toStdString();
+            << dialogs.notices[0].toStdString();
         QTest::mouseClick(window->SBmode, Qt::LeftButton);
         EXPECT_TRUE(SAVEREQUEST);
-        dialogs.messages.clear();
+        dialogs.notices.clear();
     }
 }
 
@@ -348,8 +351,8 @@ TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJourna
     tick(1 + 12); // a request that no frame answers, then 3 s of silence
     EXPECT_FALSE(RUNNING);
     EXPECT_EQ(window->SBmode->text(), "Seeback off");
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("The apparatus does not answer")) << dialogs.messages[0].toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus does not answer")) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(SAVEREQUEST);
     EXPECT_EQ(data::DATANUM, 3);
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, sent));

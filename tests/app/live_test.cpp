@@ -186,10 +186,10 @@ TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
     TMAIN &w = window(false);
     EXPECT_FALSE(CONNECTED);
     tick();
-    EXPECT_EQ(dialogs.messages, QStringList{"Cannot connect to USB"});
+    EXPECT_EQ(dialogs.notices, QStringList{"Cannot connect to USB"});
     EXPECT_FALSE(connecting.isVisible());
     tick(8);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.notices.size(), 1);
     // Still under manual control: the experiment buttons do nothing.
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(RUNNING);
@@ -205,7 +205,7 @@ TEST_F(LiveTest, APortRefusedForLackOfPermissionIsToldOnceWithTheHint)
     link = std::make_unique<device::Link>(s);
     window(false);
     tick(8);
-    EXPECT_EQ(dialogs.messages,
+    EXPECT_EQ(dialogs.notices,
               (QStringList{"Cannot connect to USB",
                            "Permission to open /dev/ttyACM0 was refused. On Linux the user must be in the \"dialout\" "
                            "group (sudo usermod -aG dialout $USER, then log in again)."}));
@@ -289,6 +289,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         EXPECT_EQ(loggedTimes(), c.stored);
         EXPECT_TRUE(RUNNING);
         EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_TRUE(dialogs.notices.isEmpty());
         EXPECT_LT(longestTurnMs, kHangMs);
         closeWindow();
     }
@@ -319,15 +320,14 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_TRUE(SAVEREQUEST);
     EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0], "The apparatus does not answer on port0. The run was stopped; its samples are kept "
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_EQ(dialogs.notices[0], "The apparatus does not answer on port0. The run was stopped; its samples are kept "
                                    "and can be saved. The program looks for the apparatus and connects again by itself.");
     EXPECT_TRUE(connecting.isVisible());
     EXPECT_EQ(w.TimeText->text(), "Time=");
     EXPECT_EQ(w.CurrentText->text(), "Current=");
 
     // A run cannot start meanwhile; the unsaved run is not touched.
-    dialogs.messages.clear();
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(RUNNING);
     EXPECT_EQ(w.SBmode->text(), "Seebeck off");
@@ -346,7 +346,8 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_TRUE(port->scriptDone());
     EXPECT_FALSE(connecting.isVisible());
     EXPECT_EQ(w.manual->text(), "Remote");
-    EXPECT_EQ(dialogs.messages.size(), 1) << "nothing more to tell";
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.notices.size(), 1) << "nothing more to tell";
 
     // Its clock restarted with the reset: the new run holds only what it measured.
     dialogs.yesNoAnswers = {false};
@@ -629,8 +630,8 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     QFile::remove(portName);
     tick();
     EXPECT_FALSE(RUNNING) << "noticed at the next tick";
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("The connection to the apparatus was lost on " + portName));
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].startsWith("The connection to the apparatus was lost on " + portName));
     EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
 
     plugged = apparatus();
@@ -642,16 +643,16 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     EXPECT_EQ(std::vector<std::string>(afterReplug.begin(), afterReplug.begin() + 5),
               (std::vector<std::string>{"RESET", "SETTEMP 30", "MANUAL 0", "THERMO 0", "CURRENT 0"}));
 
-    // The apparatus's clock restarted with the reset: the new run holds its fresh samples only.
+    // The apparatus's clock restarted with the reset: the new run holds the frames requested after
+    // its start, whatever phase the cycle was in.
     dialogs.yesNoAnswers = {false};
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    tick(4 * 3 + 1);
-    const std::vector<double> times = loggedTimes();
-    ASSERT_EQ(times.size(), 3u);
-    EXPECT_LE(times.front(), 2);
-    EXPECT_EQ(times[1], times[0] + 1);
-    EXPECT_EQ(times[2], times[1] + 1);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    tick(4 * 4);
+    const std::vector<std::string> &received = plugged->received();
+    const auto runStart = std::find(received.begin(), received.end(), "THERMO 3");
+    const double requestedBefore = static_cast<double>(std::count(received.begin(), runStart, "GETDATA"));
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{requestedBefore + 1, requestedBefore + 2, requestedBefore + 3}));
+    EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_LT(longestTurnMs, kHangMs);
 }
 
@@ -697,7 +698,7 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
                 std::adjacent_find(secondRun.begin(), secondRun.end()) == secondRun.end())
         << "strictly rising";
     EXPECT_LT(secondRun.front(), firstRun.back()) << "the apparatus's clock restarted";
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_LT(longestTurnMs, kHangMs);
 
     EXPECT_EQ(simulatorCommands(sim, "THERMO 1"),

@@ -362,6 +362,7 @@ TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("run.txt")) << dialogs.messages[0].toStdString();
     EXPECT_FALSE(dialogs.asked.last().startsWith("open:")) << "the reload is abandoned";
+    dialogs.openNames.clear();
     EXPECT_TRUE(SAVEREQUEST);
     EXPECT_EQ(data::DATANUM, 2);
     EXPECT_FALSE(data::PELTIERM);

@@ -171,7 +171,7 @@ TEST(ReplyFrame, AFrameNotBeginningWithDataIsSkippedUpToEnd)
     EXPECT_EQ(garbage.skippedLines, (std::vector<std::string>{"a", "b", "c", "End"})) << "not the first";
     EXPECT_EQ(reader.sample().TIME, 4) << "the last frame taken stays";
     EXPECT_EQ(reader.mode(), 3);
-    EXPECT_TRUE(reader.holdsInput()) << "nothing read past End";
+    EXPECT_TRUE(reader.holdsCompleteLine()) << "nothing read past End";
 
     // A lost first line: the rest of the frame is skipped as well.
     FrameReader lost;
@@ -179,10 +179,45 @@ TEST(ReplyFrame, AFrameNotBeginningWithDataIsSkippedUpToEnd)
     const FrameRead read = lost.feed(frameText({"1.5", "0.25", "22.5", "20.1", "2.4", "12.0", "3", "End"}), kRequest);
     EXPECT_EQ(read.outcome, FrameOutcome::Skipped);
     EXPECT_EQ(read.skippedLines.size(), 7u);
-    EXPECT_FALSE(lost.holdsInput());
+    EXPECT_FALSE(lost.holdsCompleteLine());
 }
 
-TEST(ReplyFrame, SilenceAndEndlessGarbageEndTheRead)
+// What came of a damaged answer is gone by the next request: its frame is read whole.
+TEST(ReplyFrame, ADamagedAnswerCostsNothingOfTheNextFrame)
+{
+    std::string babble;
+    for (int i = 0; i <= kResyncLineLimit; ++i)
+        babble += "babble\r\n";
+    const struct {
+        const char *name;
+        std::string answer;
+        FrameOutcome outcome; // once its missing lines timed out
+    } cases[] = {
+        {"cut inside a value line", "Data\r\n1.5\r\n0.25\r\n22.", FrameOutcome::Taken},
+        {"cut inside its first line", "Da", FrameOutcome::Silent},
+        {"skipped, then part of a line", "Error\r\nEnd\r\nx", FrameOutcome::Skipped},
+        {"first line and a hundred more without End", babble, FrameOutcome::Skipped},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameReader reader;
+        reader.expect(kRequest);
+        FrameRead read = reader.feed(c.answer, kRequest + 10ms);
+        if (read.outcome == FrameOutcome::Pending)
+            read = reader.feed({}, kRequest + 10ms + 8 * kNextLineIdle - 1ms);
+        EXPECT_EQ(read.outcome, c.outcome);
+
+        const Instant next = kRequest + 5s;
+        reader.expect(next);
+        EXPECT_EQ(reader.feed(frameText({"Data", "1", "2", "3", "4", "5", "6", "3", "End"}), next + 10ms).outcome,
+                  FrameOutcome::Taken);
+        EXPECT_EQ(reader.sample().T1, 3);
+        EXPECT_EQ(reader.sample().TIME, 6);
+    }
+}
+
+// Only an apparatus that sends nothing, or nothing but lines that are no frame, for 3 s is lost.
+TEST(ReplyFrame, SilenceAndLinesThatAreNoFrameEndTheReadAfterThreeSeconds)
 {
     // Nothing for 3 s after the request, or after the last byte.
     FrameReader silent;
@@ -196,15 +231,32 @@ TEST(ReplyFrame, SilenceAndEndlessGarbageEndTheRead)
     EXPECT_EQ(stalled.feed({}, kRequest + 2s + kSilence - 1ms).outcome, FrameOutcome::Pending);
     EXPECT_EQ(stalled.feed({}, kRequest + 2s + kSilence).outcome, FrameOutcome::Silent);
 
-    // Endless lines without "End": bounded too.
+    // Lines without "End", one every 100 ms: no frame for 3 s since the request.
     FrameReader babbling;
     babbling.expect(kRequest);
-    std::string lines;
-    for (int i = 0; i < 1000; ++i)
-        lines += "garbage\r\n";
-    const FrameRead read = babbling.feed(lines, kRequest);
-    EXPECT_EQ(read.outcome, FrameOutcome::Silent);
-    EXPECT_EQ(read.skippedLines.size(), static_cast<std::size_t>(kResyncLineLimit));
+    FrameRead read;
+    Instant at = kRequest;
+    for (; at < kRequest + 10s && read.outcome == FrameOutcome::Pending; at += 100ms)
+        read = babbling.feed("babble\r\n", at);
+    EXPECT_EQ(read.outcome, FrameOutcome::Unreadable);
+    EXPECT_EQ(at - 100ms, kRequest + kSilence);
+
+    // Every answer skipped, one request every 1.25 s: the fourth is past the deadline of the first.
+    FrameReader skipping;
+    std::vector<FrameOutcome> outcomes;
+    for (int request = 0; request < 4; ++request) {
+        const Instant sent = kRequest + request * 1250ms;
+        skipping.expect(sent);
+        outcomes.push_back(skipping.feed("Error\r\nEnd\r\n", sent + 250ms).outcome);
+    }
+    EXPECT_EQ(outcomes, (std::vector<FrameOutcome>{FrameOutcome::Skipped, FrameOutcome::Skipped, FrameOutcome::Skipped,
+                                                   FrameOutcome::Unreadable}));
+    // A frame taken in between starts the deadline afresh.
+    skipping.expect(kRequest + 5s);
+    EXPECT_EQ(skipping.feed(frameText({"Data", "1", "2", "3", "4", "5", "6", "3", "End"}), kRequest + 5s).outcome,
+              FrameOutcome::Taken);
+    skipping.expect(kRequest + 6s);
+    EXPECT_EQ(skipping.feed("Error\r\nEnd\r\n", kRequest + 8s).outcome, FrameOutcome::Skipped);
 }
 
 } // namespace

@@ -17,14 +17,32 @@
 
 namespace thermex::test_support {
 
-// Answers queued by the test; every question asked is recorded.
+// Answers queued by the test; every question asked is recorded. An answer left unused fails the
+// test: the question it was meant for never came.
 class ScriptedDialogs : public app::Dialogs {
 public:
+    ~ScriptedDialogs() override
+    {
+        const auto unused = [](const char *kind, std::size_t left) {
+            if (left > 0)
+                ADD_FAILURE() << left << " " << kind << " answer(s) never asked for";
+        };
+        unused("folder", folders.size());
+        unused("open file", openNames.size());
+        unused("save file", saveNames.size());
+        unused("yes/no", yesNoAnswers.size());
+        unused("print", printAnswers.size());
+    }
+
     std::deque<QString> folders, openNames, saveNames;
     std::deque<bool> yesNoAnswers;
     std::deque<bool> printAnswers; // true: a printer was chosen; none left: cancelled
     QStringList asked;    // "kind: title or text | initial directory"
-    QStringList messages; // texts of plain messages
+    QStringList messages; // texts of plain messages, each waiting for its OK
+    QStringList notices;  // texts of messages that did not wait
+    // The real boxes on screen, with what they do to the event loop, for the yes/no questions and
+    // for the messages that do not wait.
+    bool realQuestions = false, realNotices = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -41,12 +59,18 @@ public:
         asked << QStringLiteral("save: %1").arg(initialDir);
         return take(saveNames);
     }
-    bool askYesNo(QWidget *, const QString &caption, const QString &question) override
+    bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override
     {
         asked << QStringLiteral("question: %1 | %2").arg(caption, question);
-        return take(yesNoAnswers);
+        return realQuestions ? mReal.askYesNo(parent, caption, question) : take(yesNoAnswers);
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
+    void showNotice(QWidget *parent, const QString &text) override
+    {
+        notices << text;
+        if (realNotices)
+            mReal.showNotice(parent, text);
+    }
     bool choosePrinter(QWidget *, QPrinter &) override
     {
         asked << QStringLiteral("print");
@@ -54,6 +78,7 @@ public:
     }
 
 private:
+    app::QtDialogs mReal;
     // No answer left: the user cancelled, or said no.
     template <typename Answer>
     static Answer take(std::deque<Answer> &answers)

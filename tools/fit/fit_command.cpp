@@ -172,6 +172,7 @@ public:
     QString saveFileName(QWidget *, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
+    void showNotice(QWidget *parent, const QString &text) override { showMessage(parent, text); }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 
