@@ -37,7 +37,8 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text)
 
 void QtDialogs::showNotice(QWidget *parent, const QString &text)
 {
-    std::erase_if(mOpenNotices, [](const QPointer<QMessageBox> &box) { return box.isNull(); });
+    // An answered box may wait for its deletion a while.
+    std::erase_if(mOpenNotices, [](const QPointer<QMessageBox> &box) { return box.isNull() || !box->isVisible(); });
     for (const QPointer<QMessageBox> &box : mOpenNotices) {
         if (box->text() == text)
             return;

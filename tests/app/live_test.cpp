@@ -8,8 +8,12 @@
 #include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +54,27 @@ std::vector<double> loggedTimes()
     for (int32_t i = 1; i <= data::DATANUM; ++i)
         times.push_back(data::DATA_LIST[i].TIME);
     return times;
+}
+
+// The texts of the message boxes on screen.
+QStringList messageBoxesOnScreen()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            texts << box->text();
+    }
+    texts.sort();
+    return texts;
+}
+
+// Clicks OK on every message box on screen.
+void answerMessageBoxes()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            box->button(QMessageBox::Ok)->click();
+    }
 }
 
 const std::deque<Exchange> kRemoteCommands{{"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}};
@@ -254,6 +279,9 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
 TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
 {
     const std::string whole = frame(sampleAt(3), 3);
+    std::string babble;
+    for (int line = 1; line <= 150; ++line)
+        babble += "babble " + std::to_string(line) + "\r\n";
     const struct {
         const char *name;
         std::string answer; // to the third request
@@ -264,6 +292,9 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         {"frame without its first line", whole.substr(6), "", {1, 2, 4, 5}},
         {"frame cut after three values", whole.substr(0, whole.find("22\r\n")), "", {1, 2, 4, 5}},
         {"frame split over two ticks", whole.substr(0, 20), whole.substr(20), {1, 2, 3, 4, 5}},
+        {"frame cut inside a line", whole.substr(0, whole.find("22.") + 3), "", {1, 2, 4, 5}},
+        {"skipped frame, then part of a line", "Error\r\nEnd\r\nx", "", {1, 2, 4, 5}},
+        {"babbling answer", babble, "", {1, 2, 4, 5}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +324,104 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         EXPECT_LT(longestTurnMs, kHangMs);
         closeWindow();
     }
+}
+
+// A frame taken before the run's start command was measured in the apparatus's previous mode.
+TEST_F(LiveTest, ARunStoresOnlyFramesRequestedAfterItsStart)
+{
+    const struct {
+        const char *name;
+        int ticksBefore; // from the request of frame 1 to the run's start
+    } cases[] = {{"started after frame 1 was read", 2}, {"started while frame 1 was awaited", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = connected();
+        answerNextRequest(sampleAt(1), 1);
+        tick(c.ticksBefore);
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        for (double time : {2, 3, 4})
+            answerNextRequest(sampleAt(time));
+        for (int i = 0; i < 20 && !port->scriptDone(); ++i)
+            tick();
+        EXPECT_TRUE(port->scriptDone());
+        EXPECT_EQ(loggedTimes(), (std::vector<double>{2, 3}));
+        closeWindow();
+    }
+}
+
+// A message raised by the acquisition tick is on screen while requests, samples and the search go on.
+TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
+{
+    dialogs.realNotices = true;
+    TCONNECTFORM connecting;
+    CONNECTFORM = &connecting;
+    TMAIN &w = connected();
+    w.show();
+    // Should a message hold the tick again, its box is answered after a while, so the test fails
+    // instead of hanging.
+    bool heldTheTick = false;
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&heldTheTick] {
+        heldTheTick = true;
+        answerMessageBoxes();
+    });
+    rescue.start(20000);
+
+    // The measurement folder is gone: the run journal cannot be written, told at the first sample.
+    QDir(SAVEDIRECTORY).removeRecursively();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    for (double time : {1, 2, 3, 4, 5})
+        answerNextRequest(sampleAt(time));
+    tick(4 + 1);
+    ASSERT_EQ(loggedTimes(), (std::vector<double>{1}));
+    const QStringList journalMessage = messageBoxesOnScreen();
+    ASSERT_EQ(journalMessage.size(), 1);
+    EXPECT_TRUE(journalMessage[0].startsWith("The run journal ")) << journalMessage[0].toStdString();
+    tick(4 * 3);
+    EXPECT_TRUE(port->scriptDone()) << "requests went on";
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4}));
+
+    // The apparatus falls silent: the run stops, a second message comes, and the search goes on
+    // under both until the apparatus is found again, nobody having answered.
+    port->expect("GETDATA");
+    tick(4 + 12);
+    EXPECT_FALSE(RUNNING);
+    ASSERT_TRUE(device::LOST);
+    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(messageBoxesOnScreen().size(), 2);
+    plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+    for (int i = 0; i < 12 && device::LOST; ++i)
+        tick();
+    EXPECT_FALSE(device::LOST);
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_FALSE(connecting.isVisible());
+    const QStringList stillOpen = messageBoxesOnScreen();
+    ASSERT_EQ(stillOpen.size(), 2);
+    EXPECT_TRUE(stillOpen[0].startsWith("The apparatus does not answer")) << stillOpen[0].toStdString();
+    EXPECT_EQ(stillOpen[1], journalMessage[0]);
+    answerMessageBoxes();
+    EXPECT_FALSE(heldTheTick);
+    EXPECT_LT(longestTurnMs, kHangMs);
+    CONNECTFORM = nullptr;
+}
+
+TEST(Notices, ReturnAtOnceAndAreNotStackedWhileOpen)
+{
+    QWidget parent;
+    parent.show();
+    app::QtDialogs dialogs;
+    dialogs.showNotice(&parent, QStringLiteral("A"));
+    dialogs.showNotice(&parent, QStringLiteral("A"));
+    dialogs.showNotice(&parent, QStringLiteral("B"));
+    EXPECT_EQ(messageBoxesOnScreen(), (QStringList{"A", "B"}));
+    answerMessageBoxes();
+    EXPECT_TRUE(messageBoxesOnScreen().isEmpty());
+    dialogs.showNotice(&parent, QStringLiteral("A"));
+    EXPECT_EQ(messageBoxesOnScreen(), QStringList{"A"});
+    answerMessageBoxes();
 }
 
 // The apparatus stops answering: the run stops after 3 s and the user is told once; no run can
@@ -520,6 +649,55 @@ TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_EQ(data::DATANUM, 2);
     EXPECT_TRUE(SAVEREQUEST);
+}
+
+// The save question before a run runs its own event loop, in which the ticks go on: the apparatus
+// may be lost by the time the user answers.
+TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
+{
+    const struct {
+        const char *name;
+        bool save;
+    } cases[] = {{"No", false}, {"Yes, and saved", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = afterARun();
+        dialogs.realQuestions = true;
+        if (c.save)
+            dialogs.saveNames = {folder.filePath("run.txt")};
+        port->expect("GETDATA"); // never answered
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!question)
+                return;
+            asked = question->text();
+            tick(1 + 12);
+            EXPECT_TRUE(device::LOST);
+            question->button(c.save ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        dialogs.realQuestions = false;
+        EXPECT_EQ(asked, "Measurement is not saved! Save?");
+        EXPECT_FALSE(RUNNING);
+        EXPECT_EQ(w.SBmode->text(), "Seeback off");
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        EXPECT_TRUE(dialogs.messages.last().startsWith("The apparatus is not connected, so a run cannot start."));
+        EXPECT_EQ(data::DATANUM, 2);
+        // A No gives nothing up for a run that does not start.
+        EXPECT_EQ(SAVEREQUEST, !c.save);
+        EXPECT_EQ(QFile::exists(folder.filePath("run.txt")), c.save);
+
+        // Found again: under remote control as at start-up, and no run was started behind the window.
+        plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+        for (int i = 0; i < 12 && device::LOST; ++i)
+            tick();
+        EXPECT_FALSE(device::LOST);
+        EXPECT_TRUE(port->scriptDone());
+        EXPECT_FALSE(RUNNING);
+        closeWindow();
+        QFile::remove(folder.filePath("run.txt"));
+    }
 }
 
 TEST_F(LiveRunTest, QuitIsRefusedDuringARunAndSendsResetOtherwise)

@@ -124,14 +124,13 @@ TEST(SerialLink, DrainEndsAfter2000BytesOrAfterItsSecond)
     }
 }
 
-TEST(SerialLink, NothingReachesAPortThatIsNotOpen)
+TEST(SerialLink, WithoutAnyPortTheSearchEndsAtOnce)
 {
     ScriptedLink none({});
     none.link->STARTUSB();
-    EXPECT_EQ(none.link->SEARCHSTEP(), Link::Search::NotFound) << "at once";
+    EXPECT_EQ(none.link->SEARCHSTEP(), Link::Search::NotFound);
     EXPECT_EQ(none.link->readArrived(), "");
     EXPECT_FALSE(none.link->portLost());
-    none.link->SENDUSB(QStringLiteral("RESET"));
     none.link->CLOSEUSB();
     EXPECT_FALSE(none.link->isOpen());
 }
@@ -291,6 +290,25 @@ TEST_F(PortSearch, FirstPortAbsentSecondSilentThirdAnswers)
 
     // The silent port was closed again: it can be opened.
     EXPECT_NE(openSerialPort(silent.path()).port, nullptr);
+}
+
+TEST_F(PortSearch, NothingReachesAPortOnceItIsClosed)
+{
+    PtyApparatus apparatus([](const std::string &command) {
+        return command == "RESET" ? kGreetingLine : std::string();
+    });
+    Link link(settings({apparatus.path()}));
+    link.STARTUSB();
+    ASSERT_EQ(search(link, {&apparatus}), Link::Search::Found);
+    link.SENDUSB(QStringLiteral("MANUAL 0"));
+    link.CLOSEUSB();
+    EXPECT_FALSE(link.isOpen());
+    link.SENDUSB(QStringLiteral("THERMO 3"));
+    apparatus.send("Data\r\n");
+    EXPECT_EQ(link.readArrived(), "");
+    EXPECT_FALSE(link.portLost());
+    apparatus.service();
+    EXPECT_EQ(apparatus.received(), (std::vector<std::string>{"RESET", "MANUAL 0"}));
 }
 
 TEST_F(PortSearch, APortThatVanishesIsLostAtOnce)
