@@ -301,6 +301,11 @@ TEST_F(PortSearch, NothingReachesAPortOnceItIsClosed)
     link.STARTUSB();
     ASSERT_EQ(search(link, {&apparatus}), Link::Search::Found);
     link.SENDUSB(QStringLiteral("MANUAL 0"));
+    // The terminal hands the bytes over asynchronously; closing would discard what it still holds.
+    for (int waited = 0; apparatus.received().size() < 2 && waited < 2000; ++waited) {
+        QThread::usleep(1000);
+        apparatus.service();
+    }
     link.CLOSEUSB();
     EXPECT_FALSE(link.isOpen());
     link.SENDUSB(QStringLiteral("THERMO 3"));
