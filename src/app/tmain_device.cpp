@@ -181,9 +181,9 @@ void TMAIN::TELLREFUSAL()
     const QString port = mLink->takePermissionRefusal();
     if (!port.isEmpty())
         mDialogs.showNotice(this, QStringLiteral("Permission to open %1 was refused. On Linux the user must be in "
-                                                  "the \"dialout\" group (sudo usermod -aG dialout $USER, then log "
-                                                  "in again).")
-                                       .arg(port));
+                                                 "the \"dialout\" group (sudo usermod -aG dialout $USER, then log "
+                                                 "in again).")
+                                      .arg(port));
 }
 
 bool TMAIN::READYFORRUN()

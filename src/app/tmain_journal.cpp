@@ -54,7 +54,7 @@ void TMAIN::JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest)
                                  .arg(data::DATASIZE - 2);
         if (mJournal.writing())
             mDialogs.showNotice(this, kept + QStringLiteral("; the run journal %1 keeps every sample, and Save writes them all.")
-                                                  .arg(shown(mJournal.file())));
+                                                 .arg(shown(mJournal.file())));
         else
             mDialogs.showNotice(this, kept + QStringLiteral("; the samples in between are not kept, as the run journal cannot be written."));
     }
@@ -68,8 +68,8 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
         std::string error;
         if (!files::setJournalAside(file, error)) {
             mDialogs.showNotice(this, QStringLiteral("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), "
-                                                      "so this run has no journal. Its samples stay in the window; save them when it ends.")
-                                           .arg(shown(file), QString::fromStdString(error)));
+                                                     "so this run has no journal. Its samples stay in the window; save them when it ends.")
+                                          .arg(shown(file), QString::fromStdString(error)));
             return;
         }
     }
@@ -80,8 +80,8 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
 void TMAIN::TELLJOURNALFAILED()
 {
     mDialogs.showNotice(this, QStringLiteral("The run journal %1 cannot be written: %2. The run goes on and its samples stay "
-                                              "in the window; save them when it ends.")
-                                   .arg(shown(mJournal.file()), QString::fromStdString(mJournal.error())));
+                                             "in the window; save them when it ends.")
+                                  .arg(shown(mJournal.file()), QString::fromStdString(mJournal.error())));
 }
 
 void TMAIN::JOURNALSAVED(const std::filesystem::path &savedFile)
