@@ -9,9 +9,14 @@
 #include "support/apparatus_number.h"
 #include "support/pty_apparatus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,8 +27,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace thermex;
 
@@ -183,6 +191,7 @@ bool turnUntil(const std::function<bool()> &condition, int timeoutMs)
 struct SimulatedApparatus {
     QProcess process;
     QString port;
+    QStringList log; // the commands received and the simulator's notes, without their times
     explicit SimulatedApparatus(const QStringList &options)
     {
         process.start(QStringLiteral(THERMEX_SIM), options);
@@ -194,9 +203,30 @@ struct SimulatedApparatus {
         process.terminate();
         process.waitForFinished(5000);
     }
+    // Takes in what the simulator wrote to standard error so far; answers the log's length.
+    qsizetype readLog()
+    {
+        mUnread += process.readAllStandardError();
+        for (qsizetype end; (end = mUnread.indexOf('\n')) >= 0; mUnread.remove(0, end + 1)) {
+            const QString line = QString::fromLocal8Bit(mUnread.left(end));
+            const qsizetype stamp = line.indexOf(QLatin1String("] "));
+            log.append(line.startsWith(QLatin1Char('[')) && stamp >= 0 ? line.mid(stamp + 2) : line);
+        }
+        return log.size();
+    }
+    int received(const QString &command, qsizetype from = 0, qsizetype to = -1)
+    {
+        readLog();
+        to = to < 0 ? log.size() : std::min(to, log.size());
+        from = std::clamp<qsizetype>(from, 0, to);
+        return static_cast<int>(std::count(log.cbegin() + from, log.cbegin() + to, command));
+    }
+
+private:
+    QByteArray mUnread;
 };
 
-enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, PulledCable, Replug };
+enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, CutLine, Babble, PulledCable, Replug };
 
 // Samples stored whose time does not rise above the one before: rows that were never measured.
 int repeatedTimes()
@@ -205,6 +235,56 @@ int repeatedTimes()
     for (int32_t i = 2; i <= data::DATANUM; ++i)
         repeated += data::DATA_LIST[i].TIME <= data::DATA_LIST[i - 1].TIME;
     return repeated;
+}
+
+// The apparatus times of the frames the simulator sent whole ("Data", six values, the mode, "End"),
+// as its --frames file has them, since its last reset: a reset starts its clock again.
+std::vector<double> wholeFramesSent(const QString &framesFile)
+{
+    std::vector<double> times;
+    QFile file(framesFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    while (!file.atEnd()) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        const qsizetype n = words.size();
+        bool number = false;
+        const double time = n >= 9 && words[n - 9] == "Data" && words[n - 1] == "End" ? words[n - 3].toDouble(&number) : 0;
+        if (!number)
+            continue;
+        if (!times.empty() && time < times.back())
+            times.clear();
+        times.push_back(time);
+    }
+    return times;
+}
+
+// Whole frames between the run's first and last stored samples that have no sample in the log.
+// Later ones may still be on their way; earlier ones came before the run.
+int lostWholeFrames(const std::vector<double> &sent)
+{
+    if (data::DATANUM < 1)
+        return 0;
+    const double first = data::DATA_LIST[1].TIME, last = data::DATA_LIST[data::DATANUM].TIME;
+    int lost = 0;
+    for (double time : sent) {
+        if (time < first || time > last)
+            continue;
+        bool stored = false;
+        for (int32_t i = 1; i <= data::DATANUM && !stored; ++i)
+            stored = std::abs(data::DATA_LIST[i].TIME - time) < 5e-4; // the frame has three decimals
+        lost += !stored;
+    }
+    return lost;
+}
+
+// A run that went wrong still tells its figures: the library drops the counters of a failed run.
+std::string withFigures(const std::string &what, const benchmark::State &state, double loopGapSeconds)
+{
+    QString text = QString::fromStdString(what) + QStringLiteral(": loop_gap_ms=") + QString::number(loopGapSeconds * 1e3);
+    for (const auto &[name, counter] : state.counters)
+        text += QStringLiteral(" %1=%2").arg(QString::fromStdString(name)).arg(counter.value);
+    return text.toStdString();
 }
 
 // A Seebeck run against the simulator; the fault comes with the third frame after the handshake.
@@ -216,6 +296,8 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
     case Fault::Garbage: options = {"--garbage", "3"}; break;
     case Fault::LostFirstLine: options = {"--lose-first-line", "3"}; break;
     case Fault::CutFrame: options = {"--cut-frame", "3"}; break;
+    case Fault::CutLine: options = {"--cut-line", "3"}; break;
+    case Fault::Babble: options = {"--babble", "3"}; break;
     case Fault::Replug: options = {"--unplug-after", "3", "--replug-after", "1"}; break;
     case Fault::None:
     case Fault::PulledCable: break;
@@ -223,7 +305,8 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
     for (auto _ : state) {
         QTemporaryDir portFolder;
         const QString portName = portFolder.filePath(QStringLiteral("ttyACM0"));
-        SimulatedApparatus sim(QStringList{"--link", portName} + options);
+        const QString framesFile = portFolder.filePath(QStringLiteral("frames"));
+        SimulatedApparatus sim(QStringList{"--link", portName, "--frames", framesFile} + options);
         if (sim.port.isEmpty()) {
             state.SkipWithError("thermex-sim did not start");
             break;
@@ -265,6 +348,12 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
         case Fault::CutFrame:
             done = turnUntil([] { return data::DATANUM >= 5; }, 60000) && device::RUNNING && dialogs.messages == 0;
             break;
+        case Fault::CutLine:
+        case Fault::Babble:
+            // Checked below as well: the frame after the damaged one is stored, none twice.
+            done = turnUntil([] { return data::DATANUM >= 5 || !device::RUNNING; }, 60000) && device::RUNNING &&
+                   dialogs.messages == 0;
+            break;
         case Fault::Silence:
             done = turnUntil([] { return !device::RUNNING; }, 60000);
             break;
@@ -283,12 +372,19 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
             done = turnUntil([] { return device::RUNNING && data::DATANUM >= 2; }, 60000);
             break;
         }
-        state.SetIterationTime(heartbeat.longestSeconds());
+        const double loopGap = heartbeat.longestSeconds();
+        state.SetIterationTime(loopGap);
+        const int repeated = repeatedTimes(), lost = lostWholeFrames(wholeFramesSent(framesFile));
         state.counters["samples"] = data::DATANUM;
-        state.counters["repeated_times"] = repeatedTimes();
+        state.counters["repeated_times"] = repeated;
         state.counters["longest_tick_ms"] = longestTick;
+        state.counters["getdata"] = sim.received(QStringLiteral("GETDATA"));
+        state.counters["stopped"] = !device::RUNNING;
+        state.counters["lost_frames"] = lost;
+        if (fault == Fault::CutLine || fault == Fault::Babble)
+            done = done && lost == 0 && repeated == 0;
         if (!done)
-            state.SkipWithError("the run did not go as the fault should let it");
+            state.SkipWithError(withFigures("the run did not go as the fault should let it", state, loopGap).c_str());
         window.reset();
     }
 }
@@ -298,10 +394,196 @@ BENCHMARK_CAPTURE(BM_LinkFault, garbage, Fault::Garbage)->UseManualTime()->Itera
 BENCHMARK_CAPTURE(BM_LinkFault, lost_first_line, Fault::LostFirstLine)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LinkFault, cut_frame, Fault::CutFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The third frame stops after the point of its fourth value; the rest of that line never comes.
+BENCHMARK_CAPTURE(BM_LinkFault, cut_line, Fault::CutLine)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The third answer is 150 lines of text and no "End".
+BENCHMARK_CAPTURE(BM_LinkFault, babble, Fault::Babble)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LinkFault, pulled_cable, Fault::PulledCable)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // The cable pulled, plugged in again a second later, found again and a new run started.
 BENCHMARK_CAPTURE(BM_LinkFault, pulled_and_replugged, Fault::Replug)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What reaches the apparatus while a message raised by the acquisition tick waits for its OK, with
+// the real message boxes and the window's own timer: the run journal cannot be written (its message
+// comes with the first sample), or the cable is pulled and plugged in again two seconds later (the
+// loss message). The box is answered after a fixed wait in real time; counted are the requests and
+// resets the simulator received meanwhile and whether the apparatus was found again by then.
+enum class Raised { JournalMessage, LossMessage };
+
+// Messages are the real boxes; a question is answered at once, as by a user who cancels.
+class RealMessages : public app::QtDialogs {
+public:
+    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString openFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    bool choosePrinter(QWidget *, QPrinter &) override { return false; }
+};
+
+QMessageBox *openMessageBox()
+{
+    if (auto *modal = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+        return modal;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+void clickOk(QMessageBox &box)
+{
+    QAbstractButton *ok = box.button(QMessageBox::Ok);
+    if (!ok)
+        ok = box.defaultButton();
+    if (!ok && !box.buttons().isEmpty())
+        ok = box.buttons().front();
+    if (ok)
+        ok->click();
+    else
+        box.done(QMessageBox::Ok);
+}
+
+void BM_MessageOpen(benchmark::State &state, Raised raised)
+{
+    const qint64 holdMs = raised == Raised::JournalMessage ? 10000 : 15000;
+    QStringList options;
+    if (raised == Raised::LossMessage)
+        options = {"--unplug-after", "3", "--replug-after", "2"};
+    for (auto _ : state) {
+        QTemporaryDir portFolder;
+        const QString portName = portFolder.filePath(QStringLiteral("ttyACM0"));
+        SimulatedApparatus sim(QStringList{"--link", portName} + options);
+        if (sim.port.isEmpty()) {
+            state.SkipWithError("thermex-sim did not start");
+            break;
+        }
+        device::LinkSettings settings;
+        settings.portNames = {portName};
+        device::Link link(settings);
+        RealMessages dialogs;
+        QTemporaryDir folder;
+        const QString measures = folder.filePath(QStringLiteral("measures"));
+        if (raised == Raised::JournalMessage) {
+            // The measurement folder is gone, and a file holds its name, so it cannot be made again.
+            QFile standIn(measures);
+            if (!standIn.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("the measurement folder's stand-in cannot be made");
+                break;
+            }
+        } else {
+            QDir().mkpath(measures);
+        }
+        std::unique_ptr<app::TMAIN> window;
+        QTimer::singleShot(0, [&] {
+            window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link);
+            window->show();
+            app::SAVEDIRECTORY = measures + "/";
+        });
+        if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
+            state.SkipWithError("the apparatus was not found");
+            break;
+        }
+        window->SBmodeClick();
+        if (!device::RUNNING) {
+            state.SkipWithError("the run did not start");
+            break;
+        }
+
+        // Where the box's time begins and ends in the simulator's log: a line the apparatus ignores,
+        // sent in order with the program's own commands; without a port, the log as read then.
+        enum class Stage { Waiting, Open, Answered } stage = Stage::Waiting;
+        struct Edge {
+            QString marker;
+            qsizetype at = -1;
+        } opened, answered;
+        // at: the first line after the edge.
+        auto mark = [&](Edge &edge, const QString &marker) {
+            edge.at = sim.readLog();
+            if (link.isOpen()) {
+                edge.marker = marker;
+                link.SENDUSB(marker);
+            }
+        };
+        auto resolve = [&](Edge &edge) {
+            if (edge.marker.isEmpty())
+                return true;
+            sim.readLog();
+            const qsizetype at = sim.log.indexOf(edge.marker, edge.at);
+            if (at < 0)
+                return false;
+            edge.at = at + 1;
+            edge.marker.clear();
+            return true;
+        };
+        QPointer<QMessageBox> box;
+        QString text;
+        QElapsedTimer openFor;
+        int samplesAtOpen = 0, samplesWhileOpen = 0, laterMessages = 0;
+        bool foundBeforeAnswer = false, closedByProgram = false;
+        QTimer watch;
+        watch.setInterval(20);
+        // Runs inside whatever event loop turns, the box's own included.
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            switch (stage) {
+            case Stage::Waiting:
+                box = openMessageBox();
+                if (!box)
+                    return;
+                openFor.start();
+                text = box->text();
+                samplesAtOpen = data::DATANUM;
+                mark(opened, QStringLiteral("MARK OPEN"));
+                stage = Stage::Open;
+                return;
+            case Stage::Open:
+                closedByProgram = !box || !box->isVisible();
+                if (!closedByProgram && openFor.elapsed() < holdMs)
+                    return;
+                foundBeforeAnswer = !device::LOST && link.isOpen();
+                samplesWhileOpen = data::DATANUM - samplesAtOpen;
+                mark(answered, QStringLiteral("MARK ANSWERED"));
+                stage = Stage::Answered;
+                if (!closedByProgram)
+                    clickOk(*box);
+                return;
+            case Stage::Answered:
+                // Any later message is answered at once, so that no box keeps the benchmark waiting.
+                if (QMessageBox *later = openMessageBox(); later && later != box) {
+                    ++laterMessages;
+                    clickOk(*later);
+                }
+                return;
+            }
+        });
+        watch.start();
+        const bool raisedMessage = turnUntil([&] { return stage == Stage::Answered; }, 60000 + holdMs);
+        const double secondsOpen = openFor.isValid() ? openFor.nsecsElapsed() / 1e9 : 0;
+        const bool marked = turnUntil([&] { return resolve(opened) && resolve(answered); }, 10000);
+        watch.stop();
+        state.SetIterationTime(secondsOpen);
+        state.SetLabel(text.left(40).toStdString());
+        state.counters["getdata_while_open"] = sim.received(QStringLiteral("GETDATA"), opened.at, answered.at);
+        state.counters["samples_while_open"] = samplesWhileOpen;
+        if (raised == Raised::LossMessage) {
+            state.counters["resets_while_open"] = sim.received(QStringLiteral("RESET"), opened.at, answered.at);
+            state.counters["found_before_answer"] = foundBeforeAnswer;
+        }
+        state.counters["closed_by_program"] = closedByProgram;
+        state.counters["later_messages"] = laterMessages;
+        if (!raisedMessage)
+            state.SkipWithError("no message was raised");
+        else if (!marked)
+            state.SkipWithError("the simulator did not log the marks");
+        window.reset();
+    }
+}
+// The journal's message kept open 10 s.
+BENCHMARK_CAPTURE(BM_MessageOpen, journal_unwritable, Raised::JournalMessage)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The loss message kept open 15 s; the apparatus is back after 2 s.
+BENCHMARK_CAPTURE(BM_MessageOpen, unplugged_and_replugged, Raised::LossMessage)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The start-up search: the window is created while the Connecting window should stay painted.

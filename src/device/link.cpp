@@ -112,14 +112,14 @@ void Link::STARTUSB()
 
 void Link::SEARCHAGAIN()
 {
+    learnIdentity();
     SearchState search;
     if (!mDevice.isEmpty())
         search.candidates << mDevice;
-    if (mUsbIdentity) {
-        for (const ListedPort &port : mSettings.listPorts()) {
-            if (port.usb == mUsbIdentity && !search.candidates.contains(port.name))
-                search.candidates << port.name;
-        }
+    // Its own port is tried while the others are listed.
+    if (mUsbIdentity && !mIdentityPending) {
+        startListing();
+        search.awaitingListing = true;
     }
     mSearch = std::move(search);
 }
@@ -128,10 +128,21 @@ Link::Search Link::SEARCHSTEP()
 {
     if (!mSearch)
         return isOpen() ? Search::Found : Search::NotFound;
+    if (mSearch->awaitingListing) {
+        if (const std::optional<std::vector<ListedPort>> ports = finishedListing()) {
+            mSearch->awaitingListing = false;
+            for (const ListedPort &port : *ports) {
+                if (port.usb == mUsbIdentity && !mSearch->candidates.contains(port.name))
+                    mSearch->candidates << port.name;
+            }
+        }
+    }
     const Instant now = mSettings.now();
     for (;;) {
         if (!mSearch->handshake) {
             if (!OPENNEXT(now)) {
+                if (mSearch->awaitingListing)
+                    return Search::Going;
                 mSearch.reset();
                 return Search::NotFound;
             }
@@ -218,9 +229,40 @@ void Link::connected(const QString &name)
 {
     mDevice = name;
     mUsbIdentity.reset();
-    for (const ListedPort &port : mSettings.listPorts()) {
-        if (port.name == name)
-            mUsbIdentity = port.usb;
+    mIdentityPending = true;
+    // A listing still being made for the search tells it as well; replacing it would wait for it.
+    if (!mListing.valid())
+        startListing();
+}
+
+void Link::startListing()
+{
+    if (mSettings.listInBackground) {
+        mListing = std::async(std::launch::async, mSettings.listPorts);
+        return;
+    }
+    std::promise<std::vector<ListedPort>> listed;
+    listed.set_value(mSettings.listPorts());
+    mListing = listed.get_future();
+}
+
+std::optional<std::vector<ListedPort>> Link::finishedListing()
+{
+    if (!mListing.valid() || mListing.wait_for(Milliseconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    return mListing.get();
+}
+
+void Link::learnIdentity()
+{
+    if (!mIdentityPending)
+        return;
+    if (const std::optional<std::vector<ListedPort>> ports = finishedListing()) {
+        mIdentityPending = false;
+        for (const ListedPort &port : *ports) {
+            if (port.name == mDevice)
+                mUsbIdentity = port.usb;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ struct LinkSettings {
     QStringList portNames = defaultPortNames();
     std::function<PortOpening(const QString &name)> openPort = openSerialPort;
     std::function<std::vector<ListedPort>()> listPorts = listSerialPorts;
+    // The system takes tens of milliseconds to list its ports: the list is made on a thread of its
+    // own while the ticks go on. Tests on a fake clock make it at once.
+    bool listInBackground = true;
     std::function<Instant()> now = Clock::now;
     Milliseconds settle{1000};       // after the switch to 115200 baud, before the drain
     Milliseconds drain{1000};        // input is discarded this long, or until 2000 bytes
@@ -112,6 +116,7 @@ private:
         QStringList candidates;
         qsizetype next = 0;
         std::optional<Handshake> handshake;
+        bool awaitingListing = false; // the ports reporting the apparatus's serial number come later
     };
     // Opens the next candidate and starts its handshake; false when none is left.
     bool OPENNEXT(Instant now);
@@ -120,11 +125,18 @@ private:
     // Discards what arrived during the drain, up to its byte limit; true once it is over.
     bool INITUSB(Handshake &handshake, Instant now);
     void connected(const QString &name);
+    void startListing();
+    // The ports listed, once the listing is complete; nothing before, or when none was started.
+    std::optional<std::vector<ListedPort>> finishedListing();
+    // Takes the USB identity of the connected port from the listing made at connection, once done.
+    void learnIdentity();
 
     LinkSettings mSettings;
     std::unique_ptr<QIODevice> SERIALHANDLER;
     QString mDevice;
     std::optional<UsbIdentity> mUsbIdentity;
+    bool mIdentityPending = false; // the listing that tells it is being made
+    std::future<std::vector<ListedPort>> mListing;
     std::optional<SearchState> mSearch;
     QString mRefusedPort;
     bool mRefusalTold = false;

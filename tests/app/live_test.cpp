@@ -114,6 +114,7 @@ protected:
             return std::unique_ptr<QIODevice>(port);
         };
         s.now = [this] { return now; };
+        s.listInBackground = false;
         s.settle = s.drain = s.greetingPause = 0ms;
         s.parameters = std::move(parameters);
         return s;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@ struct ScriptedLink {
             return std::unique_ptr<QIODevice>(std::exchange(plugged[name], nullptr));
         };
         settings.listPorts = [this] { return listed; };
+        settings.listInBackground = false;
         settings.now = [this] { return now; };
         settings.parameters = std::move(parameters);
         link = std::make_unique<Link>(settings);
@@ -174,6 +177,61 @@ TEST(SerialLink, SearchAgainFindsTheSerialNumberOnAnotherPort)
     plain.link->CLOSEUSB();
     plain.link->SEARCHAGAIN();
     EXPECT_EQ(plain.search(), Link::Search::NotFound) << "port0 was opened once and is gone";
+}
+
+// The system's list of ports takes tens of milliseconds: it is made on a thread of its own, and the
+// search goes on with the port it knows meanwhile.
+TEST(SerialLink, NoSearchStepWaitsForTheListOfPorts)
+{
+    const UsbIdentity apparatus{QStringLiteral("TX0042"), 0x2341, 0x0043};
+    std::map<QString, ScriptedPort *> plugged{{"port0", new ScriptedPort({{"RESET", kGreetingLine}})},
+                                              {"port1", new ScriptedPort({{"RESET", kGreetingLine}})}};
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> listings = 0;
+    Instant now{};
+    LinkSettings settings;
+    settings.portNames = {QStringLiteral("port0")};
+    settings.openPort = [&plugged](const QString &name) {
+        return std::unique_ptr<QIODevice>(std::exchange(plugged[name], nullptr));
+    };
+    // The first list, made at connection, comes at once; the one for the search waits to be released
+    // (or, should it hold the search step, for a while).
+    settings.listPorts = [&] {
+        if (listings++ == 1)
+            released.wait_for(std::chrono::seconds(10));
+        return std::vector<ListedPort>{{"port0", apparatus}, {"port1", apparatus}};
+    };
+    settings.now = [&now] { return now; };
+    settings.settle = settings.drain = settings.greetingPause = 0ms;
+    auto link = std::make_unique<Link>(settings);
+    link->STARTUSB();
+    ASSERT_EQ(link->SEARCHSTEP(), Link::Search::Found);
+    link->CLOSEUSB(); // port0 is gone for good
+
+    // Until the identity is known, a search tries port0 alone.
+    Link::Search search = Link::Search::NotFound;
+    for (int tries = 0; tries < 2000 && search == Link::Search::NotFound; ++tries) {
+        QThread::usleep(1000);
+        link->SEARCHAGAIN();
+        search = link->SEARCHSTEP();
+    }
+    ASSERT_EQ(search, Link::Search::Going);
+    for (int step = 0; step < 10; ++step) {
+        now += 50ms;
+        EXPECT_EQ(link->SEARCHSTEP(), Link::Search::Going);
+    }
+    EXPECT_NE(plugged["port1"], nullptr) << "not opened before it is listed";
+    release.set_value();
+    for (int tries = 0; tries < 2000 && search == Link::Search::Going; ++tries) {
+        QThread::usleep(1000);
+        search = link->SEARCHSTEP();
+    }
+    EXPECT_EQ(search, Link::Search::Found);
+    EXPECT_EQ(link->DEVICE(), "port1");
+    link.reset();
+    for (auto &[name, port] : plugged)
+        delete port;
 }
 
 TEST(SerialLink, APortRefusedForLackOfPermissionIsToldOnce)
