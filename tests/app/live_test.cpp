@@ -327,6 +327,27 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
     }
 }
 
+// An apparatus that answers, but never with a frame, is lost after 3 s as well, in words that fit.
+TEST_F(LiveTest, AnswersThatNeverMakeAFrameStopTheRunAfterThreeSeconds)
+{
+    TMAIN &w = connected();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    // Requests 1.25 s apart, each answer skipped: the fourth comes 3.75 s after the first.
+    for (int request = 0; request < 4; ++request)
+        port->expect("GETDATA", "Error\r\nEnd\r\n");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 40 && RUNNING; ++i)
+        tick();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(RUNNING);
+    EXPECT_TRUE(device::LOST);
+    EXPECT_TRUE(loggedTimes().empty());
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus sends no readable frames on port0. The run was stopped"))
+        << dialogs.notices[0].toStdString();
+}
+
 // A frame taken before the run's start command was measured in the apparatus's previous mode.
 TEST_F(LiveTest, ARunStoresOnlyFramesRequestedAfterItsStart)
 {
