@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 using namespace thermex;
 using test_support::numberOf;
@@ -129,7 +130,7 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
         ASSERT_EQ(fields.size(), 14u);
         ASSERT_EQ(fields[13], "ok");
         const QRegularExpression row(QRegularExpression::escape(QString::fromStdString(file)) +
-                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+(\\d+) points\\s+"
+                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+"
                                                     "A = (\\S+) ± (\\S+) °C\\s+β = (\\S+) ± (\\S+) 1/s\\s+"
                                                     "T_inf = (\\S+) ± (\\S+) °C\\s+(\\S+)\\s+ok"));
         const QRegularExpressionMatch shown = row.match(summary);
@@ -180,6 +181,31 @@ TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
     for (const char *expected : {"Peltier measurement, 120 samples", "A = ", "β = ", "T_inf = ", "r² = ", "At the markers",
                                  "First", "Last", "Difference", "Mean rate ΔT/Δt = ", "Page 2 of 2"})
         EXPECT_TRUE(values.contains(QString::fromUtf8(expected))) << expected << "\n" << values.toStdString();
+}
+
+// The interval's ends are told on the axis the markers stand on, and a file read in part says so.
+TEST_F(ClassReportTest, RowsTellWhereTheIntervalEndsAndWhereAReadingStopped)
+{
+    const std::string anna = classFiles()[0];
+    {
+        std::ofstream damaged(anna, std::ios::app);
+        damaged << "    121.000000 a record that is not one\n";
+    }
+    seebeckLine();
+    ASSERT_EQ(run({"--markers", "--from", "20", "--to", "90", "--report", reportArgument(), anna}), fitcli::EXIT_ALLVALID)
+        << err.str();
+    const QString stopped = QStringLiteral("Reading \"anna.txt\" stopped at line 122");
+    // Cells wrap their text: compared with single blanks.
+    const QString summary = pdfText(1).simplified();
+    EXPECT_TRUE(summary.contains(stopped)) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("20 to 90 20 s to 90 s"))) << summary.toStdString();
+    EXPECT_TRUE(pdfText(2).simplified().contains(stopped)) << "on the file's page too";
+
+    ASSERT_EQ(run({"--linear", "--from", "5", "--to", "20", "--report", reportArgument(), "line.txt"}), fitcli::EXIT_ALLVALID)
+        << err.str();
+    const QString seebeck = pdfText(1).simplified();
+    EXPECT_TRUE(seebeck.contains(QStringLiteral("10 to 40 5 °C to 20 °C"))) << seebeck.toStdString();
+    EXPECT_FALSE(seebeck.contains(QStringLiteral("stopped at line")));
 }
 
 TEST_F(ClassReportTest, LongSummaryContinuesWithTheHeadingOnTheNextPage)
@@ -235,7 +261,8 @@ TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
         const bool seebeck = fields[1] == "seebeck";
         const QRegularExpressionMatch shown =
             QRegularExpression(QRegularExpression::escape(QString::fromStdString(fields[0])) +
-                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+Δt = (\\S+) s\\s+ΔT = (\\S+) °C\\s+") +
+                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ (?:s|°C) to \\S+ (?:s|°C)\\s+"
+                                              "Δt = (\\S+) s\\s+ΔT = (\\S+) °C\\s+") +
                                (seebeck ? QStringLiteral("ΔU_T = (\\S+) mV\\s+") : QStringLiteral("()")) +
                                QStringLiteral("ΔT/Δt = (\\S+) °C/s\\s+ok"))
                 .match(summary);

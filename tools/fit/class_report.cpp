@@ -247,9 +247,24 @@ std::vector<Column> summaryColumns(Mode mode)
             {QStringLiteral("Status"), 14}};
 }
 
+// Where the interval's ends stand on the axis the markers were placed on: time in Peltier files,
+// the temperature difference in Seebeck files.
+QString intervalEndsOnAxis(const FileEvaluation &file, const QLocale &locale)
+{
+    auto number = [&locale](double value) { return chart::FORMATGENERAL4(value, locale); };
+    const data::DATA_T &first = file.ends->first, &last = file.ends->last;
+    if (file.peltier)
+        return QStringLiteral("%1 s to %2 s").arg(number(first.TIME), number(last.TIME));
+    return QStringLiteral("%1 °C to %2 °C").arg(number(first.DT), number(last.DT));
+}
+
 TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale)
 {
-    TableRow row{{QDir::toNativeSeparators(QString::fromLocal8Bit(file.file))}};
+    QString name = QDir::toNativeSeparators(QString::fromLocal8Bit(file.file));
+    // A file read in part is evaluated on what was read; its row says where the reading stopped.
+    if (!file.readNote.empty())
+        name += QLatin1Char('\n') + QString::fromStdString(file.readNote);
+    TableRow row{{name}};
     const QString problem = problemOf(mode, file);
     if (file.outcome == FileEvaluation::Outcome::Unreadable)
         return {row.cells << problem, true};
@@ -258,6 +273,8 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
         return {row.cells << problem, true};
     const fit::Interval interval = file.fit ? file.fit->interval : file.ends->readout.interval;
     QString span = QStringLiteral("%1 to %2").arg(interval.N0).arg(interval.N1);
+    if (file.ends)
+        span += QLatin1Char('\n') + intervalEndsOnAxis(file, locale);
     if (file.fit)
         span += QStringLiteral("\n%1 points").arg(file.fit->result.points);
     row.cells << span;
@@ -362,7 +379,9 @@ private:
     {
         y += paragraph(y, QDir::toNativeSeparators(QString::fromLocal8Bit(file.file)), font(12, true));
         y += paragraph(y, QStringLiteral("%1 measurement, %2 samples").arg(kindName(file.peltier)).arg(file.samples),
-                       font(10)) + mm(3);
+                       font(10)) + mm(file.readNote.empty() ? 3 : 1);
+        if (!file.readNote.empty())
+            y += paragraph(y, QString::fromStdString(file.readNote), font(10), kProblem) + mm(3);
         const QString problem = problemOf(mMode, file);
         if (file.fit) {
             const fit::IntervalFit &f = *file.fit;

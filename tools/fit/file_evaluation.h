@@ -34,6 +34,7 @@ struct FileEvaluation {
     std::string file;
     Outcome outcome = Outcome::Evaluated;
     std::string problem; // why the file could not be read, in the loader's words
+    std::string readNote; // a file loaded in part: where and why the reading stopped, in the loader's words
     bool peltier = false;
     int32_t samples = 0;
     // Mode::Ranges: TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX as loading set them.

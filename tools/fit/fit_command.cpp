@@ -297,6 +297,7 @@ FileEvaluation evaluateFile(const Options &options, const std::string &file, std
         return unreadable;
     }
     FileEvaluation evaluation = evaluateLoaded(options, loaded.window, file, err, exitCode);
+    evaluation.readNote = loaded.dialogs.messages.join(QLatin1Char(' ')).toStdString();
     if (const std::string image = imagePathFor(options, file); !image.empty()) {
         showEvaluation(options, loaded.window);
         const QString error = files::writeJpegFile(chart::chartImage(*loaded.window.Chart), QString::fromLocal8Bit(image));
