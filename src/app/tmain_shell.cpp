@@ -65,7 +65,7 @@ void TMAIN::Timer1Timer()
             CONNECTFORM->hide();
         for (QWidget *device : std::initializer_list<QWidget *>{manual, SBmode, PEmode, currentButton1, currentedit1, T1Text})
             device->hide();
-        RedrawButton->move(Save->x(), Save->y() - 48);
+        RedrawButton->move(PEmode->pos());
     }
     const QString measures = FILESPATH + QStringLiteral("measures") + BBS;
     // An installed program makes its user's folder at the first start, with the examples in it.

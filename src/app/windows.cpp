@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -25,15 +24,19 @@ const QPoint kControlsReach(1064, 698);
 
 } // namespace
 
-QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
+ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
 {
     if (available.contains(design.adjusted(0, -titleBarHeight, 0, 0)))
-        return design.topLeft();
-    // Keep every control on the screen; if even that cannot be, the top-left corner wins.
-    const int x = std::max(available.left(), std::min(design.x(), available.right() + 1 - controlsReach.x()));
-    const int y = std::max(available.top() + titleBarHeight,
-                           std::min(design.y(), available.bottom() + 1 - controlsReach.y()));
-    return {x, y};
+        return {design.topLeft()};
+    const int roomBelowTitle = available.height() - titleBarHeight;
+    if (available.width() < controlsReach.x() || roomBelowTitle < controlsReach.y()) {
+        const double scale = std::min(double(available.width()) / design.width(), double(roomBelowTitle) / design.height());
+        return {available.topLeft() + QPoint(0, titleBarHeight), scale};
+    }
+    // Every control on the screen.
+    const int x = std::min(design.x(), available.right() + 1 - controlsReach.x());
+    const int y = std::min(design.y(), available.bottom() + 1 - controlsReach.y());
+    return {{std::max(available.left(), x), std::max(available.top() + titleBarHeight, y)}};
 }
 
 TMAIN::~TMAIN()
@@ -58,9 +61,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     MAIN = this; // before the start-up work, which may reach the window through it
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Peltier & Seebeck effects"));
-    setGeometry(QRect(placeOnScreen(kDesignGeometry, kControlsReach, screen()->availableGeometry(),
-                                    style()->pixelMetric(QStyle::PM_TitleBarHeight)),
-                      kDesignGeometry.size()));
+    setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
@@ -78,6 +79,28 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     FormCreate();
     // After the apparatus search, whose event loop would otherwise ask for the folder meanwhile.
     Timer1.start();
+}
+
+void TMAIN::fitToScreen(const QRect &available)
+{
+    const ScreenFit fit =
+        fitOnScreen(kDesignGeometry, kControlsReach, available, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const auto scaled = [&fit](const QRect &design) {
+        const QPoint topLeft(qRound(design.left() * fit.scale), qRound(design.top() * fit.scale));
+        const QPoint end(qRound((design.right() + 1) * fit.scale), qRound((design.bottom() + 1) * fit.scale));
+        return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+    };
+    if (fit.scale < 1) {
+        for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            control->setGeometry(scaled(control->geometry()));
+        QFont text = font();
+        if (text.pointSizeF() > 0)
+            text.setPointSizeF(text.pointSizeF() * fit.scale);
+        else
+            text.setPixelSize(qRound(text.pixelSize() * fit.scale));
+        setFont(text);
+    }
+    setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), size())).size()));
 }
 
 void TMAIN::createControls()

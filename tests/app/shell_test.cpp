@@ -4,9 +4,9 @@
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -72,9 +72,7 @@ TEST_F(ShellTest, WindowLayoutAtStart)
     TMAIN &w = window();
     w.show();
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
-    EXPECT_EQ(w.size(), QSize(1085, 717));
-    EXPECT_EQ(w.geometry().topLeft(), placeOnScreen(QRect(249, 198, 1085, 717), QPoint(1064, 698), w.screen()->availableGeometry(),
-                                     w.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    EXPECT_EQ(w.geometry(), QRect(249, 198, 1085, 717));
 
     QList<QWidget *> focusOrder;
     for (const ControlCase &c : kControls) {
@@ -113,21 +111,68 @@ TEST(WindowPlacement, DesignPlaceWhereTheScreenHoldsItElseEveryControlOnTheScree
         const char *screen;
         QRect available;
         QPoint expected;
+        double scale;
     } cases[] = {
-        {"1920 x 1080", {0, 0, 1920, 1040}, {249, 198}},
-        {"1366 x 768 laptop with a panel", {0, 0, 1366, 728}, {249, 30}},
-        {"1280 x 800", {0, 0, 1280, 800}, {216, 102}},
-        {"second screen right of the first", {1920, 0, 1366, 768}, {1920, 70}},
-        {"smaller than the controls: top left", {0, 0, 800, 600}, {0, 30}},
+        {"1920 x 1080", {0, 0, 1920, 1040}, {249, 198}, 1},
+        {"1366 x 768", {0, 0, 1366, 768}, {249, 70}, 1},
+        {"1366 x 768 laptop with a panel", {0, 0, 1366, 728}, {249, 30}, 1},
+        {"1280 x 800", {0, 0, 1280, 800}, {216, 102}, 1},
+        {"second screen right of the first", {1920, 0, 1366, 768}, {1920, 70}, 1},
+        {"1024 x 768 projector: as wide as the screen", {0, 0, 1024, 768}, {0, 30}, 1024.0 / 1085},
+        {"1024 x 768 with a panel on top", {0, 28, 1024, 740}, {0, 58}, 1024.0 / 1085},
+        {"1280 x 720: as high as the room below the title", {0, 0, 1280, 720}, {0, 30}, 690.0 / 717},
+        {"800 x 600", {0, 0, 800, 600}, {0, 30}, 800.0 / 1085},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.screen);
-        const QPoint placed = placeOnScreen(design, controlsReach, c.available, titleBar);
-        EXPECT_EQ(placed, c.expected);
-        const QRect quit(placed + QPoint(968, 664), QSize(96, 34));
-        if (c.available.width() >= 1064) {
-            EXPECT_TRUE(c.available.contains(quit)) << "Quit is on the screen";
+        const ScreenFit fit = fitOnScreen(design, controlsReach, c.available, titleBar);
+        EXPECT_EQ(fit.topLeft, c.expected);
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        const QRect window(fit.topLeft - QPoint(0, titleBar), design.size() * fit.scale + QSize(0, titleBar));
+        const QRect quit(fit.topLeft + QPoint(968, 664) * fit.scale, QSize(96, 34) * fit.scale);
+        EXPECT_TRUE(c.available.contains(quit)) << "Quit is on the screen";
+        if (fit.scale < 1) {
+            EXPECT_TRUE(c.available.contains(window)) << "a shrunk window fits whole";
         }
+    }
+}
+
+TEST_F(ShellTest, OnAScreenTooSmallForTheLayoutEveryControlShrinksOntoIt)
+{
+    TMAIN &w = window();
+    const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect projector(0, 0, 1024, 768);
+    w.fitToScreen(projector);
+    w.show();
+    EXPECT_EQ(w.geometry(), QRect(0, titleBar, 1024, 677));
+    EXPECT_LT(w.font().pointSizeF(), QApplication::font().pointSizeF());
+    for (const ControlCase &c : kControls) {
+        SCOPED_TRACE(c.name);
+        auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
+        const QRect onScreen(w.mapToGlobal(QPoint()) + control->pos(), control->size());
+        if (control->isVisible()) {
+            EXPECT_TRUE(projector.contains(onScreen));
+        }
+        // Shrunk together: the same gaps and proportions, a pixel of rounding aside.
+        const QRectF expected(QPointF(c.geometry.topLeft()) * (1024.0 / 1085), QSizeF(c.geometry.size()) * (1024.0 / 1085));
+        EXPECT_NEAR(control->x(), expected.x(), 1);
+        EXPECT_NEAR(control->y(), expected.y(), 1);
+        EXPECT_NEAR(control->width(), expected.width(), 1);
+        EXPECT_NEAR(control->height(), expected.height(), 1);
+    }
+    w.Timer1Timer(); // the start-up tick moves ReLoad into the hidden Peltier button's place
+    EXPECT_EQ(w.RedrawButton->geometry(), w.PEmode->geometry());
+}
+
+TEST_F(ShellTest, ScreensThatHoldTheControlsKeepTheLayoutAsDesigned)
+{
+    TMAIN &w = window();
+    w.fitToScreen(QRect(0, 0, 1366, 728));
+    EXPECT_EQ(w.size(), QSize(1085, 717));
+    EXPECT_EQ(w.font(), QApplication::font());
+    for (const ControlCase &c : kControls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(w.findChild<QWidget *>(QLatin1String(c.name))->geometry(), c.geometry);
     }
 }
 
