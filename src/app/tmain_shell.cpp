@@ -71,11 +71,13 @@ void TMAIN::Timer1Timer()
     // An installed program makes its user's folder at the first start, with the examples in it.
     if (FILESPATH != MAINPATH)
         makeMeasureFolder(measures, installedExamplesFolder(MAINPATH));
-    const QString folder = mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measures);
+    const QString folder =
+        mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measureFolderToOffer(measures));
     // A cancelled dialog keeps the defaults rather than sending files to the drive root.
     if (!folder.isEmpty()) {
         SAVEDIRECTORY = folder + BBS;
         IMAGEDIRECTORY = SAVEDIRECTORY;
+        rememberMeasureFolder(folder);
     }
     RECOVERJOURNAL();
 }

@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QShortcut>
 #include <QStyle>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ using namespace palette;
 
 namespace {
 
+const QString kTitle = QStringLiteral("Peltier & Seebeck effects");
 const QRect kDesignGeometry(249, 198, 1085, 717);
 // Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
 const QPoint kControlsReach(1064, 698);
@@ -60,7 +63,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
 {
     MAIN = this; // before the start-up work, which may reach the window through it
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Peltier & Seebeck effects"));
+    showFileInTitle({});
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -72,6 +75,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax});
     connectHandlers();
+    connectShortcuts();
     connectDeviceHandlers();
 
     Timer1.setInterval(250);
@@ -197,6 +201,32 @@ void TMAIN::connectHandlers()
             connect(edit, &chart::FloatSpinEdit::mouseReleased, this, confirm);
         }
     }
+}
+
+void TMAIN::connectShortcuts()
+{
+    // Image saves a picture of the chart: E as in export.
+    const struct {
+        FaceButton *button;
+        QKeySequence key;
+        QString does;
+    } shortcuts[] = {
+        {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Open a measurement file")},
+        {Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save the measured run")},
+        {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
+        {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
+        {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
+    };
+    for (const auto &s : shortcuts) {
+        auto *shortcut = new QShortcut(s.key, this);
+        connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
+        s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
+    }
+}
+
+void TMAIN::showFileInTitle(const QString &fileName)
+{
+    setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
 }
 
 void TMAIN::closeEvent(QCloseEvent *event)

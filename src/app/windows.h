@@ -68,6 +68,8 @@ public:
     // Measurement files
     void RedrawButtonClick();
     void LOADDRAW(const QString &fileName);
+    // The title names the measurement file on the chart; empty: a run's samples, or none.
+    void showFileInTitle(const QString &fileName);
 
     // Chart images and printing
     void ImageClick();
@@ -142,6 +144,7 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    void connectShortcuts();
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
     // Searches at start-up with the Connecting window shown; true when the apparatus answered.

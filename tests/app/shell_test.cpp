@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -267,6 +268,94 @@ INSTANTIATE_TEST_SUITE_P(Mode, StartUpTickTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &mode) {
                              return std::string(mode.param ? "AnalysisOnly" : "Live");
                          });
+
+TEST_F(ShellTest, TheFolderQuestionOffersTheFolderChosenLastTime)
+{
+    const QString offeredFirst = "folder: Select Measure Directory | " + QCoreApplication::applicationDirPath() + "/measures/";
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    dialogs.folders = {chosen.path()};
+    window().Timer1Timer();
+    closeWindow();
+    window().Timer1Timer(); // cancelled: the defaults, and the choice is still remembered
+    EXPECT_EQ(SAVEDIRECTORY, QCoreApplication::applicationDirPath() + "/measures/");
+    closeWindow();
+    window().Timer1Timer();
+    EXPECT_EQ(dialogs.asked, QStringList({offeredFirst, "folder: Select Measure Directory | " + chosen.path(),
+                                          "folder: Select Measure Directory | " + chosen.path()}));
+
+    chosen.remove();
+    closeWindow();
+    window().Timer1Timer();
+    EXPECT_EQ(dialogs.asked.last(), offeredFirst) << "a folder no longer there is not offered";
+}
+
+class ShortcutTest : public test_support::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TMAIN &w = window();
+        w.Timer1Timer();
+        SAVEDIRECTORY = IMAGEDIRECTORY = folder.path() + BBS;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
+{
+    TMAIN &w = window();
+    const struct {
+        Qt::Key key;
+        FaceButton *button;
+        const char *tooltip;
+    } cases[] = {
+        {Qt::Key_O, w.RedrawButton, "Open a measurement file (Ctrl+O)"},
+        {Qt::Key_S, w.Save, "Save the measured run (Ctrl+S)"},
+        {Qt::Key_P, w.Print, "Print the chart (Ctrl+P)"},
+        {Qt::Key_E, w.Image, "Save the chart as a JPEG image (Ctrl+E)"},
+        {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        EXPECT_EQ(c.button->toolTip(), c.tooltip);
+        // Pressed on the window, and while the user types a range.
+        for (QWidget *target : {static_cast<QWidget *>(&w), static_cast<QWidget *>(w.Timeeditmax)}) {
+            int clicks = 0;
+            const auto counter = QObject::connect(c.button, &QPushButton::clicked, [&clicks] { ++clicks; });
+            target->setFocus();
+            QTest::keyClick(target, c.key, Qt::ControlModifier);
+            QObject::disconnect(counter);
+            EXPECT_EQ(clicks, 1) << target->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
+{
+    TMAIN &w = window();
+    EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
+    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.asked.last(), "open: " + SAVEDIRECTORY);
+    EXPECT_GT(data::DATANUM, 0);
+    EXPECT_EQ(w.windowTitle(), "peltier.txt - Peltier & Seebeck effects");
+
+    SAVEREQUEST = true;
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // the save dialog, cancelled
+    EXPECT_EQ(dialogs.asked.last(), "save: " + SAVEDIRECTORY);
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier); // the print dialog, cancelled
+    EXPECT_EQ(dialogs.asked.last(), "print");
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(QDir(folder.path()).entryList({"*_image.jpg"}).size(), 1);
+
+    SAVEREQUEST = false;
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(exitCode, 0);
+}
 
 TEST(InstallationDirectory, WindowsPathUpToTheProgramsOwnName)
 {
