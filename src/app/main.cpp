@@ -5,6 +5,7 @@
 #include "device/link.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <iostream>
 
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     CONNECTFORM = &connectForm;
     connectForm.show();
     TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link);
+    mainWindow.fitToScreen(mainWindow.screen()->availableGeometry());
     mainWindow.show();
     return QApplication::exec();
 }

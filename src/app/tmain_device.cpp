@@ -254,6 +254,7 @@ void TMAIN::PEmodeClick()
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
     device::STARTRUN();
+    showFileInTitle({});
     data::PELTIERM = true;
 }
 
@@ -282,6 +283,7 @@ void TMAIN::SBmodeClick()
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
     device::STARTRUN();
+    showFileInTitle({});
 }
 
 void TMAIN::PE_SBmodeClick()

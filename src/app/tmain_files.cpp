@@ -36,6 +36,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     }
     data::PELTIERM = loaded.peltier;
     DATANUM = loaded.records;
+    showFileInTitle(fileName);
     const data::DATA_T &first = DATA_LIST[1];
     const data::DATA_T &last = DATA_LIST[DATANUM];
 

@@ -147,8 +147,9 @@ void TMAIN::RECOVERJOURNAL()
     // As ReLoad: the start-up's zero results would otherwise stay drawn over the run, like fits.
     mDisplay->CLEARLINES();
     LOADDRAW(fileName);
-    // Loaded as a file is, but unsaved: Save writes it where the user wants.
+    // Loaded as a file is, but unsaved: Save writes it where the user wants, and no file is named.
     if (data::DATANUM > 0) {
+        showFileInTitle({});
         SAVEREQUEST = true;
         mJournal.adopt(file, summary->records);
         mLogOverflowed = summary->records > data::DATANUM;

@@ -65,17 +65,19 @@ void TMAIN::Timer1Timer()
             CONNECTFORM->hide();
         for (QWidget *device : std::initializer_list<QWidget *>{manual, SBmode, PEmode, currentButton1, currentedit1, T1Text})
             device->hide();
-        RedrawButton->move(Save->x(), Save->y() - 48);
+        RedrawButton->move(PEmode->pos());
     }
     const QString measures = FILESPATH + QStringLiteral("measures") + BBS;
     // An installed program makes its user's folder at the first start, with the examples in it.
     if (FILESPATH != MAINPATH)
         makeMeasureFolder(measures, installedExamplesFolder(MAINPATH));
-    const QString folder = mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measures);
+    const QString folder =
+        mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measureFolderToOffer(measures));
     // A cancelled dialog keeps the defaults rather than sending files to the drive root.
     if (!folder.isEmpty()) {
         SAVEDIRECTORY = folder + BBS;
         IMAGEDIRECTORY = SAVEDIRECTORY;
+        rememberMeasureFolder(folder);
     }
     RECOVERJOURNAL();
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace thermex::app {
 
@@ -33,6 +34,27 @@ bool makeMeasureFolder(const QString &folder, const QString &examplesFolder)
     for (const QString &name : examples.entryList(QDir::Files))
         QFile::copy(examples.filePath(name), dir.filePath(name));
     return true;
+}
+
+namespace {
+const QString kLastMeasureFolder = QStringLiteral("lastMeasureFolder");
+
+// An INI file on every system, so tests can move it with QSettings::setPath; both programs share it.
+QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("thermex"), QStringLiteral("thermex"));
+}
+} // namespace
+
+QString measureFolderToOffer(const QString &defaultFolder)
+{
+    const QString last = userSettings().value(kLastMeasureFolder).toString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : defaultFolder;
+}
+
+void rememberMeasureFolder(const QString &folder)
+{
+    userSettings().setValue(kLastMeasureFolder, folder);
 }
 
 } // namespace thermex::app

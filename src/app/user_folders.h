@@ -18,4 +18,9 @@ QString installedExamplesFolder(const QString &programFolder);
 // so a new user can press ReLoad at once. False when the folder is not there afterwards.
 bool makeMeasureFolder(const QString &folder, const QString &examplesFolder);
 
+// The folder the folder question offers: the one chosen last time, kept in the user's settings,
+// while it is still there; else defaultFolder.
+QString measureFolderToOffer(const QString &defaultFolder);
+void rememberMeasureFolder(const QString &folder);
+
 } // namespace thermex::app

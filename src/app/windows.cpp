@@ -5,7 +5,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QScreen>
+#include <QFileInfo>
+#include <QShortcut>
 #include <QStyle>
 
 #include <algorithm>
@@ -19,21 +20,26 @@ using namespace palette;
 
 namespace {
 
+const QString kTitle = QStringLiteral("Peltier & Seebeck effects");
 const QRect kDesignGeometry(249, 198, 1085, 717);
 // Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
 const QPoint kControlsReach(1064, 698);
 
 } // namespace
 
-QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
+ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
 {
     if (available.contains(design.adjusted(0, -titleBarHeight, 0, 0)))
-        return design.topLeft();
-    // Keep every control on the screen; if even that cannot be, the top-left corner wins.
-    const int x = std::max(available.left(), std::min(design.x(), available.right() + 1 - controlsReach.x()));
-    const int y = std::max(available.top() + titleBarHeight,
-                           std::min(design.y(), available.bottom() + 1 - controlsReach.y()));
-    return {x, y};
+        return {design.topLeft()};
+    const int roomBelowTitle = available.height() - titleBarHeight;
+    if (available.width() < controlsReach.x() || roomBelowTitle < controlsReach.y()) {
+        const double scale = std::min(double(available.width()) / design.width(), double(roomBelowTitle) / design.height());
+        return {available.topLeft() + QPoint(0, titleBarHeight), scale};
+    }
+    // Every control on the screen.
+    const int x = std::min(design.x(), available.right() + 1 - controlsReach.x());
+    const int y = std::min(design.y(), available.bottom() + 1 - controlsReach.y());
+    return {{std::max(available.left(), x), std::max(available.top() + titleBarHeight, y)}};
 }
 
 TMAIN::~TMAIN()
@@ -57,10 +63,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
 {
     MAIN = this; // before the start-up work, which may reach the window through it
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("Peltier & Seebeck effects"));
-    setGeometry(QRect(placeOnScreen(kDesignGeometry, kControlsReach, screen()->availableGeometry(),
-                                    style()->pixelMetric(QStyle::PM_TitleBarHeight)),
-                      kDesignGeometry.size()));
+    showFileInTitle({});
+    setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
@@ -71,6 +75,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax});
     connectHandlers();
+    connectShortcuts();
     connectDeviceHandlers();
 
     Timer1.setInterval(250);
@@ -78,6 +83,28 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     FormCreate();
     // After the apparatus search, whose event loop would otherwise ask for the folder meanwhile.
     Timer1.start();
+}
+
+void TMAIN::fitToScreen(const QRect &available)
+{
+    const ScreenFit fit =
+        fitOnScreen(kDesignGeometry, kControlsReach, available, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const auto scaled = [&fit](const QRect &design) {
+        const QPoint topLeft(qRound(design.left() * fit.scale), qRound(design.top() * fit.scale));
+        const QPoint end(qRound((design.right() + 1) * fit.scale), qRound((design.bottom() + 1) * fit.scale));
+        return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+    };
+    if (fit.scale < 1) {
+        for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            control->setGeometry(scaled(control->geometry()));
+        QFont text = font();
+        if (text.pointSizeF() > 0)
+            text.setPointSizeF(text.pointSizeF() * fit.scale);
+        else
+            text.setPixelSize(qRound(text.pixelSize() * fit.scale));
+        setFont(text);
+    }
+    setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), size())).size()));
 }
 
 void TMAIN::createControls()
@@ -174,6 +201,32 @@ void TMAIN::connectHandlers()
             connect(edit, &chart::FloatSpinEdit::mouseReleased, this, confirm);
         }
     }
+}
+
+void TMAIN::connectShortcuts()
+{
+    // Image saves a picture of the chart: E as in export.
+    const struct {
+        FaceButton *button;
+        QKeySequence key;
+        QString does;
+    } shortcuts[] = {
+        {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Open a measurement file")},
+        {Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save the measured run")},
+        {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
+        {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
+        {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
+    };
+    for (const auto &s : shortcuts) {
+        auto *shortcut = new QShortcut(s.key, this);
+        connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
+        s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
+    }
+}
+
+void TMAIN::showFileInTitle(const QString &fileName)
+{
+    setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
 }
 
 void TMAIN::closeEvent(QCloseEvent *event)

@@ -44,6 +44,10 @@ public:
           std::optional<QString> programFile = std::nullopt);
     ~TMAIN() override;
 
+    // Places the window in the available screen area, shrinking its layout when the area is too
+    // small for it (see fitOnScreen). Once, before the window is shown.
+    void fitToScreen(const QRect &available);
+
     // Start-up
     void FormCreate();
     void INITVALUES();
@@ -64,6 +68,8 @@ public:
     // Measurement files
     void RedrawButtonClick();
     void LOADDRAW(const QString &fileName);
+    // The title names the measurement file on the chart; empty: a run's samples, or none.
+    void showFileInTitle(const QString &fileName);
 
     // Chart images and printing
     void ImageClick();
@@ -138,6 +144,7 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    void connectShortcuts();
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
     // Searches at start-up with the Connecting window shown; true when the apparatus answered.
@@ -179,10 +186,15 @@ private:
     std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up
 };
 
-// Where the main window's client area goes: its design place where the available screen area holds
-// it with its title bar, else moved so that the controls, which reach controlsReach from the client
-// area's corner, stay on the screen.
-QPoint placeOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight);
+// Where the main window's client area goes and by how much its layout shrinks: its design place
+// where the available screen area holds it with its title bar, else moved so that the controls,
+// which reach controlsReach from the client area's corner, stay on the screen. A screen too small
+// for the controls gets the whole window shrunk to fit, in its top left corner.
+struct ScreenFit {
+    QPoint topLeft;
+    double scale = 1;
+};
+ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight);
 
 extern TCONNECTFORM *CONNECTFORM;
 extern TMAIN *MAIN;

@@ -45,6 +45,8 @@ QString FloatSpinEdit::normalised(const QString &text) const
 {
     QString plain = text.trimmed();
     plain.replace(locale().decimalPoint(), QStringLiteral("."));
+    // Users of a decimal-comma locale type a comma wherever they are; a group separator it never is.
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
     plain.replace(locale().negativeSign(), QStringLiteral("-"));
     plain.replace(locale().positiveSign(), QStringLiteral("+"));
     return plain;
@@ -52,7 +54,7 @@ QString FloatSpinEdit::normalised(const QString &text) const
 
 std::optional<double> FloatSpinEdit::typedNumber(const QString &text) const
 {
-    // "C" reads "." only; a "," or a thousands separator left over makes the text no number.
+    // "C" reads "." only; a thousands separator left over makes the text no number.
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;

@@ -9,7 +9,7 @@ namespace thermex::chart {
 // A numeric edit that shows two decimals but holds its value and limits at full precision, so
 // limits 0.000001 apart stay apart. Enter and a mouse release anywhere over it are reported.
 // Any number may be typed, in range or not: the edit takes the nearest limit when it reads the text.
-// It reads the locale's decimal separator and "." alike, and shows no thousands separators.
+// It reads the locale's decimal separator, "." and "," alike, and shows no thousands separators.
 class FloatSpinEdit : public QDoubleSpinBox {
     Q_OBJECT
 public:

@@ -108,6 +108,7 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("XDG_CONFIG_HOME", dir.path()); // the user's settings stay untouched
         program.setProcessEnvironment(environment);
         program.setProgram(dir.filePath("thermex-live"));
         program.setArguments({"--port", port});

@@ -4,11 +4,12 @@
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
 #include <sstream>
@@ -72,9 +73,7 @@ TEST_F(ShellTest, WindowLayoutAtStart)
     TMAIN &w = window();
     w.show();
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
-    EXPECT_EQ(w.size(), QSize(1085, 717));
-    EXPECT_EQ(w.geometry().topLeft(), placeOnScreen(QRect(249, 198, 1085, 717), QPoint(1064, 698), w.screen()->availableGeometry(),
-                                     w.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    EXPECT_EQ(w.geometry(), QRect(249, 198, 1085, 717));
 
     QList<QWidget *> focusOrder;
     for (const ControlCase &c : kControls) {
@@ -113,21 +112,68 @@ TEST(WindowPlacement, DesignPlaceWhereTheScreenHoldsItElseEveryControlOnTheScree
         const char *screen;
         QRect available;
         QPoint expected;
+        double scale;
     } cases[] = {
-        {"1920 x 1080", {0, 0, 1920, 1040}, {249, 198}},
-        {"1366 x 768 laptop with a panel", {0, 0, 1366, 728}, {249, 30}},
-        {"1280 x 800", {0, 0, 1280, 800}, {216, 102}},
-        {"second screen right of the first", {1920, 0, 1366, 768}, {1920, 70}},
-        {"smaller than the controls: top left", {0, 0, 800, 600}, {0, 30}},
+        {"1920 x 1080", {0, 0, 1920, 1040}, {249, 198}, 1},
+        {"1366 x 768", {0, 0, 1366, 768}, {249, 70}, 1},
+        {"1366 x 768 laptop with a panel", {0, 0, 1366, 728}, {249, 30}, 1},
+        {"1280 x 800", {0, 0, 1280, 800}, {216, 102}, 1},
+        {"second screen right of the first", {1920, 0, 1366, 768}, {1920, 70}, 1},
+        {"1024 x 768 projector: as wide as the screen", {0, 0, 1024, 768}, {0, 30}, 1024.0 / 1085},
+        {"1024 x 768 with a panel on top", {0, 28, 1024, 740}, {0, 58}, 1024.0 / 1085},
+        {"1280 x 720: as high as the room below the title", {0, 0, 1280, 720}, {0, 30}, 690.0 / 717},
+        {"800 x 600", {0, 0, 800, 600}, {0, 30}, 800.0 / 1085},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.screen);
-        const QPoint placed = placeOnScreen(design, controlsReach, c.available, titleBar);
-        EXPECT_EQ(placed, c.expected);
-        const QRect quit(placed + QPoint(968, 664), QSize(96, 34));
-        if (c.available.width() >= 1064) {
-            EXPECT_TRUE(c.available.contains(quit)) << "Quit is on the screen";
+        const ScreenFit fit = fitOnScreen(design, controlsReach, c.available, titleBar);
+        EXPECT_EQ(fit.topLeft, c.expected);
+        EXPECT_DOUBLE_EQ(fit.scale, c.scale);
+        const QRect window(fit.topLeft - QPoint(0, titleBar), design.size() * fit.scale + QSize(0, titleBar));
+        const QRect quit(fit.topLeft + QPoint(968, 664) * fit.scale, QSize(96, 34) * fit.scale);
+        EXPECT_TRUE(c.available.contains(quit)) << "Quit is on the screen";
+        if (fit.scale < 1) {
+            EXPECT_TRUE(c.available.contains(window)) << "a shrunk window fits whole";
         }
+    }
+}
+
+TEST_F(ShellTest, OnAScreenTooSmallForTheLayoutEveryControlShrinksOntoIt)
+{
+    TMAIN &w = window();
+    const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect projector(0, 0, 1024, 768);
+    w.fitToScreen(projector);
+    w.show();
+    EXPECT_EQ(w.geometry(), QRect(0, titleBar, 1024, 677));
+    EXPECT_LT(w.font().pointSizeF(), QApplication::font().pointSizeF());
+    for (const ControlCase &c : kControls) {
+        SCOPED_TRACE(c.name);
+        auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
+        const QRect onScreen(w.mapToGlobal(QPoint()) + control->pos(), control->size());
+        if (control->isVisible()) {
+            EXPECT_TRUE(projector.contains(onScreen));
+        }
+        // Shrunk together: the same gaps and proportions, a pixel of rounding aside.
+        const QRectF expected(QPointF(c.geometry.topLeft()) * (1024.0 / 1085), QSizeF(c.geometry.size()) * (1024.0 / 1085));
+        EXPECT_NEAR(control->x(), expected.x(), 1);
+        EXPECT_NEAR(control->y(), expected.y(), 1);
+        EXPECT_NEAR(control->width(), expected.width(), 1);
+        EXPECT_NEAR(control->height(), expected.height(), 1);
+    }
+    w.Timer1Timer(); // the start-up tick moves ReLoad into the hidden Peltier button's place
+    EXPECT_EQ(w.RedrawButton->geometry(), w.PEmode->geometry());
+}
+
+TEST_F(ShellTest, ScreensThatHoldTheControlsKeepTheLayoutAsDesigned)
+{
+    TMAIN &w = window();
+    w.fitToScreen(QRect(0, 0, 1366, 728));
+    EXPECT_EQ(w.size(), QSize(1085, 717));
+    EXPECT_EQ(w.font(), QApplication::font());
+    for (const ControlCase &c : kControls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(w.findChild<QWidget *>(QLatin1String(c.name))->geometry(), c.geometry);
     }
 }
 
@@ -222,6 +268,94 @@ INSTANTIATE_TEST_SUITE_P(Mode, StartUpTickTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &mode) {
                              return std::string(mode.param ? "AnalysisOnly" : "Live");
                          });
+
+TEST_F(ShellTest, TheFolderQuestionOffersTheFolderChosenLastTime)
+{
+    const QString offeredFirst = "folder: Select Measure Directory | " + QCoreApplication::applicationDirPath() + "/measures/";
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    dialogs.folders = {chosen.path()};
+    window().Timer1Timer();
+    closeWindow();
+    window().Timer1Timer(); // cancelled: the defaults, and the choice is still remembered
+    EXPECT_EQ(SAVEDIRECTORY, QCoreApplication::applicationDirPath() + "/measures/");
+    closeWindow();
+    window().Timer1Timer();
+    EXPECT_EQ(dialogs.asked, QStringList({offeredFirst, "folder: Select Measure Directory | " + chosen.path(),
+                                          "folder: Select Measure Directory | " + chosen.path()}));
+
+    chosen.remove();
+    closeWindow();
+    window().Timer1Timer();
+    EXPECT_EQ(dialogs.asked.last(), offeredFirst) << "a folder no longer there is not offered";
+}
+
+class ShortcutTest : public test_support::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TMAIN &w = window();
+        w.Timer1Timer();
+        SAVEDIRECTORY = IMAGEDIRECTORY = folder.path() + BBS;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
+{
+    TMAIN &w = window();
+    const struct {
+        Qt::Key key;
+        FaceButton *button;
+        const char *tooltip;
+    } cases[] = {
+        {Qt::Key_O, w.RedrawButton, "Open a measurement file (Ctrl+O)"},
+        {Qt::Key_S, w.Save, "Save the measured run (Ctrl+S)"},
+        {Qt::Key_P, w.Print, "Print the chart (Ctrl+P)"},
+        {Qt::Key_E, w.Image, "Save the chart as a JPEG image (Ctrl+E)"},
+        {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        EXPECT_EQ(c.button->toolTip(), c.tooltip);
+        // Pressed on the window, and while the user types a range.
+        for (QWidget *target : {static_cast<QWidget *>(&w), static_cast<QWidget *>(w.Timeeditmax)}) {
+            int clicks = 0;
+            const auto counter = QObject::connect(c.button, &QPushButton::clicked, [&clicks] { ++clicks; });
+            target->setFocus();
+            QTest::keyClick(target, c.key, Qt::ControlModifier);
+            QObject::disconnect(counter);
+            EXPECT_EQ(clicks, 1) << target->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
+{
+    TMAIN &w = window();
+    EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
+    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.asked.last(), "open: " + SAVEDIRECTORY);
+    EXPECT_GT(data::DATANUM, 0);
+    EXPECT_EQ(w.windowTitle(), "peltier.txt - Peltier & Seebeck effects");
+
+    SAVEREQUEST = true;
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // the save dialog, cancelled
+    EXPECT_EQ(dialogs.asked.last(), "save: " + SAVEDIRECTORY);
+    QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier); // the print dialog, cancelled
+    EXPECT_EQ(dialogs.asked.last(), "print");
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(QDir(folder.path()).entryList({"*_image.jpg"}).size(), 1);
+
+    SAVEREQUEST = false;
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(exitCode, 0);
+}
 
 TEST(InstallationDirectory, WindowsPathUpToTheProgramsOwnName)
 {

@@ -228,10 +228,14 @@ TEST_F(TypedRangeTest, NumbersShowNoThousandsSeparatorAndReadBackInEveryLocale)
         EXPECT_EQ(w.Timeeditmax->text(), QString::fromLatin1(l.shown));
         typeIntoEdit(w.Timeeditmax, w.Timeeditmax->text());
         EXPECT_DOUBLE_EQ(chart::TIMEMAX, 123456);
-        // "." is a decimal point in every locale, never a thousands separator.
+        // "." and "," are decimal points in every locale, never thousands separators.
         typeIntoEdit(w.Timeeditmax, QStringLiteral("300.5"));
         EXPECT_DOUBLE_EQ(chart::TIMEMAX, 300.5);
         typeIntoEdit(w.Timeeditmax, QStringLiteral("1.000"));
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1);
+        typeIntoEdit(w.Timeeditmax, QStringLiteral("12,5"));
+        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 12.5);
+        typeIntoEdit(w.Timeeditmax, QStringLiteral("1,000"));
         EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1);
     }
     QLocale::setDefault(previous);

@@ -5,6 +5,7 @@
 #include "app/program_state.h"
 #include "app/windows.h"
 #include "device/link.h"
+#include "support/fresh_settings.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -93,6 +94,8 @@ private:
 
 class MainWindowTest : public ::testing::Test {
 protected:
+    MainWindowTest() { useFreshSettings(); }
+
     app::TMAIN &window(bool analysisOnly = true)
     {
         if (!mWindow) {
