@@ -123,6 +123,7 @@ void TMAIN::APPENDSAMPLE()
     const bool logFull = data::DATANUM >= data::DATASIZE - 1;
     data::APPENDCURDATA();
     mDisplay->ADD_DRAW(data::DATA_LIST[data::DATANUM]);
+    mDisplay->followRun(data::DATA_LIST[data::DATANUM]);
     JOURNALSAMPLE(data::DATA_LIST[data::DATANUM], logFull);
 }
 

@@ -1,12 +1,14 @@
 // The main window in live mode: connecting, the acquisition tick, the experiment modes and the
 // current, against a scripted apparatus; and one session against thermex-sim.
 #include "app/program_state.h"
+#include "chart/scaling.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "device/acquisition.h"
 #include "support/main_window_fixture.h"
 #include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
+#include "support/user_input.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +30,7 @@ using namespace thermex;
 using namespace thermex::app;
 using test_support::Exchange;
 using test_support::ScriptedPort;
+using test_support::typeIntoEdit;
 
 namespace {
 
@@ -623,6 +626,74 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     expect({"MANUAL 0", "THERMO 0", "CURRENT 6"});
     w.manualClick();
     EXPECT_EQ(w.manual->text(), "Remote");
+}
+
+// The apparatus's clock runs from its reset at connection, so a run starts far past the start-up
+// time range; the temperature difference falls.
+TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
+{
+    using chart::TIMEMIN, chart::TIMEMAX, chart::TEMPMIN, chart::TEMPMAX, chart::THERMOMIN, chart::THERMOMAX;
+    TMAIN &w = connected();
+    w.show();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    // Each sample is stored by the request after the one that read it.
+    auto measure = [&](std::initializer_list<std::pair<double, double>> timesAndDts, bool withinReach = true) {
+        for (auto [time, dt] : timesAndDts) {
+            answerNextRequest({4 * dt, 0, 22 + dt, 22, dt, time});
+            tick(4);
+            if (data::DATANUM == 0 || !withinReach)
+                continue;
+            const data::DATA_T &newest = data::DATA_LIST[data::DATANUM];
+            SCOPED_TRACE(newest.TIME);
+            EXPECT_TRUE(TIMEMIN <= newest.TIME && newest.TIME <= TIMEMAX);
+            EXPECT_TRUE(TEMPMIN <= newest.DT && newest.DT <= TEMPMAX);
+            EXPECT_TRUE(THERMOMIN <= newest.THERMOF && newest.THERMOF <= THERMOMAX);
+        }
+    };
+    auto shown = [&w] {
+        return std::vector<double>{w.Timeeditmin->value(), w.Timeeditmax->value(), w.Tempeditmin->value(),
+                                   w.Tempeditmax->value(), w.dLeditmin->value(),   w.dLeditmax->value()};
+    };
+    auto ranges = [] { return std::vector<double>{TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX}; };
+
+    // 900 s: the time range doubles twice, as two right clicks on "Time" would, and keeps starting at 0.
+    measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});
+    EXPECT_EQ(data::DATANUM, 3);
+    EXPECT_EQ(ranges(), (std::vector<double>{0, 1000, -50, 5, -200, 200}));
+    EXPECT_EQ(shown(), ranges());
+
+    // Ranges typed during the run are kept while the samples stay inside them ...
+    typeIntoEdit(w.Timeeditmin, QStringLiteral("900"));
+    typeIntoEdit(w.Timeeditmax, QStringLiteral("910"));
+    typeIntoEdit(w.Tempeditmin, QStringLiteral("-5"));
+    typeIntoEdit(w.Tempeditmax, QStringLiteral("0"));
+    measure({{904, -3.5}, {906, -4}, {908, -4.5}, {910, -5}});
+    EXPECT_EQ(data::DATA_LIST[data::DATANUM].TIME, 908);
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -200, 200}));
+
+    // ... until a sample leaves them: each widens about its centre.
+    measure({{911, -6}, {912, -6.5}});
+    EXPECT_EQ(data::DATA_LIST[data::DATANUM].TIME, 911);
+    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -7.5, 2.5, -200, 200}));
+    EXPECT_EQ(shown(), ranges());
+    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(data::DATANUM))
+        << "redrawn once, every sample in it";
+
+    // No further than the edits allow: the sample then sits on the edge.
+    measure({{913, -70}, {914, -70}}, false);
+    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -50, 50, -400, 400}));
+
+    // Outside a run nothing follows the frames.
+    port->expect("THERMO 1");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    const std::vector<double> afterRun = ranges();
+    for (double time : {5000, 5001})
+        answerNextRequest({-900, 0, -80, 22, -100, time});
+    tick(8);
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_EQ(ranges(), afterRun);
+    EXPECT_EQ(shown(), afterRun);
 }
 
 class LiveRunTest : public LiveTest {
