@@ -696,6 +696,29 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     EXPECT_EQ(shown(), afterRun);
 }
 
+// "Current set" sends the current of the edit beside it, as the current of a Peltier run is taken from it.
+TEST_F(LiveTest, CurrentSetSendsTheScaledCurrentOfItsEditUnderRemoteControl)
+{
+    TMAIN &w = connected();
+    w.show();
+    port->expect("CURRENT 2.041");
+    typeIntoEdit(w.currentedit1, QStringLiteral("2"));
+    EXPECT_TRUE(port->scriptDone()) << "Enter in the edit";
+    port->expect("CURRENT 2.041");
+    QTest::mouseClick(w.currentButton1, Qt::LeftButton);
+    EXPECT_TRUE(port->scriptDone()) << "the button";
+    port->expect("CURRENT 2.041");
+    QTest::mouseClick(w.currentedit1->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_TRUE(port->scriptDone()) << "a mouse release over the edit";
+    QTest::keyClick(w.currentedit1, Qt::Key_Up);
+
+    port->expect("MANUAL 1");
+    w.manualClick();
+    QTest::mouseClick(w.currentButton1, Qt::LeftButton);
+    QTest::keyClick(w.currentedit1, Qt::Key_Return);
+    EXPECT_EQ(port->sent().back(), "MANUAL 1") << "nothing under manual control";
+}
+
 class LiveRunTest : public LiveTest {
 protected:
     // A finished Seebeck run of two samples, not yet saved.
