@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ using namespace thermex;
 using namespace thermex::app;
 using test_support::Exchange;
 using test_support::ScriptedPort;
+using test_support::onNextModal;
 using test_support::typeIntoEdit;
 
 namespace {
@@ -831,6 +833,49 @@ TEST_F(LiveRunTest, QuitIsRefusedDuringARunAndSendsResetOtherwise)
     port->expect("RESET");
     QTest::mouseClick(w.Quit, Qt::LeftButton);
     EXPECT_EQ(exitCode, 0);
+}
+
+// Yes to the save question, then Cancel in the real save dialog: back to the window with the run
+// unsaved, the apparatus not reset.
+TEST_F(LiveRunTest, CancelInTheSaveDialogWhenQuittingKeepsTheProgramOpen)
+{
+    const struct {
+        const char *name;
+        std::function<void(TMAIN &)> close;
+    } ways[] = {{"Quit", [](TMAIN &w) { QTest::mouseClick(w.Quit, Qt::LeftButton); }},
+                {"closing the window", [](TMAIN &w) { w.close(); }}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        TMAIN &w = afterARun();
+        w.show();
+        dialogs.realQuestions = dialogs.realSaveDialog = true;
+        bool cancelled = false;
+        onNextModal<QMessageBox>([&cancelled](QMessageBox *question) {
+            onNextModal<QFileDialog>([&cancelled](QFileDialog *save) {
+                QTest::keyClick(save, Qt::Key_Escape);
+                cancelled = true;
+            });
+            question->button(QMessageBox::Yes)->click();
+        });
+        way.close(w);
+        EXPECT_TRUE(cancelled);
+        EXPECT_FALSE(exitCode);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(SAVEREQUEST);
+        EXPECT_EQ(data::DATANUM, 2);
+        EXPECT_EQ(dialogs.asked.size(), 2);
+        EXPECT_TRUE(port->scriptDone()) << "nothing sent";
+
+        // Asked again, a No ends the program.
+        dialogs.realQuestions = dialogs.realSaveDialog = false;
+        dialogs.yesNoAnswers = {false};
+        port->expect("RESET");
+        way.close(w);
+        EXPECT_EQ(exitCode, 0);
+        closeWindow();
+        exitCode.reset();
+        dialogs.asked.clear();
+    }
 }
 
 // The whole way a user goes, against the simulator on a pseudo-terminal.
