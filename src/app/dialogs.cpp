@@ -19,9 +19,15 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &initialDir)
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir)
 {
+    QFileDialog dialog(parent, QString(), initialDir);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without a suffix gets ".txt", so the file is listed where measurements are.
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
     // An existing file is replaced without a second question, as the lab is used to.
-    return QFileDialog::getSaveFileName(parent, QString(), initialDir, QString(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &caption, const QString &question)

@@ -30,6 +30,9 @@ void TMAIN::connectDeviceHandlers()
     connect(currentButton, &QPushButton::clicked, this, &TMAIN::currentButtonClick);
     connect(currentedit, &chart::FloatSpinEdit::enterPressed, this, &TMAIN::currenteditKeyPress);
     connect(currentedit, &chart::FloatSpinEdit::mouseReleased, this, &TMAIN::currenteditMouseUp);
+    connect(currentButton1, &QPushButton::clicked, this, &TMAIN::currentButton1Click);
+    connect(currentedit1, &chart::FloatSpinEdit::enterPressed, this, &TMAIN::currentedit1KeyPress);
+    connect(currentedit1, &chart::FloatSpinEdit::mouseReleased, this, &TMAIN::currentedit1MouseUp);
 }
 
 void TMAIN::FormCreate()
@@ -123,6 +126,7 @@ void TMAIN::APPENDSAMPLE()
     const bool logFull = data::DATANUM >= data::DATASIZE - 1;
     data::APPENDCURDATA();
     mDisplay->ADD_DRAW(data::DATA_LIST[data::DATANUM]);
+    mDisplay->followRun(data::DATA_LIST[data::DATANUM]);
     JOURNALSAMPLE(data::DATA_LIST[data::DATANUM], logFull);
 }
 
@@ -299,10 +303,15 @@ void TMAIN::PE_SBmodeClick()
     }
 }
 
-void TMAIN::currentButtonClick()
+void TMAIN::SETCURRENT(const chart::FloatSpinEdit &edit)
 {
     if (!MANUALB)
-        mLink->SENDUSB(device::scaledCurrentCommand(currentedit->value()));
+        mLink->SENDUSB(device::scaledCurrentCommand(edit.value()));
+}
+
+void TMAIN::currentButtonClick()
+{
+    SETCURRENT(*currentedit);
 }
 
 void TMAIN::currenteditKeyPress()
@@ -313,6 +322,21 @@ void TMAIN::currenteditKeyPress()
 void TMAIN::currenteditMouseUp()
 {
     currentButtonClick();
+}
+
+void TMAIN::currentButton1Click()
+{
+    SETCURRENT(*currentedit1);
+}
+
+void TMAIN::currentedit1KeyPress()
+{
+    currentButton1Click();
+}
+
+void TMAIN::currentedit1MouseUp()
+{
+    currentButton1Click();
 }
 
 } // namespace thermex::app

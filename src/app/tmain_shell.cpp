@@ -91,8 +91,8 @@ bool TMAIN::CLOSEP()
     if (SAVEREQUEST) {
         if (!mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
             JOURNALDISCARDED();
-        // A save that failed keeps the program open: quitting now would lose the measurement.
-        else if (SAVEP() == SaveOutcome::Failed)
+        // A save cancelled or failed keeps the program open: quitting now would lose the measurement.
+        else if (SAVEP() != SaveOutcome::Saved)
             return false;
     }
     mLink->SENDUSB(QStringLiteral("RESET"));

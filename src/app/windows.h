@@ -104,6 +104,10 @@ public:
     void currentButtonClick();
     void currenteditKeyPress();
     void currenteditMouseUp();
+    // "Current set" and its edit, which also give a Peltier run its current.
+    void currentButton1Click();
+    void currentedit1KeyPress();
+    void currentedit1MouseUp();
 
     // Run journal: every sample of a run on disk, recovered at start-up after a crash.
     void JOURNALRUNSTARTED();
@@ -160,6 +164,8 @@ private:
     // Before a run starts: the apparatus is there, and the unsaved run was saved or given up.
     bool READYFORRUN();
     void SHOWSTATUSTEXTS(const device::StatusTexts &texts);
+    // Under remote control: sends the scaled current of the edit.
+    void SETCURRENT(const chart::FloatSpinEdit &edit);
     QString JOURNALFILENAME() const;
     void STARTJOURNAL(const data::DATA_T &firstSample);
     void TELLJOURNALFAILED();

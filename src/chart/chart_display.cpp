@@ -3,6 +3,9 @@
 #include "chart/scaling.h"
 #include "fit/fit_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace thermex::chart {
 
 namespace {
@@ -60,33 +63,70 @@ void ChartDisplay::confirmRangeEdit(Quantity quantity, RangeBound bound)
         CLEANDRAW();
 }
 
+namespace {
+// The zoom buttons' rule: the width times factor around its centre. A time range that starts at 0
+// (timeMin) keeps starting there, and none starts below 0.
+RangeLimits zoomed(Quantity quantity, RangeLimits from, double factor, double timeMin)
+{
+    const double centre = (from.min + from.max) * 0.5;
+    const double halfWidth = (from.max - from.min) * 0.5 * factor;
+    double min = centre - halfWidth;
+    if (quantity == Quantity::Time)
+        min = std::max(timeMin > 0 ? min : timeMin, 0.0);
+    return {min, min + 2 * halfWidth};
+}
+} // namespace
+
 void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
 {
-    Range r = range(quantity);
-    const double lo = r.minEdit->value();
-    const double hi = r.maxEdit->value();
-    const double centre = (lo + hi) * 0.5;
-    double halfWidth = (hi - lo) * 0.5;
-    if (button == Qt::LeftButton)
-        halfWidth *= 0.5;
-    else if (button == Qt::RightButton)
-        halfWidth *= 2;
+    const Range r = range(quantity);
+    const double factor = button == Qt::LeftButton ? 0.5 : button == Qt::RightButton ? 2 : 1;
+    applyLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, TIMEMIN));
+    CLEANDRAW();
+}
 
-    double newMin;
-    if (quantity == Quantity::Time) {
-        if (TIMEMIN > 0)
-            TIMEMIN = centre - halfWidth;
-        if (TIMEMIN < 0)
-            TIMEMIN = 0;
-        newMin = TIMEMIN;
-    } else {
-        newMin = centre - halfWidth;
-    }
-    r.minEdit->setValue(newMin);
-    r.maxEdit->setValue(newMin + 2 * halfWidth);
+void ChartDisplay::applyLimits(Quantity quantity, RangeLimits limits)
+{
+    const Range r = range(quantity);
+    r.minEdit->setValue(limits.min);
+    r.maxEdit->setValue(limits.max);
     applyRange(quantity, RangeBound::Minimum);
     applyRange(quantity, RangeBound::Maximum);
-    CLEANDRAW();
+}
+
+void ChartDisplay::followRun(const data::DATA_T &newest)
+{
+    bool widened = widenToShow(Quantity::Time, newest.TIME);
+    widened |= widenToShow(Quantity::Temperature, newest.DT);
+    widened |= widenToShow(Quantity::Thermo, newest.THERMOF);
+    if (widened)
+        CLEANDRAW();
+}
+
+bool ChartDisplay::widenToShow(Quantity quantity, double value)
+{
+    const Range r = range(quantity);
+    const auto shows = [value](RangeLimits l) { return l.min <= value && value <= l.max; };
+    RangeLimits limits{r.min, r.max};
+    if (!std::isfinite(value) || shows(limits))
+        return false;
+    // The edits' outer limits: widening never meets the inner ones.
+    const RangeLimits reach{r.minEdit->minimum(), r.maxEdit->maximum()};
+    bool widened = false;
+    for (;;) {
+        const RangeLimits doubled = zoomed(quantity, limits, 2, limits.min);
+        const RangeLimits wider{std::max(doubled.min, reach.min), std::min(doubled.max, reach.max)};
+        // Beyond what the edits allow the sample stays on the edge.
+        if (value < limits.min ? wider.min == limits.min : wider.max == limits.max)
+            break;
+        limits = wider;
+        widened = true;
+        if (shows(limits))
+            break;
+    }
+    if (widened)
+        applyLimits(quantity, limits);
+    return widened;
 }
 
 void ChartDisplay::ADD_DRAW(const data::DATA_T &x)

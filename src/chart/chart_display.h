@@ -14,6 +14,10 @@ struct RangeEdits {
 
 enum class RangeBound { Minimum, Maximum };
 
+struct RangeLimits {
+    double min, max;
+};
+
 // Keeps the chart's series, axes and the range edits consistent with the ranges the user sets.
 // The edits are the source of truth: every range routine reads its edit.
 class ChartDisplay {
@@ -32,6 +36,9 @@ public:
     // Left button halves the range, right button doubles it, around its centre; a time range
     // that starts at 0 keeps starting there.
     void zoom(Quantity quantity, Qt::MouseButton button);
+    // During a run: each range the newest sample has left widens as the right zoom button widens
+    // it, as often as needed and as far as its edits allow, so the sample is on the chart.
+    void followRun(const data::DATA_T &newest);
 
     void ADD_DRAW(const data::DATA_T &x);
     void CLEANDRAW();
@@ -46,6 +53,10 @@ private:
     };
     Range range(Quantity quantity) const;
     void applyRange(Quantity quantity, RangeBound bound);
+    // Sets both edits and applies them, minimum first.
+    void applyLimits(Quantity quantity, RangeLimits limits);
+    // Answers whether the range had to widen.
+    bool widenToShow(Quantity quantity, double value);
 
     ThermoChart &mChart;
     RangeEdits mEdits;

@@ -1,18 +1,21 @@
 // The main window in live mode: connecting, the acquisition tick, the experiment modes and the
 // current, against a scripted apparatus; and one session against thermex-sim.
 #include "app/program_state.h"
+#include "chart/scaling.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "device/acquisition.h"
 #include "support/main_window_fixture.h"
 #include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
+#include "support/user_input.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@ using namespace thermex;
 using namespace thermex::app;
 using test_support::Exchange;
 using test_support::ScriptedPort;
+using test_support::onNextModal;
+using test_support::typeIntoEdit;
 
 namespace {
 
@@ -625,6 +630,97 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     EXPECT_EQ(w.manual->text(), "Remote");
 }
 
+// The apparatus's clock runs from its reset at connection, so a run starts far past the start-up
+// time range; the temperature difference falls.
+TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
+{
+    using chart::TIMEMIN, chart::TIMEMAX, chart::TEMPMIN, chart::TEMPMAX, chart::THERMOMIN, chart::THERMOMAX;
+    TMAIN &w = connected();
+    w.show();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    // Each sample is stored by the request after the one that read it.
+    auto measure = [&](std::initializer_list<std::pair<double, double>> timesAndDts, bool withinReach = true) {
+        for (auto [time, dt] : timesAndDts) {
+            answerNextRequest({4 * dt, 0, 22 + dt, 22, dt, time});
+            tick(4);
+            if (data::DATANUM == 0 || !withinReach)
+                continue;
+            const data::DATA_T &newest = data::DATA_LIST[data::DATANUM];
+            SCOPED_TRACE(newest.TIME);
+            EXPECT_TRUE(TIMEMIN <= newest.TIME && newest.TIME <= TIMEMAX);
+            EXPECT_TRUE(TEMPMIN <= newest.DT && newest.DT <= TEMPMAX);
+            EXPECT_TRUE(THERMOMIN <= newest.THERMOF && newest.THERMOF <= THERMOMAX);
+        }
+    };
+    auto shown = [&w] {
+        return std::vector<double>{w.Timeeditmin->value(), w.Timeeditmax->value(), w.Tempeditmin->value(),
+                                   w.Tempeditmax->value(), w.dLeditmin->value(),   w.dLeditmax->value()};
+    };
+    auto ranges = [] { return std::vector<double>{TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX}; };
+
+    // 900 s: the time range doubles twice, as two right clicks on "Time" would, and keeps starting at 0.
+    measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});
+    EXPECT_EQ(data::DATANUM, 3);
+    EXPECT_EQ(ranges(), (std::vector<double>{0, 1000, -50, 5, -200, 200}));
+    EXPECT_EQ(shown(), ranges());
+
+    // Ranges typed during the run are kept while the samples stay inside them ...
+    typeIntoEdit(w.Timeeditmin, QStringLiteral("900"));
+    typeIntoEdit(w.Timeeditmax, QStringLiteral("910"));
+    typeIntoEdit(w.Tempeditmin, QStringLiteral("-5"));
+    typeIntoEdit(w.Tempeditmax, QStringLiteral("0"));
+    measure({{904, -3.5}, {906, -4}, {908, -4.5}, {910, -5}});
+    EXPECT_EQ(data::DATA_LIST[data::DATANUM].TIME, 908);
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -200, 200}));
+
+    // ... until a sample leaves them: each widens about its centre.
+    measure({{911, -6}, {912, -6.5}});
+    EXPECT_EQ(data::DATA_LIST[data::DATANUM].TIME, 911);
+    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -7.5, 2.5, -200, 200}));
+    EXPECT_EQ(shown(), ranges());
+    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(data::DATANUM))
+        << "redrawn once, every sample in it";
+
+    // No further than the edits allow: the sample then sits on the edge.
+    measure({{913, -70}, {914, -70}}, false);
+    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -50, 50, -400, 400}));
+
+    // Outside a run nothing follows the frames.
+    port->expect("THERMO 1");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    const std::vector<double> afterRun = ranges();
+    for (double time : {5000, 5001})
+        answerNextRequest({-900, 0, -80, 22, -100, time});
+    tick(8);
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_EQ(ranges(), afterRun);
+    EXPECT_EQ(shown(), afterRun);
+}
+
+// "Current set" sends the current of the edit beside it, as the current of a Peltier run is taken from it.
+TEST_F(LiveTest, CurrentSetSendsTheScaledCurrentOfItsEditUnderRemoteControl)
+{
+    TMAIN &w = connected();
+    w.show();
+    port->expect("CURRENT 2.041");
+    typeIntoEdit(w.currentedit1, QStringLiteral("2"));
+    EXPECT_TRUE(port->scriptDone()) << "Enter in the edit";
+    port->expect("CURRENT 2.041");
+    QTest::mouseClick(w.currentButton1, Qt::LeftButton);
+    EXPECT_TRUE(port->scriptDone()) << "the button";
+    port->expect("CURRENT 2.041");
+    QTest::mouseClick(w.currentedit1->findChild<QLineEdit *>(), Qt::LeftButton);
+    EXPECT_TRUE(port->scriptDone()) << "a mouse release over the edit";
+    QTest::keyClick(w.currentedit1, Qt::Key_Up);
+
+    port->expect("MANUAL 1");
+    w.manualClick();
+    QTest::mouseClick(w.currentButton1, Qt::LeftButton);
+    QTest::keyClick(w.currentedit1, Qt::Key_Return);
+    EXPECT_EQ(port->sent().back(), "MANUAL 1") << "nothing under manual control";
+}
+
 class LiveRunTest : public LiveTest {
 protected:
     // A finished Seebeck run of two samples, not yet saved.
@@ -737,6 +833,49 @@ TEST_F(LiveRunTest, QuitIsRefusedDuringARunAndSendsResetOtherwise)
     port->expect("RESET");
     QTest::mouseClick(w.Quit, Qt::LeftButton);
     EXPECT_EQ(exitCode, 0);
+}
+
+// Yes to the save question, then Cancel in the real save dialog: back to the window with the run
+// unsaved, the apparatus not reset.
+TEST_F(LiveRunTest, CancelInTheSaveDialogWhenQuittingKeepsTheProgramOpen)
+{
+    const struct {
+        const char *name;
+        std::function<void(TMAIN &)> close;
+    } ways[] = {{"Quit", [](TMAIN &w) { QTest::mouseClick(w.Quit, Qt::LeftButton); }},
+                {"closing the window", [](TMAIN &w) { w.close(); }}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        TMAIN &w = afterARun();
+        w.show();
+        dialogs.realQuestions = dialogs.realSaveDialog = true;
+        bool cancelled = false;
+        onNextModal<QMessageBox>([&cancelled](QMessageBox *question) {
+            onNextModal<QFileDialog>([&cancelled](QFileDialog *save) {
+                QTest::keyClick(save, Qt::Key_Escape);
+                cancelled = true;
+            });
+            question->button(QMessageBox::Yes)->click();
+        });
+        way.close(w);
+        EXPECT_TRUE(cancelled);
+        EXPECT_FALSE(exitCode);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(SAVEREQUEST);
+        EXPECT_EQ(data::DATANUM, 2);
+        EXPECT_EQ(dialogs.asked.size(), 2);
+        EXPECT_TRUE(port->scriptDone()) << "nothing sent";
+
+        // Asked again, a No ends the program.
+        dialogs.realQuestions = dialogs.realSaveDialog = false;
+        dialogs.yesNoAnswers = {false};
+        port->expect("RESET");
+        way.close(w);
+        EXPECT_EQ(exitCode, 0);
+        closeWindow();
+        exitCode.reset();
+        dialogs.asked.clear();
+    }
 }
 
 // The whole way a user goes, against the simulator on a pseudo-terminal.

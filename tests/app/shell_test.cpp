@@ -3,10 +3,13 @@
 #include "data/data_log.h"
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
+#include "support/user_input.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -472,6 +475,43 @@ TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
     const std::string record = "      0.000000      0.000000      0.000000      0.000000\r\n";
     EXPECT_EQ(content.str(), "# Time [s]    dTemp [\xC2\xB0" "C]   Temp [\xC2\xB0" "C]   Temp_0 [\xC2\xB0" "C]       I [A]\r\n"
                              "      1.000000" + record + "      2.000000" + record);
+}
+
+// Names typed into the real save dialog. ReLoad lists measurements by ".txt".
+TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
+{
+    TMAIN &w = window();
+    w.show();
+    SAVEDIRECTORY = folder.path() + BBS;
+    dialogs.realSaveDialog = true;
+    const struct {
+        const char *typed, *saved;
+        double firstTime;
+    } cases[] = {
+        {"anna-peltier", "anna-peltier.txt", 1},
+        {"anna-peltier", "anna-peltier.txt", 7}, // replaced without a question, as any existing file
+        {"anna.dat", "anna.dat", 1},
+        {"anna-peltier.txt", "anna-peltier.txt", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        data::DATA_LIST[1].TIME = c.firstTime;
+        SAVEREQUEST = true;
+        test_support::onNextModal<QFileDialog>([&c](QFileDialog *save) {
+            auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            QTest::keyClicks(name, QString::fromLatin1(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(w.Save, Qt::LeftButton);
+        EXPECT_FALSE(SAVEREQUEST);
+        std::ifstream file(target(c.saved).toStdString(), std::ios::binary);
+        std::string header, first;
+        std::getline(file, header);
+        file >> first;
+        EXPECT_EQ(std::stod(first), c.firstTime);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"anna-peltier.txt", "anna.dat"}));
 }
 
 TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)

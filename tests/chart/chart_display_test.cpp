@@ -2,6 +2,7 @@
 #include "data/data_log.h"
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
+#include "support/user_input.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 using namespace thermex;
 using chart::ChartAxis;
 using chart::Quantity;
+using test_support::typeIntoEdit;
 
 namespace {
 
@@ -152,16 +154,6 @@ TEST_F(ChartDisplayTest, RangeEditsActOnEnterAndMouseReleaseOnly)
     QTest::mouseClick(w.Timeeditmax->findChild<QLineEdit *>(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(chart::TIMEMAX, 100);
     EXPECT_DOUBLE_EQ(chart::TIMESCALE, 0.01);
-}
-
-// Types into an edit as a user does: select the shown text, erase it, type, press Enter.
-void typeIntoEdit(chart::FloatSpinEdit *edit, const QString &typed)
-{
-    edit->setFocus();
-    edit->findChild<QLineEdit *>()->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 class TypedRangeTest : public test_support::MainWindowTest {};

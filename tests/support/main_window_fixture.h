@@ -41,9 +41,9 @@ public:
     QStringList asked;    // "kind: title or text | initial directory"
     QStringList messages; // texts of plain messages, each waiting for its OK
     QStringList notices;  // texts of messages that did not wait
-    // The real boxes on screen, with what they do to the event loop, for the yes/no questions and
-    // for the messages that do not wait.
-    bool realQuestions = false, realNotices = false;
+    // The real boxes on screen, with what they do to the event loop, for the yes/no questions, for
+    // the messages that do not wait and for the save dialog.
+    bool realQuestions = false, realNotices = false, realSaveDialog = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -55,10 +55,10 @@ public:
         asked << QStringLiteral("open: %1").arg(initialDir);
         return take(openNames);
     }
-    QString saveFileName(QWidget *, const QString &initialDir) override
+    QString saveFileName(QWidget *parent, const QString &initialDir) override
     {
         asked << QStringLiteral("save: %1").arg(initialDir);
-        return take(saveNames);
+        return realSaveDialog ? mReal.saveFileName(parent, initialDir) : take(saveNames);
     }
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override
     {

@@ -1,0 +1,44 @@
+#pragma once
+// What a user does with the keyboard and the mouse, for the tests that act through the window.
+
+#include "chart/float_spin_edit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace thermex::test_support {
+
+// Types into an edit as a user does: select the shown text, erase it, type, press Enter.
+inline void typeIntoEdit(chart::FloatSpinEdit *edit, const QString &typed)
+{
+    edit->setFocus();
+    edit->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Acts on the next modal window of type Box once it is on screen, from inside its own event loop.
+// Nothing happens if none comes within 10 s; the test's expectations then tell.
+template <typename Box>
+void onNextModal(std::function<void(Box *)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, polls = 0]() mutable {
+        auto *box = qobject_cast<Box *>(QApplication::activeModalWidget());
+        if (!box && ++polls < 1000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (box)
+            act(box);
+    });
+    poll->start();
+}
+
+} // namespace thermex::test_support
