@@ -4,6 +4,7 @@
 #include "fit/numeric/linear_least_squares.h"
 #include "fit/numeric/nonlinear_least_squares.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace thermex::fit {
@@ -14,6 +15,16 @@ namespace {
 
 constexpr int kExpMaxIter = 10000;
 constexpr double kExpTolerance = 1e-4;
+// The engine's bounds of the amplitude, the rate and the shifted asymptote.
+constexpr double kAmplitudeMin = -200, kAmplitudeMax = 200, kRateMin = -1, kRateMax = 1e12, kFinalMin = -1000,
+                 kFinalMax = 1000;
+
+// Inside the bounds as the engine takes them: a value on a bound is inside.
+bool insideBounds(double amplitude, double rate, double shiftedFinal)
+{
+    return amplitude >= kAmplitudeMin && amplitude <= kAmplitudeMax && rate >= kRateMin && rate <= kRateMax &&
+           shiftedFinal >= kFinalMin && shiftedFinal <= kFinalMax;
+}
 
 bool allFinite(const TVECTOR &values, int first, int last)
 {
@@ -24,9 +35,10 @@ bool allFinite(const TVECTOR &values, int first, int last)
 }
 
 // Standard errors and r2 from the residuals of the fit points 1..n with observed values y and
-// the inverse matrix the engine left in V.
+// the inverse matrix the engine left in V; returns the residual variance SSE / (n - parameters)
+// that scales the errors.
 template <typename Residual>
-void fillQuality(FitResult &result, const TVECTOR &y, int n, int parameterCount, Residual residualAt)
+double fillQuality(FitResult &result, const TVECTOR &y, int n, int parameterCount, Residual residualAt)
 {
     double mean = 0;
     for (int i = 1; i <= n; ++i)
@@ -42,6 +54,60 @@ void fillQuality(FitResult &result, const TVECTOR &y, int n, int parameterCount,
     const double variance = sse / (n - parameterCount);
     for (int p = 1; p <= parameterCount; ++p)
         result.errors[static_cast<size_t>(p - 1)] = std::sqrt(V[p][p] * variance);
+    return variance;
+}
+
+// The engine's outcome after NLFIT, as a status.
+FitStatus exponentialEngineStatus()
+{
+    switch (MATHERR()) {
+    case OPTOK:
+        return allFinite(B, 1, 3) ? FitStatus::Ok : FitStatus::NoConvergence;
+    case OPTSING:
+        return FitStatus::Singular;
+    case MATERRDIM:
+        return FitStatus::TooFewPoints;
+    case NLNULLPAR:
+        return FitStatus::UnusableStartValues;
+    default:
+        return FitStatus::NoConvergence;
+    }
+}
+
+// The fit from the second estimate (RELAXATIONSTARTVALUES) of the fit points YY[1..n], the samples
+// log[n0+1..n0+n]. It runs in the interval's own time, counted from its first fit point, so that
+// the amplitude the engine works on is the excess there and lies inside its bounds however late in
+// the log the relaxation happens; the amplitude is then referred to time 0 of the log, as the shown
+// result is. When this fit is not made either, the answer is the refused one.
+FitResult fitFromSecondEstimate(const data::DATA_T *log, int32_t n0, int n, const FitResult &refused)
+{
+    const double origin = log[n0 + 1].TIME;
+    for (int i = 1; i <= n; ++i)
+        XXN[i] = log[n0 + i].TIME - origin;
+    std::array<double, 3> start{};
+    if (!RELAXATIONSTARTVALUES(XXN, YY, n, start))
+        return refused;
+    B[1] = start[0], B[2] = start[1], B[3] = start[2];
+    NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
+    FitResult result;
+    result.points = n;
+    result.status = exponentialEngineStatus();
+    const double excess = B[1], rate = B[2], shiftedFinal = B[3];
+    const double amplitude = excess * std::exp(rate * origin);
+    // A relaxation fitted: the engine's last full step can leave the bounds, or reach a curve that
+    // follows the points worse than their mean does (r2 below 0); neither is shown as a fit.
+    if (!result.ok() || !std::isfinite(amplitude) || !(rate > 0) || !insideBounds(excess, rate, shiftedFinal))
+        return refused;
+    result.parameters = {amplitude, rate, shiftedFinal - EXPSHIFT};
+    const double variance = fillQuality(
+        result, YY, n, 3, [=](int i) { return YY[i] - (excess * std::exp(-rate * XXN[i]) + shiftedFinal); });
+    if (!(result.r2 > 0))
+        return refused;
+    // amplitude = excess exp(rate origin): its error from those of the excess and the rate.
+    const double dExcess = std::exp(rate * origin), dRate = origin * amplitude;
+    result.errors[0] =
+        std::sqrt(variance * (dExcess * dExcess * V[1][1] + 2 * dExcess * dRate * V[1][2] + dRate * dRate * V[2][2]));
+    return result;
 }
 
 } // namespace
@@ -85,9 +151,9 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
         XXN[i] = log[n0 + i].TIME;
         YY[i] = log[n0 + i].DT + EXPSHIFT;
     }
-    SETPARAMBOUNDS(1, -200, 200);
-    SETPARAMBOUNDS(2, -1, 1e12);
-    SETPARAMBOUNDS(3, -1000, 1000);
+    SETPARAMBOUNDS(1, kAmplitudeMin, kAmplitudeMax);
+    SETPARAMBOUNDS(2, kRateMin, kRateMax);
+    SETPARAMBOUNDS(3, kFinalMin, kFinalMax);
     // The start asymptote is the second-newest sample of the whole log, not of the interval.
     B[3] = log[count - 1].DT + EXPSHIFT;
     B[2] = -(std::log(YY[n] - B[3]) - std::log(YY[1] - B[3])) / (XXN[n] - XXN[1]);
@@ -97,35 +163,109 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
         result.status = FitStatus::TooFewPoints;
         return result;
     }
-    if (!allFinite(B, 1, 3) || B[1] == 0 || B[2] == 0) {
+    // Where these start values give no fit, the second estimate is tried; where they give one, it
+    // is the result, as it always was. A start point outside the bounds gives none: the engine's
+    // objective there is its cap, so it never evaluates the model, and what it returned was the
+    // start values moved by whatever residuals an earlier fit had left (a relaxation late in the
+    // log, whose amplitude referred to time 0 is large, or a noisy tail).
+    if (!allFinite(B, 1, 3) || B[1] == 0 || B[2] == 0 || !insideBounds(B[1], B[2], B[3])) {
         result.status = FitStatus::UnusableStartValues;
-        return result;
+        return fitFromSecondEstimate(log, n0, n, result);
     }
     NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
-    switch (MATHERR()) {
-    case OPTOK:
-        result.status = allFinite(B, 1, 3) ? FitStatus::Ok : FitStatus::NoConvergence;
-        break;
-    case OPTSING:
-        result.status = FitStatus::Singular;
-        break;
-    case MATERRDIM:
-        result.status = FitStatus::TooFewPoints;
-        break;
-    case NLNULLPAR:
-        result.status = FitStatus::UnusableStartValues;
-        break;
-    default:
-        result.status = FitStatus::NoConvergence;
-        break;
-    }
+    result.status = exponentialEngineStatus();
     if (!result.ok())
-        return result;
+        return fitFromSecondEstimate(log, n0, n, result);
     const double amplitude = B[1], rate = B[2], shiftedFinal = B[3];
     result.parameters = {amplitude, rate, shiftedFinal - EXPSHIFT};
     fillQuality(result, YY, n, 3,
                 [=](int i) { return YY[i] - (amplitude * std::exp(-rate * XXN[i]) + shiftedFinal); });
     return result;
+}
+
+bool RELAXATIONSTARTVALUES(const TVECTOR &t, const TVECTOR &y, int n, std::array<double, 3> &start)
+{
+    if (n < 4)
+        return false;
+    const double span = t[n] - t[1];
+    if (!(span > 0 && std::isfinite(span)))
+        return false;
+    // The thirds of the interval's duration: their points, the mean of their values and times.
+    const double third = span / 3;
+    auto thirdOf = [&](int i) {
+        const double elapsed = t[i] - t[1];
+        return elapsed >= 2 * third ? 2 : elapsed >= third ? 1 : 0;
+    };
+    std::array<double, 3> mean{}, meanTime{};
+    std::array<int, 3> count{};
+    for (int i = 1; i <= n; ++i) {
+        if ((i > 1 && !(t[i] >= t[i - 1])) || !std::isfinite(y[i]))
+            return false; // times out of order, or a value that is not a number
+        const int k = thirdOf(i);
+        mean[k] += y[i];
+        meanTime[k] += t[i];
+        ++count[k];
+    }
+    if (count[1] == 0)
+        return false; // a gap in the log the length of a third
+    for (int k = 0; k < 3; ++k) {
+        mean[k] /= count[k];
+        meanTime[k] /= count[k];
+    }
+    // The scatter of single samples, from their second differences (a smooth curve has almost none),
+    // and that of a third's mean.
+    double squares = 0;
+    for (int i = 2; i < n; ++i) {
+        const double curvature = y[i + 1] - 2 * y[i] + y[i - 1];
+        squares += curvature * curvature;
+    }
+    const double scatter = std::sqrt(squares / (6.0 * (n - 2)));
+    auto meansScatter = [&](int a, int b) { return scatter * std::sqrt(1.0 / count[a] + 1.0 / count[b]); };
+
+    double rate = std::nan(""), finalValue = std::nan(""), excess = std::nan("");
+    // Three-point estimate: the means of the thirds of a relaxation approach its final value
+    // geometrically, m_k - T_inf = C q^k with q = exp(-rate * spacing of the thirds).
+    const double drop1 = mean[0] - mean[1], drop2 = mean[1] - mean[2];
+    const double q = drop2 / drop1;
+    if (q > 0 && q < 1) {
+        rate = -std::log(q) / ((meanTime[2] - meanTime[0]) / 2);
+        finalValue = mean[2] - drop2 * q / (1 - q);
+        double decay = 0; // the mean of exp(-rate t) over the first third
+        for (int i = 1; i <= n && thirdOf(i) == 0; ++i)
+            decay += std::exp(-rate * t[i]);
+        excess = (mean[0] - finalValue) / (decay / count[0]);
+    }
+    const double sign = mean[0] > mean[2] ? 1 : -1; // the direction of the relaxation
+    if (!(rate > 0 && std::isfinite(rate) && std::isfinite(finalValue) && std::isfinite(excess))) {
+        // The last two thirds lie on the tail: T_inf from the last third, and the rate from a
+        // log-linear fit of |y - T_inf| over the points from the start down to a tenth of it;
+        // the thirds must not go back against the relaxation by more than their scatter.
+        if (sign * drop1 < -3 * meansScatter(0, 1) || sign * drop2 < -3 * meansScatter(1, 2))
+            return false;
+        finalValue = mean[2];
+        double top = 0;
+        for (int i = 1; i <= n && thirdOf(i) == 0; ++i)
+            top = std::max(top, sign * (y[i] - finalValue));
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        int used = 0;
+        for (int i = 1; i <= n && sign * (y[i] - finalValue) > 0.1 * top; ++i, ++used) {
+            const double lx = t[i], ly = std::log(sign * (y[i] - finalValue));
+            sx += lx, sy += ly, sxx += lx * lx, sxy += lx * ly;
+        }
+        const double spread = used * sxx - sx * sx;
+        if (used < 3 || !(spread > 0))
+            return false;
+        const double slope = (used * sxy - sx * sy) / spread;
+        rate = -slope;
+        excess = sign * std::exp((sy - slope * sx) / used);
+    }
+    // A relaxation: the curve moves from the first third towards the last by more than three times
+    // the samples' scatter, at a positive rate, and the start point lies inside the engine's bounds.
+    if (!(std::abs(mean[0] - mean[2]) > 3 * scatter) || !(rate > 0) || !(sign * excess > 0) ||
+        !insideBounds(excess, rate, finalValue))
+        return false;
+    start = {excess, rate, finalValue};
+    return true;
 }
 
 IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, double marker1, double marker2)
@@ -171,8 +311,9 @@ const char *FITSTATUSMESSAGE(FitStatus status)
     case FitStatus::NoConvergence:
         return "The fit did not converge: move the markers to a stretch that follows the curve.";
     case FitStatus::UnusableStartValues:
-        return "No start values for the exponential fit from this interval: it must lie on a curve that "
-               "relaxes towards its final value and end at least two samples before the last one.";
+        return "No start values for the exponential fit from this interval: it must contain the decay and its "
+               "tail. Put the first marker where the temperature difference begins to relax and the second "
+               "where it has settled at its final value.";
     }
     return "";
 }

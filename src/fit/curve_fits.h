@@ -34,8 +34,25 @@ struct FitResult {
 inline constexpr double EXPSHIFT = 50;
 
 // log[1..count] are the samples (DATA_LIST, DATANUM); interval from GETINTERVAL_DT / GETINTERVAL.
+// EXPONENTIALFIT starts from its usual start values; where they give no fit (not finite, outside
+// the engine's bounds, or the engine fails from them) it fits from RELAXATIONSTARTVALUES instead,
+// and where that gives none either the answer is the first refusal.
 FitResult LINEARFIT(const data::DATA_T *log, int32_t n0, int32_t n1);
 FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1);
+
+// The second estimate of the exponential fit's start values, for a relaxation on which the usual
+// ones (from the log's second-newest sample) give no fit: on a noisy or settled tail the interval's last
+// point can lie at or beyond that sample, on a rising curve the first does, and late in the log the
+// amplitude they refer to time 0 is beyond its bounds. t[1..n] are the fit points' times counted
+// from the first (t[1] = 0, in order), y[1..n] their shifted values. From the means of the three
+// thirds of the interval's duration, which approach the final value geometrically (exact for a
+// clean exponential sampled evenly, settled or not); where they do not (the last two thirds on the
+// tail), T_inf is the mean of the last third and the rate the slope of a log-linear fit of
+// |y - T_inf| from the start down to a tenth of it. start receives the excess over T_inf at t = 0,
+// the rate and T_inf (shifted). False where the points do not relax monotonically: the first and
+// last thirds differ by no more than three times the samples' scatter, the thirds go back against
+// the relaxation, the rate is not positive, or the start point lies outside the fit's bounds.
+bool RELAXATIONSTARTVALUES(const numeric::TVECTOR &t, const numeric::TVECTOR &y, int n, std::array<double, 3> &start);
 
 enum class FitKind { Linear, Exponential };
 struct IntervalFit {

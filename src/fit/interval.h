@@ -20,6 +20,25 @@ struct Interval {
 int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, double (*unitOf)(const data::DATA_T &),
                      double marker);
 
+// The first crossing of the marker from whichever side the log starts on: a log whose first sample
+// is not above the marker is walked up as WALKTOMARKER walks it, one that starts above it down to
+// the first sample not above the marker. A coordinate that is not a number ends the walk. When no
+// sample reaches the marker, the walk ends at the end of the log nearer to it: the last sample
+// unless the log ends on the far side of where it started (below its first sample for a marker
+// above, not below it for a marker below), then the first. So a log that never goes below its
+// first sample, as a rising curve does, gets every sample WALKTOMARKER gives it, and a falling curve
+// is walked as its mirror image, a rising one, would be.
+int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, double (*unitOf)(const data::DATA_T &),
+                       double marker);
+
+// The sample the walk assigns to one marker: against the converted temperature difference the
+// first crossing from either side (WALKTOCROSSING), so that a falling temperature difference is
+// found as a rising one is; against the converted time the first sample at or after the marker
+// (WALKTOMARKER): a log's times start at its earliest, so the walk always approaches the marker
+// from below.
+int32_t MARKERSAMPLE_DT(const data::DATA_T *log, int32_t count, double marker);
+int32_t MARKERSAMPLE(const data::DATA_T *log, int32_t count, double marker);
+
 // The walk to both markers against the converted temperature differences (linear fit) or the
 // converted times (exponential fit), under the chart's current ranges; markers in either order.
 Interval GETINTERVAL_DT(const data::DATA_T *log, int32_t count, double marker1, double marker2);

@@ -1,5 +1,6 @@
 #include "fit/marker_readout.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace thermex::fit {
@@ -8,11 +9,11 @@ MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, MarkerAxis a
                             double marker2)
 {
     MarkerReadout r;
-    r.interval = axis == MarkerAxis::Time ? GETINTERVAL(log, count, marker1, marker2)
-                                          : GETINTERVAL_DT(log, count, marker1, marker2);
-    // A walk to a marker further right never stops earlier, so the left marker has N0.
-    r.marker1 = marker1 <= marker2 ? r.interval.N0 : r.interval.N1;
-    r.marker2 = marker1 <= marker2 ? r.interval.N1 : r.interval.N0;
+    // Each marker's own walk: on a falling temperature difference the left marker is reached last.
+    const auto sampleAt = axis == MarkerAxis::Time ? MARKERSAMPLE : MARKERSAMPLE_DT;
+    r.marker1 = sampleAt(log, count, marker1);
+    r.marker2 = sampleAt(log, count, marker2);
+    r.interval = {std::min(r.marker1, r.marker2), std::max(r.marker1, r.marker2)};
     const data::DATA_T &first = log[r.interval.N0];
     const data::DATA_T &last = log[r.interval.N1];
     r.dt = last.TIME - first.TIME;

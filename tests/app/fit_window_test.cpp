@@ -7,6 +7,7 @@
 #include "support/main_window_fixture.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace thermex;
@@ -57,6 +60,40 @@ public: // the case tables below drive the window through these
             s.DT = 10 * std::exp(-0.05 * t) - 5;
             return s;
         });
+    }
+
+    // A Seebeck run with thermex-sim's default set temperature: the measured side cools from the
+    // ambient, dT = -22 (1 - exp(-t / 60)) at t = 1..400, U_T = 1.25 dT + 0.1 with a scatter.
+    void loadCoolingSeebeck()
+    {
+        load(false, 400, [](int t) {
+            data::DATA_T s;
+            s.TIME = t;
+            s.DT = -22 * (1 - std::exp(-t / 60.0));
+            s.THERMOF = 1.25 * s.DT + 0.1 + 0.02 * std::sin(5.3 * t);
+            return s;
+        });
+    }
+    // A Peltier run as thermex-sim records it: the clock counts from the connection, the current
+    // was switched at 320.4 s and dT falls to -5.88 °C with a time constant of 30 s, to three
+    // decimals; a sample a second from 320.75 s to 719.75 s.
+    static constexpr double kLiveRate = 1 / 30.0, kLiveFinal = -5.88;
+    void loadLiveRelaxation()
+    {
+        load(true, 400, [](int i) {
+            data::DATA_T s;
+            s.TIME = 319.75 + i;
+            s.DT = std::round(1000 * kLiveFinal * (1 - std::exp(-kLiveRate * (s.TIME - 320.4)))) / 1000;
+            return s;
+        });
+    }
+    // The first sample, in log order, at or below a unit position of the temperature axis.
+    static int32_t firstAtOrBelow(double unit)
+    {
+        for (int32_t i = 1; i <= data::DATANUM; ++i)
+            if (chart::TEMPCONV(data::DATA_LIST[i].DT) <= unit)
+                return i;
+        return -1;
     }
 
     static void click(FaceButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -103,6 +140,94 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // The curve at the unit position of dT = 10 is the unit position of U_T = 21.
     EXPECT_NEAR(w.LinFuncSeriesCalculate(chart::TEMPCONV(10)), chart::THERMOCONV(21), 1e-12);
+}
+
+// The fault of a falling temperature difference: both markers went to sample 1 and the fit was refused.
+TEST_F(FitWindowTest, CoolingSeebeckRunFitsInTwoPresses)
+{
+    TMAIN &w = window();
+    loadCoolingSeebeck();
+    click(w.FitlinButton);
+    click(w.FitlinButton);
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+    ASSERT_TRUE(fit::LINFITB);
+    EXPECT_TRUE(w.Chart->LinFuncSeries->visible());
+    // The axis runs from 1.05 x the last dT (left) to the first dT (right): the right marker at
+    // 90 % is the first the cooling curve crosses, the left one at 10 % the last.
+    EXPECT_EQ(fit::N0, firstAtOrBelow(0.9));
+    EXPECT_EQ(fit::N1, firstAtOrBelow(0.1));
+    EXPECT_GT(fit::N1 - fit::N0, 100);
+    EXPECT_NEAR(fit::A, 1.25, 1e-3);
+    EXPECT_NEAR(fit::ZERO, 0.1, 1e-2);
+    EXPECT_NEAR(w.LinFuncSeriesCalculate(chart::TEMPCONV(-10)), chart::THERMOCONV(1.25 * -10 + 0.1), 1e-3);
+
+    // The left marker dragged past the plot's edge takes the interval to the end of the run, as
+    // dragging it past the edge on a heating run takes it to the start.
+    click(w.FitlinButton);
+    drag(w.Chart->ChartConstantLine1, -0.05);
+    click(w.FitlinButton);
+    ASSERT_TRUE(fit::LINFITB) << dialogs.messages.join("\n").toStdString();
+    EXPECT_EQ(fit::N0, firstAtOrBelow(0.9));
+    EXPECT_EQ(fit::N1, data::DATANUM);
+}
+
+// The fault of the cut Peltier example: "No start values" for a clean relaxation.
+TEST_F(FitWindowTest, PeltierExampleCutAt198SamplesFitsInTwoPresses)
+{
+    TMAIN &w = window();
+    QFile example(QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QFile cut(folder.filePath(QStringLiteral("peltier-198.txt")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    for (int line = 0; line <= 198; ++line) // the heading and 198 samples
+        cut.write(example.readLine());
+    cut.close();
+    dialogs.openNames.push_back(cut.fileName());
+    w.RedrawButtonClick();
+    ASSERT_EQ(data::DATANUM, 198);
+
+    click(w.FitexpButton);
+    click(w.FitexpButton);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+    ASSERT_TRUE(fit::EXPFITB);
+    EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
+    // The example's curve: 12 exp(-0.02 t) + 1.5 with the scatter of the apparatus.
+    EXPECT_NEAR(fit::T_0, 12, 0.3);
+    EXPECT_NEAR(fit::BETA, 0.02, 5e-4);
+    EXPECT_NEAR(fit::T_INF, 1.5, 0.05);
+}
+
+// A live run's relaxation late in the apparatus clock, through to its settled tail.
+TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
+{
+    TMAIN &w = window();
+    loadLiveRelaxation();
+    const struct {
+        const char *name;
+        std::optional<std::pair<double, double>> seconds; // none: where the select press puts the markers
+    } intervals[] = {{"the select press's markers", std::nullopt}, {"324-550 s", std::pair{324.0, 550.0}},
+                     {"324-600 s", std::pair{324.0, 600.0}}};
+    for (const auto &interval : intervals) {
+        SCOPED_TRACE(interval.name);
+        dialogs.messages.clear();
+        click(w.FitexpButton);
+        if (interval.seconds) {
+            drag(w.Chart->ChartConstantLine1, chart::TIMECONV(interval.seconds->first));
+            drag(w.Chart->ChartConstantLine2, chart::TIMECONV(interval.seconds->second));
+        }
+        click(w.FitexpButton);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+        ASSERT_TRUE(fit::EXPFITB);
+        EXPECT_NEAR(fit::BETA, kLiveRate, 1e-3 * kLiveRate);
+        EXPECT_NEAR(fit::T_INF, kLiveFinal, 1e-3);
+        EXPECT_NEAR(fit::T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 1e-3 * 2.6e5);
+        // The curve drawn lies on the samples.
+        for (int i : {10, 40, 100}) {
+            const data::DATA_T &s = data::DATA_LIST[i];
+            EXPECT_NEAR(w.ExpFuncSeriesCalculate(chart::TIMECONV(s.TIME)), chart::TEMPCONV(s.DT), 1e-3) << s.TIME;
+        }
+    }
 }
 
 TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
@@ -189,10 +314,11 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
              data::DATA_LIST[50].DT = std::numeric_limits<double>::quiet_NaN(); // as a frame could bring it
          },
          false, fit::FitStatus::NoConvergence},
-        {"unusable start values: the interval reaches the newest sample",
+        {"no start values: both markers on the settled tail, no decay between them",
          [](FitWindowTest &t, TMAIN &w) {
-             t.loadRelaxation();
+             t.loadLiveRelaxation();
              click(w.FitexpButton);
+             t.drag(w.Chart->ChartConstantLine1, chart::TIMECONV(650));
              t.drag(w.Chart->ChartConstantLine2, 1.2);
          },
          false, fit::FitStatus::UnusableStartValues},
@@ -208,6 +334,9 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
         click(button);
 
         EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(fit::FITSTATUSMESSAGE(c.status))});
+        if (c.status == fit::FitStatus::UnusableStartValues) {
+            EXPECT_TRUE(dialogs.messages.value(0).contains("it must contain the decay and its tail")) << "what to change";
+        }
         EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
         EXPECT_FALSE(w.Chart->LinFuncSeries->visible() || w.Chart->ExpFuncSeries->visible());
         EXPECT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");

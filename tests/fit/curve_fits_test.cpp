@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace thermex;
@@ -55,6 +58,33 @@ Log workedRelaxation()
     return log;
 }
 
+// A Peltier run as the simulator records it: the apparatus clock counts from the connection, the
+// current was switched at t = 320.4 s, and the temperature difference, to three decimals, falls to
+// -5.88 °C with a time constant of 30 s; one sample a second from 320.75 s to 719.75 s.
+constexpr double kLiveSwitch = 320.4, kLiveFinal = -5.88, kLiveRate = 1 / 30.0;
+Log liveRelaxation()
+{
+    Log log;
+    for (int i = 0; i < 400; ++i) {
+        const double t = 320.75 + i;
+        log.add(t, std::round(1000 * kLiveFinal * (1 - std::exp(-kLiveRate * (t - kLiveSwitch)))) / 1000);
+    }
+    return log;
+}
+
+// The usual start values of an interval: finite, not zero and inside the engine's bounds, or not.
+bool partsStartValuesUsable(const Log &log, int32_t n0, int32_t n1)
+{
+    const int n = n1 - n0;
+    const double t1 = log.samples[n0 + 1].TIME, tn = log.samples[n1].TIME;
+    const double y1 = log.samples[n0 + 1].DT + 50, yn = log.samples[n1].DT + 50;
+    const double asymptote = log.samples[log.count() - 1].DT + 50;
+    const double rate = -(std::log(yn - asymptote) - std::log(y1 - asymptote)) / (tn - t1);
+    const double amplitude = (y1 - asymptote) / std::exp(-rate * t1);
+    return n > 3 && std::isfinite(rate) && std::isfinite(amplitude) && rate != 0 && amplitude != 0 &&
+           std::abs(amplitude) <= 200 && rate >= -1 && std::abs(asymptote) <= 1000;
+}
+
 TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
 {
     setRange(chart::TEMPSCALE, chart::TEMPOFFSET, 0, 10);
@@ -89,6 +119,78 @@ TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
     // A converted value that is not a number ends the walk there.
     log.samples[2].DT = nan;
     EXPECT_EQ(fit::GETINTERVAL_DT(log.data(), log.count(), 0.55, 0.55).N0, 2);
+}
+
+// A Seebeck run whose measured side cools: the temperature difference falls from 0. Each marker
+// finds on it the sample that the mirrored marker finds on the mirrored, rising log.
+TEST_F(FitTest, FallingTemperatureDifferencesAreWalkedAsTheirMirrorImage)
+{
+    Log rising, falling;
+    for (double dt : {0.0, 1.0, 3.0, 2.5, 6.0, 9.0, 10.0}) {
+        rising.add(rising.count() + 1, dt);
+        falling.add(falling.count() + 1, -dt);
+    }
+    struct Case {
+        const char *name;
+        double marker; // on the rising log; 1 - marker on the falling one
+        int32_t sample;
+    } cases[] = {
+        {"left of every sample: the end the log starts at", -0.5, 1},
+        {"on the first sample", 0.0, 1},
+        {"between the first two", 0.05, 2},
+        {"first crossing, not the nearest value", 0.28, 3},
+        {"after the dip", 0.5, 5},
+        {"just before the end", 0.95, 7},
+        {"on the last sample", 1.0, 7},
+        {"right of every sample: the end the log goes to", 1.5, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setRange(chart::TEMPSCALE, chart::TEMPOFFSET, 0, 10);
+        EXPECT_EQ(fit::MARKERSAMPLE_DT(rising.data(), rising.count(), c.marker), c.sample);
+        setRange(chart::TEMPSCALE, chart::TEMPOFFSET, -10, 0);
+        EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), 1 - c.marker), c.sample);
+    }
+    // The select press's markers, in either order: the right one (dT -1) is reached first.
+    for (const auto &[m1, m2] : {std::pair{0.1, 0.9}, std::pair{0.9, 0.1}}) {
+        const fit::Interval interval = fit::GETINTERVAL_DT(falling.data(), falling.count(), m1, m2);
+        EXPECT_EQ(interval.N0, 2);
+        EXPECT_EQ(interval.N1, 6);
+    }
+    // A value that is not a number ends the walk down as it ends the walk up.
+    falling.samples[3].DT = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), 0.5), 3);
+}
+
+// Every log that never goes below its first sample, as a rising Seebeck run, is walked exactly as
+// before, whatever the marker: the first sample not below the marker.
+TEST_F(FitTest, LogsThatNeverGoBelowTheirFirstSampleAreWalkedAsBefore)
+{
+    Log noisyRise; // 0.3 + 42 (1 - exp(-t / 220)) with a scatter of +-0.2, never below the first
+    for (int t = 1; t <= 600; ++t)
+        noisyRise.add(t, 0.3 + 42 * (1 - std::exp(-t / 220.0)) + 0.2 * std::sin(7.1 * t) * (t > 1));
+    Log riseAndFall; // the first test's log
+    for (double dt : {1.0, 3.0, 5.0, 8.0, 6.0, 4.0, 2.0})
+        riseAndFall.add(riseAndFall.count() + 1, dt);
+    Log level; // one value throughout
+    for (int t = 1; t <= 5; ++t)
+        level.add(t, 4);
+    for (const Log *log : {&noisyRise, &riseAndFall, &level}) {
+        ASSERT_EQ(std::min_element(log->samples.begin() + 1, log->samples.end(),
+                                   [](const data::DATA_T &a, const data::DATA_T &b) { return a.DT < b.DT; })
+                      ->DT,
+                  log->samples[1].DT);
+        for (const auto &[lo, hi] : {std::pair{0.0, 10.0}, std::pair{-5.0, 50.0}, std::pair{3.0, 4.5}}) {
+            setRange(chart::TEMPSCALE, chart::TEMPOFFSET, lo, hi);
+            for (int step = -30; step <= 130; ++step) {
+                const double marker = step / 100.0;
+                const auto unitOf = [](const data::DATA_T &s) { return chart::TEMPCONV(s.DT); };
+                ASSERT_EQ(fit::MARKERSAMPLE_DT(log->data(), log->count(), marker),
+                          fit::WALKTOMARKER(log->data(), log->count(), unitOf, marker))
+                    << "marker " << marker << " on " << lo << ".." << hi;
+            }
+        }
+    }
 }
 
 TEST_F(FitTest, LinearFitUsesSamplesN0ToBeforeN1)
@@ -182,6 +284,7 @@ TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
     for (int t = 1; t <= 20; ++t)
         flat.add(t, 3);
     const Log worked = workedRelaxation();
+    const Log settled = liveRelaxation();
 
     struct Case {
         const char *name;
@@ -190,9 +293,8 @@ TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
         FitStatus status;
     } cases[] = {
         {"three fit points", worked, 1, 4, FitStatus::TooFewPoints},
-        {"interval ends at the sample of the start asymptote", worked, 1, 99, FitStatus::UnusableStartValues},
-        {"interval ends at the newest sample", worked, 1, 100, FitStatus::UnusableStartValues},
         {"a flat curve has no start rate", flat, 1, 10, FitStatus::UnusableStartValues},
+        {"a settled tail has no decay", settled, 351, 390, FitStatus::UnusableStartValues},
         {"a value that is not a number", withNan, 1, 90, FitStatus::NoConvergence},
         {"four fit points", worked, 1, 5, FitStatus::Ok},
     };
@@ -200,6 +302,123 @@ TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(fit::EXPONENTIALFIT(c.log.data(), c.log.count(), c.n0, c.n1).status, c.status);
     }
+}
+
+// Clean relaxations whose usual start values give no fit: the fit starts from the second estimate.
+TEST_F(FitTest, ExponentialFitsRelaxationsTheUsualStartValuesCannotStart)
+{
+    Log rising; // the worked example upside down: the curve rises to its final value
+    Log late;   // the worked example 300 s later in the log
+    for (int t = 1; t <= 100; ++t) {
+        rising.add(t, -10 * std::exp(-0.05 * t) + 5);
+        late.add(t + 300, 10 * std::exp(-0.05 * t) - 5);
+    }
+    const Log worked = workedRelaxation(), live = liveRelaxation();
+    struct Case {
+        const char *name;
+        const Log &log;
+        int32_t n0, n1;
+        double amplitude, rate, finalValue, tolerance; // relative
+    } cases[] = {
+        {"the interval ends at the sample of the start asymptote", worked, 1, 99, 10, 0.05, -5, 1e-5},
+        {"the interval ends at the newest sample", worked, 1, 100, 10, 0.05, -5, 1e-5},
+        {"a rising curve", rising, 1, 90, -10, 0.05, 5, 1e-5},
+        {"late in the log: the amplitude at time 0 is beyond the bounds", late, 1, 90, 10 * std::exp(0.05 * 300), 0.05, -5,
+         1e-5},
+        // 324-600 s: the curve has settled to the last decimal long before the interval ends.
+        {"a live run's relaxation, 324-600 s", live, 5, 281, -kLiveFinal * std::exp(kLiveRate * kLiveSwitch), kLiveRate,
+         kLiveFinal, 2e-3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(partsStartValuesUsable(c.log, c.n0, c.n1));
+        const fit::FitResult result = fit::EXPONENTIALFIT(c.log.data(), c.log.count(), c.n0, c.n1);
+        ASSERT_EQ(result.status, FitStatus::Ok);
+        EXPECT_EQ(result.points, c.n1 - c.n0);
+        EXPECT_NEAR(result.parameters[0], c.amplitude, c.tolerance * std::abs(c.amplitude));
+        EXPECT_NEAR(result.parameters[1], c.rate, c.tolerance * c.rate);
+        EXPECT_NEAR(result.parameters[2], c.finalValue, c.tolerance * std::abs(c.finalValue));
+        EXPECT_GT(result.r2, 0.99999);
+        // The errors belong to the parameters shown: the amplitude's is relative as the rate's.
+        EXPECT_LT(result.errors[0] / std::abs(result.parameters[0]), 1e-2);
+        EXPECT_LT(result.errors[1] / result.parameters[1], 1e-2);
+    }
+}
+
+// A fit whose start point lay outside the bounds used to depend on the fit made before it: the
+// engine's objective there is its cap, and its first step came from the residuals left behind.
+TEST_F(FitTest, ExponentialResultDoesNotDependOnTheFitBefore)
+{
+    const Log live = liveRelaxation(), worked = workedRelaxation();
+    ASSERT_FALSE(partsStartValuesUsable(live, 4, 230));
+    const fit::FitResult first = fit::EXPONENTIALFIT(live.data(), live.count(), 4, 230);
+    ASSERT_TRUE(fit::EXPONENTIALFIT(worked.data(), worked.count(), 1, 90).ok());
+    const fit::FitResult again = fit::EXPONENTIALFIT(live.data(), live.count(), 4, 230);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(again.parameters, first.parameters);
+    EXPECT_NEAR(first.parameters[1], kLiveRate, 2e-3 * kLiveRate);
+}
+
+// Where the usual start values lead to a fit, the result is the engine's fit from them, bit for bit.
+TEST_F(FitTest, WhereTheUsualStartValuesFitTheResultIsTheirs)
+{
+    Log noisy; // as examples/peltier.txt: 12 exp(-0.02 t) + 1.5 and a scatter of 0.03
+    for (int t = 1; t <= 400; ++t)
+        noisy.add(t, 12 * std::exp(-0.02 * t) + 1.5 + 0.03 * std::sin(5.3 * t));
+    const Log worked = workedRelaxation();
+    const struct {
+        const Log &log;
+        int32_t n0, n1;
+    } cases[] = {{worked, 1, 90}, {worked, 1, 5}, {worked, 10, 60}, {noisy, 21, 380}, {noisy, 1, 200}, {noisy, 50, 250}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n0 << ".." << c.n1);
+        ASSERT_TRUE(partsStartValuesUsable(c.log, c.n0, c.n1));
+        std::vector<double> times, values;
+        for (int i = 1; i <= c.log.count(); ++i) {
+            times.push_back(c.log.samples[i].TIME);
+            values.push_back(c.log.samples[i].DT);
+        }
+        fit::numeric::fixture::ExponentialFit engine(times, values, c.n0, c.n1 - 1);
+        engine.run(fit::numeric::fixture::MAX_ITER, fit::DERIVPROC, fit::REGFUNC, fit::REGFUNCBATCH);
+        ASSERT_EQ(fit::numeric::MATHERR(), fit::numeric::OPTOK);
+        const fit::FitResult result = fit::EXPONENTIALFIT(c.log.data(), c.log.count(), c.n0, c.n1);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.parameters[0], engine.B[1]);
+        EXPECT_EQ(result.parameters[1], engine.B[2]);
+        EXPECT_EQ(result.parameters[2], engine.B[3] - 50);
+    }
+}
+
+// The second estimate: exact on a clean exponential, settled or not; none where nothing relaxes.
+TEST_F(FitTest, SecondEstimateOfTheStartValues)
+{
+    auto estimate = [](const std::vector<double> &times, double (*curve)(double), std::array<double, 3> &start) {
+        fit::numeric::TVECTOR t, y;
+        fit::numeric::DIMVECTOR(t, static_cast<int>(times.size()));
+        fit::numeric::DIMVECTOR(y, static_cast<int>(times.size()));
+        for (size_t i = 0; i < times.size(); ++i) {
+            t[static_cast<int>(i) + 1] = times[i] - times[0];
+            y[static_cast<int>(i) + 1] = curve(times[i]) + 50;
+        }
+        return fit::RELAXATIONSTARTVALUES(t, y, static_cast<int>(times.size()), start);
+    };
+    std::vector<double> seconds;
+    for (int t = 10; t <= 99; ++t)
+        seconds.push_back(t);
+    std::array<double, 3> start{};
+    // Three thirds of equal duration: exact.
+    ASSERT_TRUE(estimate(seconds, [](double t) { return 10 * std::exp(-0.05 * t) - 5; }, start));
+    EXPECT_NEAR(start[0], 10 * std::exp(-0.05 * 10), 1e-9);
+    EXPECT_NEAR(start[1], 0.05, 1e-9);
+    EXPECT_NEAR(start[2], 45, 1e-9);
+    // The last two thirds on the tail, to the last decimal: the log-linear estimate.
+    ASSERT_TRUE(estimate(seconds, [](double t) { return std::round(1000 * (6 * std::exp(-0.3 * t) - 2)) / 1000; }, start));
+    EXPECT_NEAR(start[1], 0.3, 0.03);
+    EXPECT_NEAR(start[2], 48, 1e-3);
+    // Nothing that relaxes: a level, a scatter without a trend, a curve that rises and falls back.
+    EXPECT_FALSE(estimate(seconds, [](double) { return 1.5; }, start));
+    EXPECT_FALSE(estimate(seconds, [](double t) { return 1.5 + 0.03 * std::sin(5.3 * t); }, start));
+    EXPECT_FALSE(estimate(seconds, [](double t) { return std::sin(3.14159 * t / 110); }, start));
 }
 
 TEST_F(FitTest, FittedCurvesUseTheShownResults)

@@ -241,6 +241,27 @@ TEST_F(ClassReportTest, WrongKindAndRefusedFitsHaveTheirRowAndUsageErrorsWriteNo
     }
 }
 
+// A cooling Seebeck run used to stand in the report as "1 to 1, 0 points" and a refusal.
+TEST_F(ClassReportTest, CoolingSeebeckRunHasItsFitInTheSummary)
+{
+    write("cooling.txt", false, 400, [](double t) { return -22 * (1 - std::exp(-t / 60)); },
+          [](double dt) { return 1.25 * dt + 0.1; });
+    ASSERT_EQ(run({"--linear", "--report", reportArgument(), "cooling.txt"}), fitcli::EXIT_ALLVALID) << err.str();
+    const std::map<std::string, std::string> v = keyValues();
+    const QString summary = pdfText(1);
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("cooling\\.txt\\s+Seebeck\\s+400\\s+(\\d+) to (\\d+)\\s+-\\S+ °C to\\s+-\\S+ °C\\s+(\\d+) points\\s+"
+                                          "a = (\\S+) ± \\S+\\s+mV/°C\\s+b = [^\\n]+\\n\\S+ ok\\n"))
+            .match(summary);
+    ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
+    EXPECT_EQ(shown.captured(1).toStdString(), v.at("n0"));
+    EXPECT_EQ(shown.captured(2).toStdString(), v.at("n1"));
+    EXPECT_EQ(shown.captured(3).toStdString(), v.at("points"));
+    EXPECT_GT(shown.captured(3).toInt(), 100);
+    expectShownAs(shown.captured(4), numberOf(v.at("a")));
+    EXPECT_NEAR(numberOf(v.at("a")), 1.25, 1e-6);
+}
+
 TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
 {
     const std::string anna = classFiles()[0];

@@ -7,6 +7,7 @@
 #include "tools/fit_command_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace thermex;
 using test_support::FitCommandTest;
@@ -90,6 +93,87 @@ TEST_F(FitCommandTest, SeveralFilesMakeOneTableAndTheWorstOutcomeIsTheExitCode)
     EXPECT_NE(out.str().find(",,,,,,,,,,,,,unreadable"), std::string::npos) << out.str();
     EXPECT_NE(err.str().find(line + ": a Seebeck measurement"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(missing + ": "), std::string::npos) << err.str();
+}
+
+// A Seebeck run whose measured side cools (thermex-sim's default target): the temperature difference
+// falls from 0. It used to give "1 to 1, 0 points" whatever the markers.
+TEST_F(FitCommandTest, CoolingSeebeckRunFitsAtTheDefaultAndTheGivenMarkers)
+{
+    const std::string cooling = write("cooling.txt", false, 400, [](double t) { return -22 * (1 - std::exp(-t / 60)); },
+                                      [](double dt) { return 1.25 * dt + 0.1; });
+    ASSERT_EQ(run({"--linear", cooling}), fitcli::EXIT_ALLVALID) << err.str();
+    auto v = keyValues();
+    EXPECT_EQ(v["status"], "ok");
+    EXPECT_GT(numberOf(v["points"]), 100);
+    EXPECT_NEAR(numberOf(v["a"]), 1.25, 1e-6);
+    EXPECT_NEAR(numberOf(v["b"]), 0.1, 1e-5);
+
+    // dT -5 is first reached at t = 60 ln(22/17) = 15.5 s, dT -15 at 68.4 s: samples 16 and 69,
+    // whichever marker is given first.
+    for (const auto &[from, to] : {std::pair{"-5", "-15"}, std::pair{"-15", "-5"}}) {
+        SCOPED_TRACE(from);
+        ASSERT_EQ(run({"--linear", "--from", from, "--to", to, cooling}), fitcli::EXIT_ALLVALID) << err.str();
+        v = keyValues();
+        EXPECT_EQ(v["n0"], "16");
+        EXPECT_EQ(v["n1"], "69");
+        EXPECT_EQ(v["points"], "53");
+        EXPECT_NEAR(numberOf(v["a"]), 1.25, 1e-6);
+        ASSERT_EQ(run({"--markers", "--from", from, "--to", to, cooling}), fitcli::EXIT_ALLVALID) << err.str();
+        v = keyValues();
+        EXPECT_EQ(v["n0"], "16");
+        EXPECT_EQ(v["n1"], "69");
+        EXPECT_LT(numberOf(v["ddT"]), -9.5) << "the difference of the interval's ends, in log order";
+    }
+}
+
+// Relaxations the usual start values could not start: the cut example, a live run late in the
+// apparatus clock, and what the user is told when an interval holds no decay.
+TEST_F(FitCommandTest, RelaxationsThatWereRefusedAreFittedAndARefusalSaysWhatToChange)
+{
+    QFile example(QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QString cutPath = folder.filePath(QStringLiteral("peltier-198.txt"));
+    QFile cut(cutPath);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    for (int line = 0; line <= 198; ++line)
+        cut.write(example.readLine());
+    cut.close();
+    ASSERT_EQ(run({"--exp", cutPath.toStdString()}), fitcli::EXIT_ALLVALID) << err.str();
+    auto v = keyValues();
+    EXPECT_EQ(v["samples"], "198");
+    EXPECT_EQ(v["status"], "ok");
+    EXPECT_NEAR(numberOf(v["A"]), 12, 0.3);
+    EXPECT_NEAR(numberOf(v["beta"]), 0.02, 5e-4);
+    EXPECT_NEAR(numberOf(v["T_inf"]), 1.5, 0.05);
+
+    // As thermex-sim records it: the current switched at 320.4 s of the apparatus clock, dT to
+    // three decimals falling to -5.88 °C with a time constant of 30 s.
+    std::vector<data::DATA_T> samples;
+    for (int i = 0; i < 400; ++i) {
+        data::DATA_T s;
+        s.TIME = 320.75 + i;
+        s.DT = std::round(-5880 * (1 - std::exp(-(s.TIME - 320.4) / 30))) / 1000;
+        samples.push_back(s);
+    }
+    const std::string live = folder.filePath(QStringLiteral("live.txt")).toStdString();
+    ASSERT_TRUE(files::writeMeasurementFile(live, true, samples).ok);
+    for (const char *to : {"550", "600"}) {
+        SCOPED_TRACE(to);
+        ASSERT_EQ(run({"--exp", "--from", "324", "--to", to, live}), fitcli::EXIT_ALLVALID) << err.str();
+        v = keyValues();
+        EXPECT_EQ(v["status"], "ok");
+        EXPECT_NEAR(numberOf(v["beta"]), 1 / 30.0, 1e-3 / 30);
+        EXPECT_NEAR(numberOf(v["T_inf"]), -5.88, 1e-3);
+        EXPECT_EQ(err.str(), "");
+    }
+
+    // Both markers on the settled tail: refused, and told what the interval must hold.
+    EXPECT_EQ(run({"--exp", "--from", "650", "--to", "710", live}), fitcli::EXIT_FITFAILED);
+    EXPECT_EQ(keyValues()["status"], "unusable-start-values");
+    EXPECT_NE(err.str().find(live + ": No start values for the exponential fit from this interval: it must contain the "
+                                    "decay and its tail."),
+              std::string::npos)
+        << err.str();
 }
 
 // The window's readout between the markers: the interval's ends in log order and their differences.
