@@ -434,15 +434,7 @@ QMessageBox *openMessageBox()
 
 void clickOk(QMessageBox &box)
 {
-    QAbstractButton *ok = box.button(QMessageBox::Ok);
-    if (!ok)
-        ok = box.defaultButton();
-    if (!ok && !box.buttons().isEmpty())
-        ok = box.buttons().front();
-    if (ok)
-        ok->click();
-    else
-        box.done(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->click();
 }
 
 void BM_MessageOpen(benchmark::State &state, Raised raised)

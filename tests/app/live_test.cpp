@@ -785,10 +785,7 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
             dialogs.saveNames = {folder.filePath("run.txt")};
         port->expect("GETDATA"); // never answered
         QString asked;
-        QTimer::singleShot(0, [&] {
-            auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!question)
-                return;
+        test_support::onNextModal<QMessageBox>([&](QMessageBox *question) {
             asked = question->text();
             tick(1 + 12);
             EXPECT_TRUE(device::LOST);
