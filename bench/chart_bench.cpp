@@ -109,7 +109,7 @@ BENCHMARK(BM_LoadFullFileSetRangesRedrawAndReplot)->Unit(benchmark::kMillisecond
 void BM_ImageButtonFullLog(benchmark::State &state)
 {
     Workbench bench;
-    app::IMAGEDIRECTORY = bench.folder.path() + app::BBS;
+    bench.window.state().IMAGEDIRECTORY = bench.folder.path() + app::BBS;
     for (auto _ : state)
         bench.window.ImageClick();
     state.counters["bytes"] = static_cast<double>(

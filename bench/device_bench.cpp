@@ -59,7 +59,7 @@ struct LiveRun {
         window.Timer.stop();
         window.Timer1.stop();
         window.show();
-        app::SAVEDIRECTORY = (journal ? folder.path() : folder.filePath(QStringLiteral("gone"))) + "/";
+        window.state().SAVEDIRECTORY = (journal ? folder.path() : folder.filePath(QStringLiteral("gone"))) + "/";
         window.SBmodeClick();
         // A full log: every new sample lands on its last entry.
         data::DATANUM = data::DATASIZE - 1;
@@ -320,7 +320,7 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
         std::unique_ptr<app::TMAIN> window;
         QTimer::singleShot(0, [&] {
             window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link);
-            app::SAVEDIRECTORY = folder.path() + "/";
+            window->state().SAVEDIRECTORY = folder.path() + "/";
         });
         if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
             state.SkipWithError("the apparatus was not found");
@@ -471,7 +471,7 @@ void BM_MessageOpen(benchmark::State &state, Raised raised)
         QTimer::singleShot(0, [&] {
             window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link);
             window->show();
-            app::SAVEDIRECTORY = measures + "/";
+            window->state().SAVEDIRECTORY = measures + "/";
         });
         if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
             state.SkipWithError("the apparatus was not found");

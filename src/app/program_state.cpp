@@ -7,19 +7,9 @@
 
 namespace thermex::app {
 
-bool SAVEREQUEST, PRINTERSELECTED;
-int32_t IMAGENUM;
-QString MAINPATH, FILESPATH, SAVEDIRECTORY, IMAGEDIRECTORY;
-
 void RESETPROGRAMSTATE()
 {
     device::RESETACQUISITIONSTATE();
-    SAVEREQUEST = PRINTERSELECTED = false;
-    IMAGENUM = 0;
-    MAINPATH.clear();
-    FILESPATH.clear();
-    SAVEDIRECTORY = QStringLiteral("measures") + BBS;
-    IMAGEDIRECTORY = QStringLiteral("prints") + BBS;
     data::RESETDATALOG();
     chart::RESETRANGES();
     chart::XMODE = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Program-wide state of the shell. The data log, the ranges, the chart view and the fit results
-// live with their own modules; RESETPROGRAMSTATE puts all of them back to their start-up values.
+// The program's state that belongs to no module of its own: whether the log is saved, the folders
+// and the count of images. Owned by the main window; a new window starts from these values.
 
 #include "device/acquisition.h"
 
@@ -14,20 +14,23 @@ namespace thermex::app {
 using device::CONNECTED, device::NOTCONNECTED, device::RUNNING, device::MANUALB, device::PELTIERRUNNING, device::MODE,
     device::TIMEPOINTER;
 
-extern bool SAVEREQUEST;     // the log holds measured samples not yet saved
-extern QString MAINPATH;     // installation directory, with its trailing separator
-extern QString FILESPATH;    // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed
-extern QString SAVEDIRECTORY;  // offered by the measurement file dialogs
-extern QString IMAGEDIRECTORY; // where chart images go
-extern int32_t IMAGENUM;     // chart images written since start-up
-extern bool PRINTERSELECTED; // the print dialog has been shown
-
 #ifdef Q_OS_WIN
 inline const QString BBS = QStringLiteral("\\");
 #else
 inline const QString BBS = QStringLiteral("/");
 #endif
 
+struct ProgramState {
+    bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
+    QString MAINPATH;             // installation directory, with its trailing separator
+    QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed
+    QString SAVEDIRECTORY = QStringLiteral("measures") + BBS; // offered by the measurement file dialogs
+    QString IMAGEDIRECTORY = QStringLiteral("prints") + BBS;  // where chart images go
+    int32_t IMAGENUM = 0;         // chart images written since start-up
+    bool PRINTERSELECTED = false; // the print dialog has been shown
+};
+
+// Puts the modules' state back to its start-up values.
 void RESETPROGRAMSTATE();
 
 // The installation directory in the path of a Windows executable: the part before the first

@@ -241,7 +241,7 @@ void TMAIN::PEmodeClick()
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
         RUNNING = false;
         if (data::DATANUM > 0)
-            SAVEREQUEST = true;
+            mState.SAVEREQUEST = true;
         PELTIERRUNNING = false;
         return;
     }
@@ -271,7 +271,7 @@ void TMAIN::SBmodeClick()
         mLink->SENDUSB(QStringLiteral("THERMO 1"));
         RUNNING = false;
         if (data::DATANUM > 0)
-            SAVEREQUEST = true;
+            mState.SAVEREQUEST = true;
         return;
     }
     if (!READYFORRUN())

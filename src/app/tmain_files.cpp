@@ -17,7 +17,7 @@ void TMAIN::RedrawButtonClick()
     if (RUNNING || !SAVEQUESTION())
         return;
     mDisplay->CLEARLINES();
-    const QString fileName = mDialogs.openFileName(this, SAVEDIRECTORY);
+    const QString fileName = mDialogs.openFileName(this, mState.SAVEDIRECTORY);
     if (fileName.isEmpty())
         return;
     LOADDRAW(fileName);

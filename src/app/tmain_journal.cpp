@@ -28,7 +28,7 @@ QString shown(const std::filesystem::path &file)
 
 QString TMAIN::JOURNALFILENAME() const
 {
-    return SAVEDIRECTORY + QString::fromUtf8(files::kJournalName.data(), files::kJournalName.size());
+    return mState.SAVEDIRECTORY + QString::fromUtf8(files::kJournalName.data(), files::kJournalName.size());
 }
 
 void TMAIN::JOURNALRUNSTARTED()
@@ -150,7 +150,7 @@ void TMAIN::RECOVERJOURNAL()
     // Loaded as a file is, but unsaved: Save writes it where the user wants, and no file is named.
     if (data::DATANUM > 0) {
         showFileInTitle({});
-        SAVEREQUEST = true;
+        mState.SAVEREQUEST = true;
         mJournal.adopt(file, summary->records);
         mLogOverflowed = summary->records > data::DATANUM;
     }

@@ -14,10 +14,10 @@ namespace thermex::app {
 void TMAIN::ImageClick()
 {
     // An installed program makes its default image folder when the first image needs it.
-    if (FILESPATH != MAINPATH && IMAGEDIRECTORY == FILESPATH + QStringLiteral("prints") + BBS)
-        QDir().mkpath(IMAGEDIRECTORY);
-    const QString fileName = IMAGEDIRECTORY + files::IMAGEFILENAME(localTime(), IMAGENUM + 1);
-    ++IMAGENUM; // counts the click, whatever becomes of the file
+    if (mState.FILESPATH != mState.MAINPATH && mState.IMAGEDIRECTORY == mState.FILESPATH + QStringLiteral("prints") + BBS)
+        QDir().mkpath(mState.IMAGEDIRECTORY);
+    const QString fileName = mState.IMAGEDIRECTORY + files::IMAGEFILENAME(localTime(), mState.IMAGENUM + 1);
+    ++mState.IMAGENUM; // counts the click, whatever becomes of the file
     const QString error = files::writeJpegFile(chart::chartImage(*Chart), fileName);
     if (!error.isEmpty())
         mDialogs.showMessage(this, error);
@@ -34,8 +34,8 @@ void TMAIN::PrintClick()
 {
     QPrinter &page = printer();
     // During a run only the first print asks; later ones go straight to the printer chosen then.
-    if (!RUNNING || !PRINTERSELECTED) {
-        PRINTERSELECTED = true;
+    if (!RUNNING || !mState.PRINTERSELECTED) {
+        mState.PRINTERSELECTED = true;
         if (!mDialogs.choosePrinter(this, page))
             return;
     }

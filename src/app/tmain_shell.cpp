@@ -37,7 +37,7 @@ void TMAIN::INITVALUES()
     dLeditmin->setValue(THERMOMIN);
     mDisplay->SETTHERMOMIN();
     mDisplay->SETTHERMOMAX();
-    RUNNING = SAVEREQUEST = false;
+    RUNNING = mState.SAVEREQUEST = false;
     Chart->showLayout(chart::ChartLayout::TimeView);
     fit::DIMFITSTORAGE();
 }
@@ -46,15 +46,15 @@ QString TMAIN::GET_INSTDIR()
 {
 #ifdef Q_OS_WIN
     // The real path of the executable: the command line holds whatever the user typed.
-    MAINPATH = INSTDIRFROMWINDOWSPATH(QDir::toNativeSeparators(mProgramFile));
+    mState.MAINPATH = INSTDIRFROMWINDOWSPATH(QDir::toNativeSeparators(mProgramFile));
 #else
     // Searching for a bare program name could stop at a parent folder of that name.
-    MAINPATH = QFileInfo(mProgramFile).absolutePath() + BBS;
+    mState.MAINPATH = QFileInfo(mProgramFile).absolutePath() + BBS;
 #endif
-    FILESPATH = defaultFilesFolder(MAINPATH, QDir::homePath());
-    IMAGEDIRECTORY = FILESPATH + IMAGEDIRECTORY;
-    SAVEDIRECTORY = FILESPATH + SAVEDIRECTORY;
-    return MAINPATH;
+    mState.FILESPATH = defaultFilesFolder(mState.MAINPATH, QDir::homePath());
+    mState.IMAGEDIRECTORY = mState.FILESPATH + mState.IMAGEDIRECTORY;
+    mState.SAVEDIRECTORY = mState.FILESPATH + mState.SAVEDIRECTORY;
+    return mState.MAINPATH;
 }
 
 void TMAIN::Timer1Timer()
@@ -67,16 +67,16 @@ void TMAIN::Timer1Timer()
             device->hide();
         RedrawButton->move(PEmode->pos());
     }
-    const QString measures = FILESPATH + QStringLiteral("measures") + BBS;
+    const QString measures = mState.FILESPATH + QStringLiteral("measures") + BBS;
     // An installed program makes its user's folder at the first start, with the examples in it.
-    if (FILESPATH != MAINPATH)
-        makeMeasureFolder(measures, installedExamplesFolder(MAINPATH));
+    if (mState.FILESPATH != mState.MAINPATH)
+        makeMeasureFolder(measures, installedExamplesFolder(mState.MAINPATH));
     const QString folder =
         mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measureFolderToOffer(measures));
     // A cancelled dialog keeps the defaults rather than sending files to the drive root.
     if (!folder.isEmpty()) {
-        SAVEDIRECTORY = folder + BBS;
-        IMAGEDIRECTORY = SAVEDIRECTORY;
+        mState.SAVEDIRECTORY = folder + BBS;
+        mState.IMAGEDIRECTORY = mState.SAVEDIRECTORY;
         rememberMeasureFolder(folder);
     }
     RECOVERJOURNAL();
@@ -88,7 +88,7 @@ bool TMAIN::CLOSEP()
         mDialogs.showMessage(this, QStringLiteral("Measure is on!"));
         return false;
     }
-    if (SAVEREQUEST) {
+    if (mState.SAVEREQUEST) {
         if (!mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
             JOURNALDISCARDED();
         // A save cancelled or failed keeps the program open: quitting now would lose the measurement.
@@ -103,7 +103,7 @@ bool TMAIN::CLOSEP()
 bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
 {
     bool discard = false;
-    if (SAVEREQUEST) {
+    if (mState.SAVEREQUEST) {
         discard = !mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion);
         // The run stays unsaved, and the action that asked does not replace it.
         if (!discard && SAVEP() == SaveOutcome::Failed)
@@ -113,7 +113,7 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
         return false;
     if (discard)
         JOURNALDISCARDED();
-    SAVEREQUEST = false;
+    mState.SAVEREQUEST = false;
     return true;
 }
 
@@ -121,7 +121,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
 {
     if (data::DATANUM == 0)
         return SaveOutcome::NotSaved;
-    const QString fileName = mDialogs.saveFileName(this, SAVEDIRECTORY);
+    const QString fileName = mDialogs.saveFileName(this, mState.SAVEDIRECTORY);
     std::puts(fileName.toLocal8Bit().constData());
     std::fflush(stdout);
     if (fileName.isEmpty())
@@ -135,14 +135,14 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
         mDialogs.showMessage(this, QString::fromStdString(result.error));
         return SaveOutcome::Failed;
     }
-    SAVEREQUEST = false;
+    mState.SAVEREQUEST = false;
     JOURNALSAVED(file);
     return SaveOutcome::Saved;
 }
 
 void TMAIN::SaveClick()
 {
-    if (SAVEREQUEST)
+    if (mState.SAVEREQUEST)
         SAVEP();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/face_button.h"
+#include "app/program_state.h"
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
@@ -88,6 +89,7 @@ public:
     void ThermoButtonMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Thermo, button); }
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
+    ProgramState &state() { return mState; }
 
     // Live acquisition
     void TimerTimer();
@@ -180,6 +182,7 @@ private:
 
     const bool mAnalysisOnly;
     const QString mProgramFile;
+    ProgramState mState;
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;

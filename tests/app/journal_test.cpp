@@ -167,12 +167,12 @@ TEST_F(JournalTest, EveryRunSampleIsOnDiskAsItArrivesAndASaveRemovesTheJournal)
     EXPECT_TRUE(window->journal().writing());
 
     QTest::mouseClick(window->SBmode, Qt::LeftButton);
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(window->state().SAVEREQUEST);
     EXPECT_TRUE(QFile::exists(journalName())) << "stopping keeps it until the run is saved";
 
     dialogs.saveNames = {folder.filePath("run.txt")};
     QTest::mouseClick(window->Save, Qt::LeftButton);
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(window->state().SAVEREQUEST);
     EXPECT_EQ(contentOf(folder.filePath("run.txt")), files::formatMeasurement(false, sent));
     EXPECT_FALSE(QFile::exists(journalName()));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
@@ -224,7 +224,7 @@ TEST_F(JournalTest, AFailedSaveKeepsTheJournal)
     QTest::mouseClick(window->SBmode, Qt::LeftButton);
     // The new run is abandoned: the old samples, their request and their journal stay.
     EXPECT_FALSE(RUNNING);
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(window->state().SAVEREQUEST);
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, first));
 
@@ -257,7 +257,7 @@ TEST_F(JournalTest, RecoveryAnsweredYesLoadsTheRunUnsavedAndSaveWritesIt)
         EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].DT, sent[i].DT);
     }
     EXPECT_FALSE(data::PELTIERM);
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(window->state().SAVEREQUEST);
     // Loaded as ReLoad loads: no curve of the start-up's zero results over the run.
     EXPECT_FALSE(window->Chart->LinFuncSeries->visible());
     EXPECT_FALSE(window->Chart->ExpFuncSeries->visible());
@@ -276,7 +276,7 @@ TEST_F(JournalTest, RecoveryAnsweredNoRenamesTheJournalWithItsDateAndTime)
     dialogs.yesNoAnswers = {false};
     startProgram();
     EXPECT_EQ(data::DATANUM, 0);
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(window->state().SAVEREQUEST);
     EXPECT_FALSE(QFile::exists(journalName()));
     const QStringList aside = QDir(folder.path()).entryList({"thermex-unsaved-run *.txt"});
     ASSERT_EQ(aside.size(), 1);
@@ -340,7 +340,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
                                                    "thermex-unsaved-run.txt cannot be written: "))
             << dialogs.notices[0].toStdString();
         QTest::mouseClick(window->SBmode, Qt::LeftButton);
-        EXPECT_TRUE(SAVEREQUEST);
+        EXPECT_TRUE(window->state().SAVEREQUEST);
         dialogs.notices.clear();
     }
 }
@@ -353,7 +353,7 @@ TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJourna
     EXPECT_EQ(window->SBmode->text(), "Seeback off");
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus does not answer")) << dialogs.notices[0].toStdString();
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(window->state().SAVEREQUEST);
     EXPECT_EQ(data::DATANUM, 3);
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, sent));
 

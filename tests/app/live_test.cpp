@@ -397,7 +397,7 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     rescue.start(20000);
 
     // The measurement folder is gone: the run journal cannot be written, told at the first sample.
-    QDir(SAVEDIRECTORY).removeRecursively();
+    QDir(state().SAVEDIRECTORY).removeRecursively();
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     for (double time : {1, 2, 3, 4, 5})
@@ -474,7 +474,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     tick();
     EXPECT_FALSE(RUNNING) << "3 s after the request";
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(state().SAVEREQUEST);
     EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.notices[0], "The apparatus does not answer on port0. The run was stopped; its samples are kept "
@@ -491,7 +491,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_TRUE(dialogs.messages[0].startsWith("The apparatus is not connected, so a run cannot start."));
     EXPECT_TRUE(dialogs.asked.isEmpty()) << "no save question";
     EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(state().SAVEREQUEST);
 
     // Tried again every 2 s; the port is not there for the first attempts.
     tick(16);
@@ -583,7 +583,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
     EXPECT_FALSE(RUNNING || PELTIERRUNNING);
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
-    EXPECT_FALSE(SAVEREQUEST) << "no sample stored";
+    EXPECT_FALSE(state().SAVEREQUEST) << "no sample stored";
 
     expect({"THERMO 3"});
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
@@ -736,7 +736,7 @@ protected:
         port->expect("THERMO 1");
         QTest::mouseClick(w.SBmode, Qt::LeftButton);
         EXPECT_EQ(data::DATANUM, 2);
-        EXPECT_TRUE(SAVEREQUEST);
+        EXPECT_TRUE(state().SAVEREQUEST);
         return w;
     }
     QTemporaryDir folder;
@@ -753,7 +753,7 @@ TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
     EXPECT_TRUE(RUNNING);
     EXPECT_EQ(data::DATANUM, 0);
     EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->points().empty());
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
 }
 
 TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
@@ -766,7 +766,7 @@ TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
     EXPECT_FALSE(RUNNING);
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_EQ(data::DATANUM, 2);
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(state().SAVEREQUEST);
 }
 
 // The save question before a run runs its own event loop, in which the ticks go on: the apparatus
@@ -800,7 +800,7 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
         EXPECT_TRUE(dialogs.messages.last().startsWith("The apparatus is not connected, so a run cannot start."));
         EXPECT_EQ(data::DATANUM, 2);
         // A No gives nothing up for a run that does not start.
-        EXPECT_EQ(SAVEREQUEST, !c.save);
+        EXPECT_EQ(state().SAVEREQUEST, !c.save);
         EXPECT_EQ(QFile::exists(folder.filePath("run.txt")), c.save);
 
         // Found again: under remote control as at start-up, and no run was started behind the window.
@@ -858,7 +858,7 @@ TEST_F(LiveRunTest, CancelInTheSaveDialogWhenQuittingKeepsTheProgramOpen)
         EXPECT_TRUE(cancelled);
         EXPECT_FALSE(exitCode);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(SAVEREQUEST);
+        EXPECT_TRUE(state().SAVEREQUEST);
         EXPECT_EQ(data::DATANUM, 2);
         EXPECT_EQ(dialogs.asked.size(), 2);
         EXPECT_TRUE(port->scriptDone()) << "nothing sent";
@@ -902,7 +902,7 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
     EXPECT_EQ(skipped, "");
     EXPECT_LT(longestTurnMs, kHangMs);
     ASSERT_GE(data::DATANUM, 5);
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(state().SAVEREQUEST);
     for (int32_t i = 2; i <= data::DATANUM; ++i)
         EXPECT_GT(data::DATA_LIST[i].TIME, data::DATA_LIST[i - 1].TIME);
 
@@ -910,7 +910,7 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
     QTemporaryDir folder;
     dialogs.saveNames = {folder.filePath("seebeck.txt")};
     QTest::mouseClick(w.Save, Qt::LeftButton);
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
     data::DATANUM = 0;
     dialogs.openNames = {folder.filePath("seebeck.txt")};
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);

@@ -85,7 +85,7 @@ TEST_F(LoadTest, SeebeckFileSetsRangesFromFirstAndLastSampleAndShowsTheXView)
     EXPECT_EQ(w.Chart->thermo_TempLineSeries->points().size(), 3u);
     EXPECT_EQ(w.CurrentText->text(), "");
     EXPECT_EQ(w.T2Text->text(), "T0=");
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -248,15 +248,15 @@ TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
     EXPECT_TRUE(dialogs.asked.isEmpty());
     RUNNING = false;
 
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     fit::LINFITB = true;
     w.Chart->ChartConstantLine2->setVisible(true);
     dialogs.yesNoAnswers = {false};
     w.RedrawButtonClick(); // open dialog cancelled
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_FALSE(fit::LINFITB);
     EXPECT_FALSE(w.Chart->ChartConstantLine2->visible());
-    EXPECT_EQ(dialogs.asked.last(), "open: " + SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
     EXPECT_EQ(data::DATANUM, 0);
 }
 
@@ -354,7 +354,7 @@ TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
     data::DATANUM = 2;
     data::DATA_LIST[1] = sample(1, 1, 1);
     data::DATA_LIST[2] = sample(2, 2, 2);
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.yesNoAnswers = {true};
     dialogs.saveNames = {folder.filePath("no such folder/run.txt")};
     reload(write("other.txt", true, {sample(5, 5, 5, 1)}));
@@ -363,7 +363,7 @@ TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
     EXPECT_TRUE(dialogs.messages[0].contains("run.txt")) << dialogs.messages[0].toStdString();
     EXPECT_FALSE(dialogs.asked.last().startsWith("open:")) << "the reload is abandoned";
     dialogs.openNames.clear();
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(state().SAVEREQUEST);
     EXPECT_EQ(data::DATANUM, 2);
     EXPECT_FALSE(data::PELTIERM);
     EXPECT_EQ(data::DATA_LIST[2].TIME, 2);
@@ -384,7 +384,7 @@ TEST_F(LoadTest, SavedRunReloadsToTheSameSamples)
     data::PELTIERM = true;
     data::DATANUM = 3;
     std::copy(run.begin(), run.end(), data::DATA_LIST + 1);
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.saveNames = {folder.filePath("run.txt")};
     window().SaveClick();
 

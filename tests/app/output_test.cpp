@@ -127,7 +127,7 @@ TEST_F(OutputTest, ImagesAreNamedByTheMinuteAndNumberedByEveryClick)
 {
     TMAIN &w = window();
     w.show();
-    IMAGEDIRECTORY = folder.path() + BBS;
+    state().IMAGEDIRECTORY = folder.path() + BBS;
     for (int seconds : {5, 30, 59, 61}) {
         w.localTime = [seconds] { return kMinute.addSecs(seconds); };
         QTest::mouseClick(w.Image, Qt::LeftButton);
@@ -135,7 +135,7 @@ TEST_F(OutputTest, ImagesAreNamedByTheMinuteAndNumberedByEveryClick)
     EXPECT_EQ(filesInFolder(folder.path()),
               QStringList({"2024_5_7_9_3_1_image.jpg", "2024_5_7_9_3_2_image.jpg", "2024_5_7_9_3_3_image.jpg",
                            "2024_5_7_9_4_4_image.jpg"}));
-    EXPECT_EQ(IMAGENUM, 4);
+    EXPECT_EQ(state().IMAGENUM, 4);
     EXPECT_TRUE(dialogs.asked.isEmpty()) << "no dialog";
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -146,7 +146,7 @@ TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnO
     w.show();
     w.localTime = [] { return kMinute; };
     const QString missing = folder.filePath(QStringLiteral("missing")) + BBS;
-    IMAGEDIRECTORY = missing;
+    state().IMAGEDIRECTORY = missing;
     QTest::mouseClick(w.Image, Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString failedName = QDir::toNativeSeparators(missing + QStringLiteral("2024_5_7_9_3_1_image.jpg"));
@@ -155,7 +155,7 @@ TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnO
     EXPECT_GT(dialogs.messages[0].size(), QStringLiteral("Cannot save \"%1\": ").arg(failedName).size()) << "a reason";
     EXPECT_FALSE(QDir(missing).exists());
 
-    IMAGEDIRECTORY = folder.path() + BBS;
+    state().IMAGEDIRECTORY = folder.path() + BBS;
     const QString second = folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg"));
     QFile old(second);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -163,7 +163,7 @@ TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnO
     old.close();
     QTest::mouseClick(w.Image, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(IMAGENUM, 2);
+    EXPECT_EQ(state().IMAGENUM, 2);
     EXPECT_EQ(filesInFolder(folder.path()), QStringList({"2024_5_7_9_3_2_image.jpg"})) << "no temporary left";
     QImageReader written(second);
     EXPECT_EQ(written.format(), "jpeg");
@@ -173,7 +173,7 @@ TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnO
 TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
 {
     TMAIN &w = peltierRunShown();
-    IMAGEDIRECTORY = folder.path() + BBS;
+    state().IMAGEDIRECTORY = folder.path() + BBS;
     w.localTime = [] { return kMinute; };
     QTest::mouseClick(w.Image, Qt::LeftButton);
     QImageReader reader(folder.filePath(QStringLiteral("2024_5_7_9_3_1_image.jpg")));
@@ -303,7 +303,7 @@ TEST_F(PrintTest, OutsideARunEveryPrintAsksAndACancelPrintsNothing)
     dialogs.printAnswers = {false};
     w.PrintClick();
     EXPECT_EQ(dialogs.asked.size(), 1);
-    EXPECT_TRUE(PRINTERSELECTED);
+    EXPECT_TRUE(state().PRINTERSELECTED);
     EXPECT_FALSE(QFile::exists(pdf));
 
     dialogs.printAnswers = {true, true};

@@ -183,7 +183,7 @@ TEST_F(ShellTest, ScreensThatHoldTheControlsKeepTheLayoutAsDesigned)
 TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
 {
     // Dirty state from an earlier window must not leak into a new one.
-    RUNNING = SAVEREQUEST = true;
+    RUNNING = true;
     data::DATANUM = 7;
     data::PELTIERM = false;
     fit::N0 = 3;
@@ -191,13 +191,13 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
     TMAIN &w = window();
 
     EXPECT_EQ(MAIN, &w) << "the window is reachable before its start-up work runs";
-    EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || SAVEREQUEST || PELTIERRUNNING || PRINTERSELECTED);
+    EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || state().SAVEREQUEST || PELTIERRUNNING || state().PRINTERSELECTED);
     EXPECT_TRUE(MANUALB);
     EXPECT_TRUE(data::PELTIERM);
     EXPECT_FALSE(chart::XMODE);
     EXPECT_EQ(MODE, 0);
     EXPECT_EQ(TIMEPOINTER, 0);
-    EXPECT_EQ(IMAGENUM, 0);
+    EXPECT_EQ(state().IMAGENUM, 0);
     EXPECT_EQ(data::DATANUM, 0);
     EXPECT_EQ(fit::N0, 0);
     EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
@@ -258,13 +258,13 @@ TEST_P(StartUpTickTest, AdaptsTheWindowToTheModeAndAsksForTheFolder)
 
     // Run from its build folder, the program keeps its files beside itself and makes no folder.
     const QString exeDir = QCoreApplication::applicationDirPath() + "/";
-    EXPECT_EQ(MAINPATH, exeDir);
-    EXPECT_EQ(FILESPATH, exeDir);
+    EXPECT_EQ(state().MAINPATH, exeDir);
+    EXPECT_EQ(state().FILESPATH, exeDir);
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0], "folder: Select Measure Directory | " + exeDir + "measures/");
     EXPECT_FALSE(QDir(exeDir + "measures").exists());
-    EXPECT_EQ(SAVEDIRECTORY, "/data/runs/");
-    EXPECT_EQ(IMAGEDIRECTORY, "/data/runs/");
+    EXPECT_EQ(state().SAVEDIRECTORY, "/data/runs/");
+    EXPECT_EQ(state().IMAGEDIRECTORY, "/data/runs/");
 }
 
 INSTANTIATE_TEST_SUITE_P(Mode, StartUpTickTest, ::testing::Values(true, false),
@@ -281,7 +281,7 @@ TEST_F(ShellTest, TheFolderQuestionOffersTheFolderChosenLastTime)
     window().Timer1Timer();
     closeWindow();
     window().Timer1Timer(); // cancelled: the defaults, and the choice is still remembered
-    EXPECT_EQ(SAVEDIRECTORY, QCoreApplication::applicationDirPath() + "/measures/");
+    EXPECT_EQ(state().SAVEDIRECTORY, QCoreApplication::applicationDirPath() + "/measures/");
     closeWindow();
     window().Timer1Timer();
     EXPECT_EQ(dialogs.asked, QStringList({offeredFirst, "folder: Select Measure Directory | " + chosen.path(),
@@ -300,7 +300,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         TMAIN &w = window();
         w.Timer1Timer();
-        SAVEDIRECTORY = IMAGEDIRECTORY = folder.path() + BBS;
+        state().SAVEDIRECTORY = state().IMAGEDIRECTORY = folder.path() + BBS;
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -343,19 +343,19 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
     dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(dialogs.asked.last(), "open: " + SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
     EXPECT_GT(data::DATANUM, 0);
     EXPECT_EQ(w.windowTitle(), "peltier.txt - Peltier & Seebeck effects");
 
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // the save dialog, cancelled
-    EXPECT_EQ(dialogs.asked.last(), "save: " + SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "save: " + state().SAVEDIRECTORY);
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier); // the print dialog, cancelled
     EXPECT_EQ(dialogs.asked.last(), "print");
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(QDir(folder.path()).entryList({"*_image.jpg"}).size(), 1);
 
-    SAVEREQUEST = false;
+    state().SAVEREQUEST = false;
     QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(exitCode, 0);
 }
@@ -381,8 +381,8 @@ TEST_F(ShellTest, CancelledFolderDialogKeepsTheDefaultFolders)
     TMAIN &w = window();
     w.Timer1Timer();
     const QString exeDir = QCoreApplication::applicationDirPath() + "/";
-    EXPECT_EQ(SAVEDIRECTORY, exeDir + "measures/");
-    EXPECT_EQ(IMAGEDIRECTORY, exeDir + "prints/");
+    EXPECT_EQ(state().SAVEDIRECTORY, exeDir + "measures/");
+    EXPECT_EQ(state().IMAGEDIRECTORY, exeDir + "prints/");
 }
 
 class ClosingTest : public test_support::MainWindowTest {
@@ -424,7 +424,7 @@ TEST_F(ClosingTest, QuitDuringARunRefusesAndCloseKeepsTheWindowOpen)
 
 TEST_F(ClosingTest, UnsavedLogAnsweredNoIsDiscardedAtQuit)
 {
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.yesNoAnswers = {false};
     window().QuitClick();
     EXPECT_EQ(dialogs.asked, QStringList{question});
@@ -433,24 +433,24 @@ TEST_F(ClosingTest, UnsavedLogAnsweredNoIsDiscardedAtQuit)
 
 TEST_F(ClosingTest, UnsavedLogAnsweredYesIsWrittenBeforeQuitting)
 {
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.yesNoAnswers = {true};
     dialogs.saveNames = {target("run.txt")};
     window().QuitClick();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_TRUE(QFile::exists(target("run.txt")));
 }
 
 TEST_F(ClosingTest, FailedSaveTellsTheUserKeepsTheRequestAndTheProgramOpen)
 {
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.yesNoAnswers = {true};
     dialogs.saveNames = {folder.path()}; // a folder cannot be written as a file
     window().QuitClick();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(folder.path())) << dialogs.messages[0].toStdString();
-    EXPECT_TRUE(SAVEREQUEST);
+    EXPECT_TRUE(state().SAVEREQUEST);
     EXPECT_FALSE(exitCode);
 }
 
@@ -460,15 +460,15 @@ TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
     w.SaveClick();
     EXPECT_TRUE(dialogs.asked.isEmpty()) << "nothing unsaved: nothing happens";
 
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.saveNames = {QString()}; // cancelled
     w.SaveClick();
-    EXPECT_TRUE(SAVEREQUEST);
-    EXPECT_EQ(dialogs.asked.last(), "save: " + SAVEDIRECTORY);
+    EXPECT_TRUE(state().SAVEREQUEST);
+    EXPECT_EQ(dialogs.asked.last(), "save: " + state().SAVEDIRECTORY);
 
     dialogs.saveNames = {target("run.txt")};
     w.SaveClick();
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
     std::ifstream file(target("run.txt").toStdString(), std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
@@ -482,7 +482,7 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
 {
     TMAIN &w = window();
     w.show();
-    SAVEDIRECTORY = folder.path() + BBS;
+    state().SAVEDIRECTORY = folder.path() + BBS;
     dialogs.realSaveDialog = true;
     const struct {
         const char *typed, *saved;
@@ -496,7 +496,7 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         data::DATA_LIST[1].TIME = c.firstTime;
-        SAVEREQUEST = true;
+        state().SAVEREQUEST = true;
         test_support::onNextModal<QFileDialog>([&c](QFileDialog *save) {
             auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
@@ -504,7 +504,7 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
             QTest::keyClick(name, Qt::Key_Return);
         });
         QTest::mouseClick(w.Save, Qt::LeftButton);
-        EXPECT_FALSE(SAVEREQUEST);
+        EXPECT_FALSE(state().SAVEREQUEST);
         std::ifstream file(target(c.saved).toStdString(), std::ios::binary);
         std::string header, first;
         std::getline(file, header);
@@ -516,10 +516,10 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
 
 TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)
 {
-    SAVEREQUEST = true;
+    state().SAVEREQUEST = true;
     dialogs.yesNoAnswers = {false};
     window().SAVEQUESTION();
-    EXPECT_FALSE(SAVEREQUEST);
+    EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_EQ(dialogs.asked, QStringList{question});
 }
 

@@ -150,9 +150,9 @@ TEST_F(InstalledProgramTest, FirstStartOffersTheHomeFolderWithTheExamples)
     const QString measures = tree.home() + "/thermex/measures/";
     ASSERT_EQ(dialogs.asked, QStringList{"folder: Select Measure Directory | " + measures});
     EXPECT_EQ(QDir(measures).entryList(QDir::Files, QDir::Name), kExamples);
-    EXPECT_EQ(SAVEDIRECTORY, measures);
-    EXPECT_EQ(IMAGEDIRECTORY, tree.home() + "/thermex/prints/");
-    EXPECT_FALSE(QDir(IMAGEDIRECTORY).exists()) << "made when the first image needs it";
+    EXPECT_EQ(state().SAVEDIRECTORY, measures);
+    EXPECT_EQ(state().IMAGEDIRECTORY, tree.home() + "/thermex/prints/");
+    EXPECT_FALSE(QDir(state().IMAGEDIRECTORY).exists()) << "made when the first image needs it";
 
     dialogs.openNames.push_back(measures + "seebeck.txt");
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
@@ -162,7 +162,7 @@ TEST_F(InstalledProgramTest, FirstStartOffersTheHomeFolderWithTheExamples)
 
     QTest::mouseClick(w.Image, Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
-    const QStringList images = QDir(IMAGEDIRECTORY).entryList(QDir::Files);
+    const QStringList images = QDir(state().IMAGEDIRECTORY).entryList(QDir::Files);
     ASSERT_EQ(images.size(), 1);
     EXPECT_TRUE(images[0].endsWith("_image.jpg")) << images[0].toStdString();
 }

@@ -108,10 +108,12 @@ protected:
             mWindow->Timer.stop();
             // A live run journals its samples into the measurement folder: one of the test's own.
             if (!analysisOnly)
-                app::SAVEDIRECTORY = mMeasureFolder.path() + app::BBS;
+                mWindow->state().SAVEDIRECTORY = mMeasureFolder.path() + app::BBS;
         }
         return *mWindow;
     }
+
+    app::ProgramState &state() { return window().state(); }
 
     // The next window() starts again from the start-up state.
     void closeWindow() { mWindow.reset(); }

@@ -276,7 +276,7 @@ TEST_F(FitCommandTest, ImageIsWhatTheImageButtonWritesAfterTheSameFitPresses)
     ASSERT_TRUE(fit::EXPFITB);
     const QDir pressed(folder.filePath(QStringLiteral("pressed")));
     ASSERT_TRUE(pressed.mkpath(QStringLiteral(".")));
-    app::IMAGEDIRECTORY = pressed.path() + app::BBS;
+    window.state().IMAGEDIRECTORY = pressed.path() + app::BBS;
     window.ImageClick();
     const QStringList written = pressed.entryList(QDir::Files);
     ASSERT_EQ(written.size(), 1);
