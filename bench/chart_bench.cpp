@@ -100,7 +100,7 @@ void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
         bench.window.LOADDRAW(bench.file);
         bench.window.Chart->replot();
     }
-    state.counters["records"] = data::DATANUM;
+    state.counters["records"] = bench.window.state().log.DATANUM;
 }
 BENCHMARK(BM_LoadFullFileSetRangesRedrawAndReplot)->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,7 @@ struct LiveRun {
         window.state().SAVEDIRECTORY = (journal ? folder.path() : folder.filePath(QStringLiteral("gone"))) + "/";
         window.SBmodeClick();
         // A full log: every new sample lands on its last entry.
-        data::DATANUM = data::DATASIZE - 1;
+        window.state().log.DATANUM = data::DATASIZE - 1;
     }
     device::LinkSettings settings()
     {
@@ -100,7 +100,7 @@ void tickBench(benchmark::State &state, int32_t phase, bool journal = true)
         run.window.TimerTimer();
     }
     run.tickUntilPhase(2);
-    if (!device::RUNNING || data::CURDATA.TIME <= 0)
+    if (!device::RUNNING || run.window.state().log.CURDATA.TIME <= 0)
         state.SkipWithError("the run did not receive frames");
     if (run.window.journal().writing() != journal)
         state.SkipWithError("the journal is not in the state measured");
@@ -229,11 +229,11 @@ private:
 enum class Fault { None, Silence, Garbage, LostFirstLine, CutFrame, CutLine, Babble, PulledCable, Replug };
 
 // Samples stored whose time does not rise above the one before: rows that were never measured.
-int repeatedTimes()
+int repeatedTimes(const data::DataLog &log)
 {
     int repeated = 0;
-    for (int32_t i = 2; i <= data::DATANUM; ++i)
-        repeated += data::DATA_LIST[i].TIME <= data::DATA_LIST[i - 1].TIME;
+    for (int32_t i = 2; i <= log.DATANUM; ++i)
+        repeated += log.DATA_LIST[i].TIME <= log.DATA_LIST[i - 1].TIME;
     return repeated;
 }
 
@@ -261,18 +261,18 @@ std::vector<double> wholeFramesSent(const QString &framesFile)
 
 // Whole frames between the run's first and last stored samples that have no sample in the log.
 // Later ones may still be on their way; earlier ones came before the run.
-int lostWholeFrames(const std::vector<double> &sent)
+int lostWholeFrames(const data::DataLog &log, const std::vector<double> &sent)
 {
-    if (data::DATANUM < 1)
+    if (log.DATANUM < 1)
         return 0;
-    const double first = data::DATA_LIST[1].TIME, last = data::DATA_LIST[data::DATANUM].TIME;
+    const double first = log.DATA_LIST[1].TIME, last = log.DATA_LIST[log.DATANUM].TIME;
     int lost = 0;
     for (double time : sent) {
         if (time < first || time > last)
             continue;
         bool stored = false;
-        for (int32_t i = 1; i <= data::DATANUM && !stored; ++i)
-            stored = std::abs(data::DATA_LIST[i].TIME - time) < 5e-4; // the frame has three decimals
+        for (int32_t i = 1; i <= log.DATANUM && !stored; ++i)
+            stored = std::abs(log.DATA_LIST[i].TIME - time) < 5e-4; // the frame has three decimals
         lost += !stored;
     }
     return lost;
@@ -346,19 +346,19 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
         case Fault::Garbage:
         case Fault::LostFirstLine:
         case Fault::CutFrame:
-            done = turnUntil([] { return data::DATANUM >= 5; }, 60000) && device::RUNNING && dialogs.messages == 0;
+            done = turnUntil([&] { return window->state().log.DATANUM >= 5; }, 60000) && device::RUNNING && dialogs.messages == 0;
             break;
         case Fault::CutLine:
         case Fault::Babble:
             // Checked below as well: the frame after the damaged one is stored, none twice.
-            done = turnUntil([] { return data::DATANUM >= 5 || !device::RUNNING; }, 60000) && device::RUNNING &&
+            done = turnUntil([&] { return window->state().log.DATANUM >= 5 || !device::RUNNING; }, 60000) && device::RUNNING &&
                    dialogs.messages == 0;
             break;
         case Fault::Silence:
             done = turnUntil([] { return !device::RUNNING; }, 60000);
             break;
         case Fault::PulledCable:
-            turnUntil([] { return data::DATANUM >= 2; }, 60000);
+            turnUntil([&] { return window->state().log.DATANUM >= 2; }, 60000);
             sim.process.kill();
             sim.process.waitForFinished(5000);
             done = turnUntil([] { return !device::RUNNING; }, 60000);
@@ -369,13 +369,14 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
             turnUntil([] { return device::LOST; }, 60000);
             turnUntil([] { return !device::LOST; }, 60000);
             window->SBmodeClick();
-            done = turnUntil([] { return device::RUNNING && data::DATANUM >= 2; }, 60000);
+            done = turnUntil([&] { return device::RUNNING && window->state().log.DATANUM >= 2; }, 60000);
             break;
         }
         const double loopGap = heartbeat.longestSeconds();
         state.SetIterationTime(loopGap);
-        const int repeated = repeatedTimes(), lost = lostWholeFrames(wholeFramesSent(framesFile));
-        state.counters["samples"] = data::DATANUM;
+        const data::DataLog &log = window->state().log;
+        const int repeated = repeatedTimes(log), lost = lostWholeFrames(log, wholeFramesSent(framesFile));
+        state.counters["samples"] = log.DATANUM;
         state.counters["repeated_times"] = repeated;
         state.counters["longest_tick_ms"] = longestTick;
         state.counters["getdata"] = sim.received(QStringLiteral("GETDATA"));
@@ -525,7 +526,7 @@ void BM_MessageOpen(benchmark::State &state, Raised raised)
                     return;
                 openFor.start();
                 text = box->text();
-                samplesAtOpen = data::DATANUM;
+                samplesAtOpen = window->state().log.DATANUM;
                 mark(opened, QStringLiteral("MARK OPEN"));
                 stage = Stage::Open;
                 return;
@@ -534,7 +535,7 @@ void BM_MessageOpen(benchmark::State &state, Raised raised)
                 if (!closedByProgram && openFor.elapsed() < holdMs)
                     return;
                 foundBeforeAnswer = !device::LOST && link.isOpen();
-                samplesWhileOpen = data::DATANUM - samplesAtOpen;
+                samplesWhileOpen = window->state().log.DATANUM - samplesAtOpen;
                 mark(answered, QStringLiteral("MARK ANSWERED"));
                 stage = Stage::Answered;
                 if (!closedByProgram)

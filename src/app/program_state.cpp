@@ -2,7 +2,6 @@
 
 #include "chart/scaling.h"
 #include "chart/thermo_chart.h"
-#include "data/data_log.h"
 #include "fit/fit_state.h"
 
 namespace thermex::app {
@@ -10,7 +9,6 @@ namespace thermex::app {
 void RESETPROGRAMSTATE()
 {
     device::RESETACQUISITIONSTATE();
-    data::RESETDATALOG();
     chart::RESETRANGES();
     chart::XMODE = false;
     fit::RESETFITSTATE();

@@ -2,6 +2,7 @@
 // The program's state that belongs to no module of its own: whether the log is saved, the folders
 // and the count of images. Owned by the main window; a new window starts from these values.
 
+#include "data/data_log.h"
 #include "device/acquisition.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ inline const QString BBS = QStringLiteral("/");
 #endif
 
 struct ProgramState {
+    data::DataLog log;
     bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
     QString MAINPATH;             // installation directory, with its trailing separator
     QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed

@@ -83,7 +83,7 @@ void TMAIN::TimerTimer()
     if (CONNECTFORM && CONNECTFORM->isVisible())
         CONNECTFORM->hide();
     // Only a frame taken since the last sample stored is a new sample.
-    if (READUSB() == device::CycleStep::Requested && RUNNING && device::SAMPLETAKEN && data::CURDATA.TIME > 0) {
+    if (READUSB() == device::CycleStep::Requested && RUNNING && device::SAMPLETAKEN && mState.log.CURDATA.TIME > 0) {
         device::SAMPLETAKEN = false;
         APPENDSAMPLE();
     }
@@ -91,10 +91,10 @@ void TMAIN::TimerTimer()
 
 device::CycleStep TMAIN::READUSB()
 {
-    const device::CycleStep step = device::READUSB(*mLink, mAnalysisOnly);
+    const device::CycleStep step = device::READUSB(*mLink, mAnalysisOnly, mState.log.CURDATA);
     switch (step) {
     case device::CycleStep::FrameTaken:
-        SHOWSTATUSTEXTS(device::statusTexts(data::CURDATA));
+        SHOWSTATUSTEXTS(device::statusTexts(mState.log.CURDATA));
         break;
     case device::CycleStep::ApparatusSilent:
         APPARATUSLOST(QStringLiteral("The apparatus does not answer"));
@@ -123,11 +123,13 @@ void TMAIN::SHOWSTATUSTEXTS(const device::StatusTexts &texts)
 
 void TMAIN::APPENDSAMPLE()
 {
-    const bool logFull = data::DATANUM >= data::DATASIZE - 1;
-    data::APPENDCURDATA();
-    mDisplay->ADD_DRAW(data::DATA_LIST[data::DATANUM]);
-    mDisplay->followRun(data::DATA_LIST[data::DATANUM]);
-    JOURNALSAMPLE(data::DATA_LIST[data::DATANUM], logFull);
+    data::DataLog &log = mState.log;
+    const bool logFull = log.DATANUM >= data::DATASIZE - 1;
+    log.APPENDCURDATA();
+    const data::DATA_T &stored = log.DATA_LIST[log.DATANUM];
+    mDisplay->ADD_DRAW(stored);
+    mDisplay->followRun(stored);
+    JOURNALSAMPLE(stored, logFull);
 }
 
 void TMAIN::APPARATUSLOST(const QString &what)
@@ -240,7 +242,7 @@ void TMAIN::PEmodeClick()
         mLink->SENDUSB(QStringLiteral("CURRENT 0"));
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
         RUNNING = false;
-        if (data::DATANUM > 0)
+        if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
         PELTIERRUNNING = false;
         return;
@@ -254,12 +256,12 @@ void TMAIN::PEmodeClick()
     mLink->SENDUSB(device::scaledCurrentCommand(currentedit1->value()));
     mLink->SENDUSB(QStringLiteral("THERMO 2"));
     PELTIERRUNNING = true;
-    data::DATANUM = 0;
+    mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
     device::STARTRUN();
     showFileInTitle({});
-    data::PELTIERM = true;
+    mState.log.PELTIERM = true;
 }
 
 void TMAIN::SBmodeClick()
@@ -270,7 +272,7 @@ void TMAIN::SBmodeClick()
         SBmode->setText(QStringLiteral("Seeback off"));
         mLink->SENDUSB(QStringLiteral("THERMO 1"));
         RUNNING = false;
-        if (data::DATANUM > 0)
+        if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
         return;
     }
@@ -282,8 +284,8 @@ void TMAIN::SBmodeClick()
     Chart->setTemperatureAxisOnLeft(false);
     Chart->showLayout(chart::ChartLayout::TimeView);
     mLink->SENDUSB(QStringLiteral("THERMO 3"));
-    data::PELTIERM = false;
-    data::DATANUM = 0;
+    mState.log.PELTIERM = false;
+    mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
     device::STARTRUN();

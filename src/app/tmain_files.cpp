@@ -26,19 +26,20 @@ void TMAIN::RedrawButtonClick()
 void TMAIN::LOADDRAW(const QString &fileName)
 {
     using namespace chart;
-    using data::DATA_LIST, data::DATANUM;
+    data::DataLog &log = mState.log;
 
-    const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(), DATA_LIST);
+    const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(),
+                                                                files::MeasurementLog(log.DATA_LIST));
     // A refused file leaves the measurement on screen as it was.
     if (loaded.status == files::LoadStatus::Refused) {
         mDialogs.showMessage(this, QString::fromStdString(loaded.message));
         return;
     }
-    data::PELTIERM = loaded.peltier;
-    DATANUM = loaded.records;
+    log.PELTIERM = loaded.peltier;
+    log.DATANUM = loaded.records;
     showFileInTitle(fileName);
-    const data::DATA_T &first = DATA_LIST[1];
-    const data::DATA_T &last = DATA_LIST[DATANUM];
+    const data::DATA_T &first = log.DATA_LIST[1];
+    const data::DATA_T &last = log.DATA_LIST[log.DATANUM];
 
     TIMEMAX = 1.05 * last.TIME;
     TIMEMIN = 0;
@@ -55,7 +56,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     mDisplay->SETTEMPMIN();
     mDisplay->SETTEMPMAX();
 
-    if (!data::PELTIERM) {
+    if (!log.PELTIERM) {
         const auto [lowest, highest] = std::minmax(first.THERMOF, last.THERMOF);
         dLeditmin->setValue(lowest);
         dLeditmax->setValue(highest);
@@ -68,11 +69,11 @@ void TMAIN::LOADDRAW(const QString &fileName)
     }
     mDisplay->CLEANDRAW();
 
-    if (mAnalysisOnly && data::PELTIERM) {
-        data::CURDATA = last;
+    if (mAnalysisOnly && log.PELTIERM) {
+        log.CURDATA = last;
         const QLocale locale = QLocale::system();
-        CurrentText->setText(QStringLiteral("Current=") + locale.toString(data::CURDATA.CURRENT, 'f', 3) + QStringLiteral(" A"));
-        T2Text->setText(QStringLiteral("T0=") + locale.toString(data::CURDATA.T2, 'f', 3) + QStringLiteral(" °C"));
+        CurrentText->setText(QStringLiteral("Current=") + locale.toString(log.CURDATA.CURRENT, 'f', 3) + QStringLiteral(" A"));
+        T2Text->setText(QStringLiteral("T0=") + locale.toString(log.CURDATA.T2, 'f', 3) + QStringLiteral(" °C"));
     } else {
         CurrentText->clear();
     }

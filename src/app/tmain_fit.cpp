@@ -39,7 +39,7 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
 
 fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
 {
-    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, data::DATA_LIST, data::DATANUM,
+    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, mState.log.DATA_LIST.data(), mState.log.DATANUM,
                                                              Chart->ChartConstantLine1->position(),
                                                              Chart->ChartConstantLine2->position());
     fit::N0 = selected.interval.N0;
@@ -53,7 +53,7 @@ fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
 
 void TMAIN::FitlinButtonClick()
 {
-    if (data::DATANUM == 0 || data::PELTIERM)
+    if (mState.log.DATANUM == 0 || mState.log.PELTIERM)
         return;
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::XView);
@@ -72,7 +72,7 @@ void TMAIN::FitlinButtonClick()
 
 void TMAIN::FitexpButtonClick()
 {
-    if (data::DATANUM == 0 || !data::PELTIERM)
+    if (mState.log.DATANUM == 0 || !mState.log.PELTIERM)
         return;
     mDisplay->CLEARLINES();
     if (beginFitPress(FitexpButton, QStringLiteral("Fit exp.")))

@@ -73,7 +73,7 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
             return;
         }
     }
-    if (!mJournal.start(file, data::PELTIERM, firstSample))
+    if (!mJournal.start(file, mState.log.PELTIERM, firstSample))
         TELLJOURNALFAILED();
 }
 
@@ -148,11 +148,11 @@ void TMAIN::RECOVERJOURNAL()
     mDisplay->CLEARLINES();
     LOADDRAW(fileName);
     // Loaded as a file is, but unsaved: Save writes it where the user wants, and no file is named.
-    if (data::DATANUM > 0) {
+    if (mState.log.DATANUM > 0) {
         showFileInTitle({});
         mState.SAVEREQUEST = true;
         mJournal.adopt(file, summary->records);
-        mLogOverflowed = summary->records > data::DATANUM;
+        mLogOverflowed = summary->records > mState.log.DATANUM;
     }
 }
 

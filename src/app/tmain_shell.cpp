@@ -119,7 +119,7 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
 
 TMAIN::SaveOutcome TMAIN::SAVEP()
 {
-    if (data::DATANUM == 0)
+    if (mState.log.DATANUM == 0)
         return SaveOutcome::NotSaved;
     const QString fileName = mDialogs.saveFileName(this, mState.SAVEDIRECTORY);
     std::puts(fileName.toLocal8Bit().constData());
@@ -130,7 +130,8 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     const std::optional<std::string> wholeRun = JOURNALWHOLERUN();
     const files::SaveResult result =
         wholeRun ? files::writeMeasurementText(file, *wholeRun)
-                 : files::writeMeasurementFile(file, data::PELTIERM, std::span(data::DATA_LIST + 1, data::DATANUM));
+                 : files::writeMeasurementFile(file, mState.log.PELTIERM,
+                                              std::span(mState.log.DATA_LIST.data() + 1, mState.log.DATANUM));
     if (!result.ok) {
         mDialogs.showMessage(this, QString::fromStdString(result.error));
         return SaveOutcome::Failed;
@@ -153,7 +154,7 @@ void TMAIN::QuitClick()
 
 void TMAIN::xmodeButtonClick()
 {
-    if (PELTIERRUNNING || data::PELTIERM)
+    if (PELTIERRUNNING || mState.log.PELTIERM)
         return;
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::XMODE ? chart::ChartLayout::TimeView : chart::ChartLayout::XView);

@@ -90,6 +90,7 @@ public:
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
     ProgramState &state() { return mState; }
+    const ProgramState &state() const { return mState; }
 
     // Live acquisition
     void TimerTimer();

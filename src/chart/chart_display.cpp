@@ -13,7 +13,10 @@ namespace {
 constexpr double kMinimumRangeWidth = 0.000001;
 } // namespace
 
-ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits) : mChart(chart), mEdits(edits) {}
+ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits, const data::DataLog &log)
+    : mChart(chart), mEdits(edits), mLog(log)
+{
+}
 
 ChartDisplay::Range ChartDisplay::range(Quantity quantity) const
 {
@@ -142,8 +145,8 @@ void ChartDisplay::CLEANDRAW()
     mChart.thermo_TimeLineSeries->clear();
     mChart.Temp_TimeLineSeries->clear();
     mChart.thermo_TempLineSeries->clear();
-    for (int32_t i = 1; i <= data::DATANUM; ++i)
-        ADD_DRAW(data::DATA_LIST[i]);
+    for (int32_t i = 1; i <= mLog.DATANUM; ++i)
+        ADD_DRAW(mLog.DATA_LIST[i]);
     mChart.replot(QCustomPlot::rpQueuedReplot); // an empty log must clear the screen too
 }
 

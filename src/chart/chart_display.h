@@ -22,7 +22,8 @@ struct RangeLimits {
 // The edits are the source of truth: every range routine reads its edit.
 class ChartDisplay {
 public:
-    ChartDisplay(ThermoChart &chart, const RangeEdits &edits);
+    // log: the samples drawn.
+    ChartDisplay(ThermoChart &chart, const RangeEdits &edits, const data::DataLog &log);
 
     void SETTIMEMIN() { applyRange(Quantity::Time, RangeBound::Minimum); }
     void SETTIMEMAX() { applyRange(Quantity::Time, RangeBound::Maximum); }
@@ -60,6 +61,7 @@ private:
 
     ThermoChart &mChart;
     RangeEdits mEdits;
+    const data::DataLog &mLog;
 };
 
 } // namespace thermex::chart

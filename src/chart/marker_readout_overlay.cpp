@@ -103,8 +103,9 @@ std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepCl
 }
 
 MarkerReadoutLayer::MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
-                                       const FitTextLayer *fitText)
-    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText)
+                                       const FitTextLayer *fitText, const data::DataLog &log,
+                                       std::function<bool()> timeView)
+    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText), mLog(log), mTimeView(std::move(timeView))
 {
     setLayer(QStringLiteral("overlay"));
     for (QTextDocument &text : mTexts)
@@ -130,14 +131,14 @@ QString linesAsHtml(const QStringList &lines)
 
 std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
 {
-    if (!mMarkers[0]->visible() || !mMarkers[1]->visible() || data::DATANUM < 1)
+    if (!mMarkers[0]->visible() || !mMarkers[1]->visible() || mLog.DATANUM < 1)
         return {};
-    const bool timeView = !XMODE;
+    const bool timeView = mTimeView();
     const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(data::DATA_LIST, data::DATANUM,
+        fit::MARKERREADOUT(mLog.DATA_LIST.data(), mLog.DATANUM,
                            timeView ? fit::MarkerAxis::Time : fit::MarkerAxis::TemperatureDifference,
                            mMarkers[0]->position(), mMarkers[1]->position());
-    const ReadoutTexts texts = READOUTTEXTS(readout, data::DATA_LIST, timeView, !data::PELTIERM, parentPlot()->locale());
+    const ReadoutTexts texts = READOUTTEXTS(readout, mLog.DATA_LIST.data(), timeView, !mLog.PELTIERM, parentPlot()->locale());
 
     std::vector<ReadoutBox> boxes{{{}, kLime, texts.marker1}, {{}, kRed, texts.marker2}, {{}, kDifferences, texts.differences}};
     const QRectF frame = mParentPlot->axisRect()->rect();

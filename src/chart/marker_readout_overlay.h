@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace thermex::chart {
@@ -45,8 +46,9 @@ class MarkerReadoutLayer : public QCPLayerable {
     Q_OBJECT
 public:
     // Created after fitText, so that it is drawn after it and knows where the fit text lies.
+    // log: the samples the markers stand on; timeView: whether the chart shows them against time.
     MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
-                       const FitTextLayer *fitText);
+                       const FitTextLayer *fitText, const data::DataLog &log, std::function<bool()> timeView);
 
     // What the last drawing of the chart showed; empty while the markers are hidden.
     const std::vector<ReadoutBox> &drawnBoxes() const { return mDrawn; }
@@ -61,6 +63,8 @@ private:
 
     const IntervalMarker *mMarkers[2];
     const FitTextLayer *mFitText;
+    const data::DataLog &mLog;
+    std::function<bool()> mTimeView;
     std::array<QTextDocument, 3> mTexts; // marker 1, marker 2, differences
     std::vector<ReadoutBox> mDrawn;
 };

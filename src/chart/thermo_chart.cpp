@@ -60,7 +60,7 @@ QFont titleFont()
 
 } // namespace
 
-ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
+ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log) : QCustomPlot(parent)
 {
     setBackground(Qt::white);
     axisRect()->setBackground(Qt::white);
@@ -103,7 +103,7 @@ ThermoChart::ThermoChart(QWidget *parent) : QCustomPlot(parent)
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
     fitText = new FitTextLayer(this, titleFont());
-    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText);
+    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log, [] { return !XMODE; });
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
     useTextInPixelSizes();
 }

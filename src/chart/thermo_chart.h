@@ -3,6 +3,7 @@
 #include "chart/chart_overlay.h"
 #include "chart/marker_readout_overlay.h"
 #include "chart/point_series.h"
+#include "data/data_log.h"
 
 #include <qcustomplot.h>
 
@@ -31,7 +32,8 @@ extern bool XMODE; // the chart shows the X view
 class ThermoChart : public QCustomPlot {
     Q_OBJECT
 public:
-    explicit ThermoChart(QWidget *parent);
+    // log: the samples the chart shows.
+    ThermoChart(QWidget *parent, const data::DataLog &log);
 
     // Linear map of a quantity's physical value v to the unit frame: v * scale + offset. The
     // labelled axes of the quantity then span the frame from its minimum to its maximum.

@@ -1,7 +1,8 @@
 #pragma once
-// One apparatus sample and the fixed data log that every part of the program shares.
+// One apparatus sample and the data log of a measurement.
 
 #include <cstdint>
+#include <vector>
 
 namespace thermex::data {
 
@@ -17,19 +18,18 @@ struct DATA_T {
 
 inline constexpr int32_t DATASIZE = 10000; // highest index of DATA_LIST
 
-// Latest sample received (or, in analysis-only mode, the last record of a loaded Peltier file).
-extern DATA_T CURDATA;
-// Samples are entries 1..DATANUM, oldest first; entry 0 never holds one.
-extern DATA_T DATA_LIST[DATASIZE + 1];
-extern int32_t DATANUM;
-// The log holds a Peltier measurement (fifth file column: current) rather than a Seebeck one.
-extern bool PELTIERM;
+struct DataLog {
+    // Latest sample received (or, in analysis-only mode, the last record of a loaded Peltier file).
+    DATA_T CURDATA;
+    // Samples are entries 1..DATANUM, oldest first; entry 0 never holds one.
+    std::vector<DATA_T> DATA_LIST = std::vector<DATA_T>(DATASIZE + 1);
+    int32_t DATANUM = 0;
+    // The log holds a Peltier measurement (fifth file column: current) rather than a Seebeck one.
+    bool PELTIERM = true;
 
-// Stores CURDATA as the newest sample. A run keeps its first 9998 samples and the newest one:
-// past 9999 every new sample overwrites entry 9999, so index 10000 stays reserved for files.
-void APPENDCURDATA();
-
-// Empty log and zero records, as at start-up.
-void RESETDATALOG();
+    // Stores CURDATA as the newest sample. A run keeps its first 9998 samples and the newest one:
+    // past 9999 every new sample overwrites entry 9999, so index 10000 stays reserved for files.
+    void APPENDCURDATA();
+};
 
 } // namespace thermex::data

@@ -17,7 +17,7 @@ void restartCycle()
     FRAMEREADER.clear();
 }
 
-CycleStep readPhase(Link &link, Instant now)
+CycleStep readPhase(Link &link, Instant now, data::DATA_T &CURDATA)
 {
     const std::string bytes = link.readArrived();
     // After a skipped frame, a tick that brings nothing ends the read: part of a line is no frame.
@@ -41,9 +41,9 @@ CycleStep readPhase(Link &link, Instant now)
         break;
     }
     SKIPPED = false;
-    data::CURDATA = FRAMEREADER.sample();
+    CURDATA = FRAMEREADER.sample();
     MODE = FRAMEREADER.mode();
-    APPLYMODE(data::CURDATA, MODE);
+    APPLYMODE(CURDATA, MODE);
     SAMPLETAKEN = REQUESTINRUN;
     return CycleStep::FrameTaken;
 }
@@ -72,7 +72,7 @@ void APPLYMODE(data::DATA_T &sample, int32_t mode)
         sample.CURRENT = 0;
 }
 
-CycleStep READUSB(Link &link, bool analysisOnly)
+CycleStep READUSB(Link &link, bool analysisOnly, data::DATA_T &CURDATA)
 {
     if (analysisOnly)
         return CycleStep::Idle;
@@ -87,7 +87,7 @@ CycleStep READUSB(Link &link, bool analysisOnly)
         step = CycleStep::Requested;
         break;
     case 1:
-        step = readPhase(link, link.now());
+        step = readPhase(link, link.now(), CURDATA);
         if (step != CycleStep::FrameTaken && step != CycleStep::NothingQueued)
             return step;
         break;

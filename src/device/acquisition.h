@@ -46,7 +46,7 @@ enum class CycleStep {
 };
 
 // One step of the cycle. In analysis-only mode it does nothing.
-CycleStep READUSB(Link &link, bool analysisOnly);
+CycleStep READUSB(Link &link, bool analysisOnly, data::DATA_T &CURDATA);
 
 // The apparatus is gone: its port is closed and the cycle starts afresh once it is found again.
 void LOSEAPPARATUS(Link &link);

@@ -38,7 +38,7 @@ public: // the case tables below drive the window through these
         ASSERT_TRUE(files::writeMeasurementFile(path.toStdString(), peltier, samples).ok);
         dialogs.openNames.push_back(path);
         window().RedrawButtonClick();
-        ASSERT_EQ(data::DATANUM, count);
+        ASSERT_EQ(state().log.DATANUM, count);
     }
     // U_T = 2 dT + 1 with dT = 1..20 and times 1..20.
     void loadSeebeckLine()
@@ -88,10 +88,10 @@ public: // the case tables below drive the window through these
         });
     }
     // The first sample, in log order, at or below a unit position of the temperature axis.
-    static int32_t firstAtOrBelow(double unit)
+    int32_t firstAtOrBelow(double unit)
     {
-        for (int32_t i = 1; i <= data::DATANUM; ++i)
-            if (chart::TEMPCONV(data::DATA_LIST[i].DT) <= unit)
+        for (int32_t i = 1; i <= state().log.DATANUM; ++i)
+            if (chart::TEMPCONV(state().log.DATA_LIST[i].DT) <= unit)
                 return i;
         return -1;
     }
@@ -169,7 +169,7 @@ TEST_F(FitWindowTest, CoolingSeebeckRunFitsInTwoPresses)
     click(w.FitlinButton);
     ASSERT_TRUE(fit::LINFITB) << dialogs.messages.join("\n").toStdString();
     EXPECT_EQ(fit::N0, firstAtOrBelow(0.9));
-    EXPECT_EQ(fit::N1, data::DATANUM);
+    EXPECT_EQ(fit::N1, state().log.DATANUM);
 }
 
 // The fault of the cut Peltier example: "No start values" for a clean relaxation.
@@ -185,7 +185,7 @@ TEST_F(FitWindowTest, PeltierExampleCutAt198SamplesFitsInTwoPresses)
     cut.close();
     dialogs.openNames.push_back(cut.fileName());
     w.RedrawButtonClick();
-    ASSERT_EQ(data::DATANUM, 198);
+    ASSERT_EQ(state().log.DATANUM, 198);
 
     click(w.FitexpButton);
     click(w.FitexpButton);
@@ -224,7 +224,7 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
         EXPECT_NEAR(fit::T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 1e-3 * 2.6e5);
         // The curve drawn lies on the samples.
         for (int i : {10, 40, 100}) {
-            const data::DATA_T &s = data::DATA_LIST[i];
+            const data::DATA_T &s = state().log.DATA_LIST[i];
             EXPECT_NEAR(w.ExpFuncSeriesCalculate(chart::TIMECONV(s.TIME)), chart::TEMPCONV(s.DT), 1e-3) << s.TIME;
         }
     }
@@ -276,7 +276,7 @@ TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
         EXPECT_EQ(chart::XMODE, xmode);
         EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
     }
-    data::DATANUM = 0;
+    state().log.DATANUM = 0;
     click(window().FitlinButton);
     EXPECT_EQ(window().FitlinButton->text(), "Fit linear");
 }
@@ -309,9 +309,9 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
          },
          true, fit::FitStatus::Singular},
         {"no convergence: a value that is not a number in the interval",
-         [](FitWindowTest &t, TMAIN &) {
+         [](FitWindowTest &t, TMAIN &w) {
              t.loadRelaxation();
-             data::DATA_LIST[50].DT = std::numeric_limits<double>::quiet_NaN(); // as a frame could bring it
+             w.state().log.DATA_LIST[50].DT = std::numeric_limits<double>::quiet_NaN(); // as a frame could bring it
          },
          false, fit::FitStatus::NoConvergence},
         {"no start values: both markers on the settled tail, no decay between them",

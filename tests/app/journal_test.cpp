@@ -161,7 +161,7 @@ protected:
 TEST_F(JournalTest, EveryRunSampleIsOnDiskAsItArrivesAndASaveRemovesTheJournal)
 {
     std::vector<data::DATA_T> sent = seebeckRun(1, 3, false);
-    ASSERT_EQ(data::DATANUM, 3);
+    ASSERT_EQ(window->state().log.DATANUM, 3);
     // Written as the measurement file of the run, sample by sample.
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, sent));
     EXPECT_TRUE(window->journal().writing());
@@ -250,13 +250,13 @@ TEST_F(JournalTest, RecoveryAnsweredYesLoadsTheRunUnsavedAndSaveWritesIt)
     EXPECT_TRUE(question.startsWith("question: Unsaved run | A Seebeck run was not saved: 4 samples, the last one at "
                                     + QLocale::system().toString(4.0, 'f', 2) + " s, written "))
         << question.toStdString();
-    ASSERT_EQ(data::DATANUM, 4);
+    ASSERT_EQ(window->state().log.DATANUM, 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].TIME, sent[i].TIME);
-        EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].THERMOF, sent[i].THERMOF);
-        EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].DT, sent[i].DT);
+        EXPECT_DOUBLE_EQ(window->state().log.DATA_LIST[i + 1].TIME, sent[i].TIME);
+        EXPECT_DOUBLE_EQ(window->state().log.DATA_LIST[i + 1].THERMOF, sent[i].THERMOF);
+        EXPECT_DOUBLE_EQ(window->state().log.DATA_LIST[i + 1].DT, sent[i].DT);
     }
-    EXPECT_FALSE(data::PELTIERM);
+    EXPECT_FALSE(window->state().log.PELTIERM);
     EXPECT_TRUE(window->state().SAVEREQUEST);
     // Loaded as ReLoad loads: no curve of the start-up's zero results over the run.
     EXPECT_FALSE(window->Chart->LinFuncSeries->visible());
@@ -275,7 +275,7 @@ TEST_F(JournalTest, RecoveryAnsweredNoRenamesTheJournalWithItsDateAndTime)
     window.reset();
     dialogs.yesNoAnswers = {false};
     startProgram();
-    EXPECT_EQ(data::DATANUM, 0);
+    EXPECT_EQ(window->state().log.DATANUM, 0);
     EXPECT_FALSE(window->state().SAVEREQUEST);
     EXPECT_FALSE(QFile::exists(journalName()));
     const QStringList aside = QDir(folder.path()).entryList({"thermex-unsaved-run *.txt"});
@@ -295,12 +295,12 @@ TEST_F(JournalTest, FullLogIsToldOnceAndSaveWritesEverySampleTheJournalKept)
     const std::vector<data::DATA_T> sent = queueFrames(1, 5);
     QTest::mouseClick(window->SBmode, Qt::LeftButton);
     tick(5);
-    ASSERT_EQ(data::DATANUM, 1);
+    ASSERT_EQ(window->state().log.DATANUM, 1);
     // The log is nearly full: the next two samples fill it, the two after overwrite its newest entry.
-    data::DATANUM = data::DATASIZE - 3;
+    window->state().log.DATANUM = data::DATASIZE - 3;
     tick(4 * 4 + 3);
-    EXPECT_EQ(data::DATANUM, data::DATASIZE - 1);
-    EXPECT_DOUBLE_EQ(data::DATA_LIST[data::DATANUM].TIME, 5);
+    EXPECT_EQ(window->state().log.DATANUM, data::DATASIZE - 1);
+    EXPECT_DOUBLE_EQ(window->state().log.DATA_LIST[window->state().log.DATANUM].TIME, 5);
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The log is full. The window keeps the first 9998 samples and the newest one; "
                                                "the run journal "))
@@ -333,7 +333,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
         if (!c.folderGoneAtStart)
             QDir(lesson).removeRecursively();
         tick(4 * 5 + 3);
-        EXPECT_EQ(data::DATANUM, 6);
+        EXPECT_EQ(window->state().log.DATANUM, 6);
         EXPECT_TRUE(RUNNING);
         ASSERT_EQ(dialogs.notices.size(), 1);
         EXPECT_TRUE(dialogs.notices[0].startsWith("The run journal " + QDir::toNativeSeparators(lesson + "/") +
@@ -354,7 +354,7 @@ TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJourna
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus does not answer")) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(window->state().SAVEREQUEST);
-    EXPECT_EQ(data::DATANUM, 3);
+    EXPECT_EQ(window->state().log.DATANUM, 3);
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, sent));
 
     dialogs.saveNames = {folder.filePath("silent.txt")};

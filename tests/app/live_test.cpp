@@ -53,11 +53,11 @@ data::DATA_T sampleAt(double time)
     return {0.5 * time, 1.25, 22 + time / 10, 22, time / 10, time};
 }
 
-std::vector<double> loggedTimes()
+std::vector<double> loggedTimes(const data::DataLog &log)
 {
     std::vector<double> times;
-    for (int32_t i = 1; i <= data::DATANUM; ++i)
-        times.push_back(data::DATA_LIST[i].TIME);
+    for (int32_t i = 1; i <= log.DATANUM; ++i)
+        times.push_back(log.DATA_LIST[i].TIME);
     return times;
 }
 
@@ -252,32 +252,32 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
     answerNextRequest(sampleAt(1));
     tick(); // request
     EXPECT_EQ(TIMEPOINTER, 1);
-    EXPECT_EQ(data::DATANUM, 0) << "nothing read yet";
+    EXPECT_EQ(state().log.DATANUM, 0) << "nothing read yet";
     tick(); // read
     EXPECT_EQ(w.TimeText->text(), "Time=1.00 s");
     tick(2); // idle
-    EXPECT_EQ(data::DATANUM, 0);
+    EXPECT_EQ(state().log.DATANUM, 0);
     EXPECT_TRUE(port->scriptDone());
 
     // A frame not taken stores nothing; the next tick reads again, without a new request.
     port->expect("GETDATA", "Error\r\nEnd\r\n" + frame(sampleAt(2), 3));
     tick(); // request, and the sample read before is stored
-    ASSERT_EQ(data::DATANUM, 1);
-    EXPECT_EQ(data::DATA_LIST[1].TIME, 1);
-    EXPECT_EQ(data::DATA_LIST[1].CURRENT, 0) << "mode 3 zeroes the current";
+    ASSERT_EQ(state().log.DATANUM, 1);
+    EXPECT_EQ(state().log.DATA_LIST[1].TIME, 1);
+    EXPECT_EQ(state().log.DATA_LIST[1].CURRENT, 0) << "mode 3 zeroes the current";
     EXPECT_EQ(w.Chart->thermo_TimeLineSeries->points().size(), 1u);
     testing::internal::CaptureStdout();
     tick();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "End\n") << "the skipped lines, not the first";
     EXPECT_EQ(TIMEPOINTER, 1);
-    EXPECT_EQ(data::DATANUM, 1) << "no second copy";
+    EXPECT_EQ(state().log.DATANUM, 1) << "no second copy";
     tick(); // reads the frame behind the skipped one
-    EXPECT_EQ(data::CURDATA.TIME, 2);
+    EXPECT_EQ(state().log.CURDATA.TIME, 2);
     EXPECT_EQ(TIMEPOINTER, 2);
     tick(2);
     answerNextRequest(sampleAt(3));
     tick();
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
     EXPECT_TRUE(port->scriptDone());
 }
 
@@ -323,7 +323,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         }
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(port->scriptDone());
-        EXPECT_EQ(loggedTimes(), c.stored);
+        EXPECT_EQ(loggedTimes(state().log), c.stored);
         EXPECT_TRUE(RUNNING);
         EXPECT_TRUE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.notices.isEmpty());
@@ -347,7 +347,7 @@ TEST_F(LiveTest, AnswersThatNeverMakeAFrameStopTheRunAfterThreeSeconds)
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(RUNNING);
     EXPECT_TRUE(device::LOST);
-    EXPECT_TRUE(loggedTimes().empty());
+    EXPECT_TRUE(loggedTimes(state().log).empty());
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus sends no readable frames on port0. The run was stopped"))
         << dialogs.notices[0].toStdString();
@@ -372,7 +372,7 @@ TEST_F(LiveTest, ARunStoresOnlyFramesRequestedAfterItsStart)
         for (int i = 0; i < 20 && !port->scriptDone(); ++i)
             tick();
         EXPECT_TRUE(port->scriptDone());
-        EXPECT_EQ(loggedTimes(), (std::vector<double>{2, 3}));
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{2, 3}));
         closeWindow();
     }
 }
@@ -403,13 +403,13 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     for (double time : {1, 2, 3, 4, 5})
         answerNextRequest(sampleAt(time));
     tick(4 + 1);
-    ASSERT_EQ(loggedTimes(), (std::vector<double>{1}));
+    ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1}));
     const QStringList journalMessage = messageBoxesOnScreen();
     ASSERT_EQ(journalMessage.size(), 1);
     EXPECT_TRUE(journalMessage[0].startsWith("The run journal ")) << journalMessage[0].toStdString();
     tick(4 * 3);
     EXPECT_TRUE(port->scriptDone()) << "requests went on";
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 4}));
 
     // The apparatus falls silent: the run stops, a second message comes, and the search goes on
     // under both until the apparatus is found again, nobody having answered.
@@ -417,7 +417,7 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     tick(4 + 12);
     EXPECT_FALSE(RUNNING);
     ASSERT_TRUE(device::LOST);
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 4, 5}));
     ASSERT_EQ(messageBoxesOnScreen().size(), 2);
     plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
     for (int i = 0; i < 12 && device::LOST; ++i)
@@ -465,7 +465,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
         answerNextRequest(sampleAt(time), 2);
         tick(4);
     }
-    ASSERT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
+    ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
 
     port->expect("GETDATA"); // never answered
     tick();                  // the request stores the sample read before it
@@ -475,7 +475,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_FALSE(RUNNING) << "3 s after the request";
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_TRUE(state().SAVEREQUEST);
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_EQ(dialogs.notices[0], "The apparatus does not answer on port0. The run was stopped; its samples are kept "
                                    "and can be saved. The program looks for the apparatus and connects again by itself.");
@@ -490,7 +490,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith("The apparatus is not connected, so a run cannot start."));
     EXPECT_TRUE(dialogs.asked.isEmpty()) << "no save question";
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
     EXPECT_TRUE(state().SAVEREQUEST);
 
     // Tried again every 2 s; the port is not there for the first attempts.
@@ -514,7 +514,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
         answerNextRequest(sampleAt(time));
         tick(4);
     }
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
     EXPECT_LT(longestTurnMs, kHangMs);
 }
 
@@ -540,7 +540,7 @@ TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
         EXPECT_EQ(w.TempText->text(), "dT=2.400 °C");
         EXPECT_EQ(w.TimeText->text(), "Time=12.50 s");
     }
-    EXPECT_EQ(data::DATANUM, 0) << "no run: nothing stored";
+    EXPECT_EQ(state().log.DATANUM, 0) << "no run: nothing stored";
 
     const device::StatusTexts comma = device::statusTexts(sample, QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(comma.time, "Time=12,50 s");
@@ -560,7 +560,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"CURRENT 2.551", "THERMO 2"});
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
-    EXPECT_TRUE(RUNNING && PELTIERRUNNING && data::PELTIERM);
+    EXPECT_TRUE(RUNNING && PELTIERRUNNING && state().log.PELTIERM);
     EXPECT_EQ(w.PEmode->text(), "Peltier on");
     EXPECT_TRUE(w.Chart->isTemperatureAxisOnLeft());
     EXPECT_FALSE(w.Chart->isAxisShown(chart::ThermoAxis));
@@ -588,7 +588,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     expect({"THERMO 3"});
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_TRUE(RUNNING);
-    EXPECT_FALSE(data::PELTIERM);
+    EXPECT_FALSE(state().log.PELTIERM);
     EXPECT_EQ(w.SBmode->text(), "Seebeck on");
     EXPECT_EQ(w.PE_SBmode->text(), "Thermo V");
     EXPECT_FALSE(w.Chart->isTemperatureAxisOnLeft());
@@ -644,9 +644,9 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
         for (auto [time, dt] : timesAndDts) {
             answerNextRequest({4 * dt, 0, 22 + dt, 22, dt, time});
             tick(4);
-            if (data::DATANUM == 0 || !withinReach)
+            if (state().log.DATANUM == 0 || !withinReach)
                 continue;
-            const data::DATA_T &newest = data::DATA_LIST[data::DATANUM];
+            const data::DATA_T &newest = state().log.DATA_LIST[state().log.DATANUM];
             SCOPED_TRACE(newest.TIME);
             EXPECT_TRUE(TIMEMIN <= newest.TIME && newest.TIME <= TIMEMAX);
             EXPECT_TRUE(TEMPMIN <= newest.DT && newest.DT <= TEMPMAX);
@@ -661,7 +661,7 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
 
     // 900 s: the time range doubles twice, as two right clicks on "Time" would, and keeps starting at 0.
     measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});
-    EXPECT_EQ(data::DATANUM, 3);
+    EXPECT_EQ(state().log.DATANUM, 3);
     EXPECT_EQ(ranges(), (std::vector<double>{0, 1000, -50, 5, -200, 200}));
     EXPECT_EQ(shown(), ranges());
 
@@ -671,15 +671,15 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     typeIntoEdit(w.Tempeditmin, QStringLiteral("-5"));
     typeIntoEdit(w.Tempeditmax, QStringLiteral("0"));
     measure({{904, -3.5}, {906, -4}, {908, -4.5}, {910, -5}});
-    EXPECT_EQ(data::DATA_LIST[data::DATANUM].TIME, 908);
+    EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 908);
     EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -200, 200}));
 
     // ... until a sample leaves them: each widens about its centre.
     measure({{911, -6}, {912, -6.5}});
-    EXPECT_EQ(data::DATA_LIST[data::DATANUM].TIME, 911);
+    EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 911);
     EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -7.5, 2.5, -200, 200}));
     EXPECT_EQ(shown(), ranges());
-    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(data::DATANUM))
+    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(state().log.DATANUM))
         << "redrawn once, every sample in it";
 
     // No further than the edits allow: the sample then sits on the edge.
@@ -735,7 +735,7 @@ protected:
         }
         port->expect("THERMO 1");
         QTest::mouseClick(w.SBmode, Qt::LeftButton);
-        EXPECT_EQ(data::DATANUM, 2);
+        EXPECT_EQ(state().log.DATANUM, 2);
         EXPECT_TRUE(state().SAVEREQUEST);
         return w;
     }
@@ -751,7 +751,7 @@ TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked, QStringList{question});
     EXPECT_TRUE(RUNNING);
-    EXPECT_EQ(data::DATANUM, 0);
+    EXPECT_EQ(state().log.DATANUM, 0);
     EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->points().empty());
     EXPECT_FALSE(state().SAVEREQUEST);
 }
@@ -765,7 +765,7 @@ TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_FALSE(RUNNING);
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
-    EXPECT_EQ(data::DATANUM, 2);
+    EXPECT_EQ(state().log.DATANUM, 2);
     EXPECT_TRUE(state().SAVEREQUEST);
 }
 
@@ -798,7 +798,7 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
         EXPECT_EQ(w.SBmode->text(), "Seeback off");
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().startsWith("The apparatus is not connected, so a run cannot start."));
-        EXPECT_EQ(data::DATANUM, 2);
+        EXPECT_EQ(state().log.DATANUM, 2);
         // A No gives nothing up for a run that does not start.
         EXPECT_EQ(state().SAVEREQUEST, !c.save);
         EXPECT_EQ(QFile::exists(folder.filePath("run.txt")), c.save);
@@ -859,7 +859,7 @@ TEST_F(LiveRunTest, CancelInTheSaveDialogWhenQuittingKeepsTheProgramOpen)
         EXPECT_FALSE(exitCode);
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(state().SAVEREQUEST);
-        EXPECT_EQ(data::DATANUM, 2);
+        EXPECT_EQ(state().log.DATANUM, 2);
         EXPECT_EQ(dialogs.asked.size(), 2);
         EXPECT_TRUE(port->scriptDone()) << "nothing sent";
 
@@ -895,30 +895,30 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
     testing::internal::CaptureStdout();
     w.Timer.setInterval(50);
     w.Timer.start();
-    EXPECT_TRUE(runUntil([] { return data::DATANUM >= 5; }));
+    EXPECT_TRUE(runUntil([&] { return state().log.DATANUM >= 5; }));
     w.Timer.stop();
     const std::string skipped = testing::internal::GetCapturedStdout();
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_EQ(skipped, "");
     EXPECT_LT(longestTurnMs, kHangMs);
-    ASSERT_GE(data::DATANUM, 5);
+    ASSERT_GE(state().log.DATANUM, 5);
     EXPECT_TRUE(state().SAVEREQUEST);
-    for (int32_t i = 2; i <= data::DATANUM; ++i)
-        EXPECT_GT(data::DATA_LIST[i].TIME, data::DATA_LIST[i - 1].TIME);
+    for (int32_t i = 2; i <= state().log.DATANUM; ++i)
+        EXPECT_GT(state().log.DATA_LIST[i].TIME, state().log.DATA_LIST[i - 1].TIME);
 
-    const std::vector<data::DATA_T> measured(data::DATA_LIST + 1, data::DATA_LIST + 1 + data::DATANUM);
+    const std::vector<data::DATA_T> measured(state().log.DATA_LIST.data() + 1, state().log.DATA_LIST.data() + 1 + state().log.DATANUM);
     QTemporaryDir folder;
     dialogs.saveNames = {folder.filePath("seebeck.txt")};
     QTest::mouseClick(w.Save, Qt::LeftButton);
     EXPECT_FALSE(state().SAVEREQUEST);
-    data::DATANUM = 0;
+    state().log.DATANUM = 0;
     dialogs.openNames = {folder.filePath("seebeck.txt")};
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
-    ASSERT_EQ(data::DATANUM, static_cast<int32_t>(measured.size()));
-    EXPECT_FALSE(data::PELTIERM);
+    ASSERT_EQ(state().log.DATANUM, static_cast<int32_t>(measured.size()));
+    EXPECT_FALSE(state().log.PELTIERM);
     for (std::size_t i = 0; i < measured.size(); ++i) {
         SCOPED_TRACE(i);
-        const data::DATA_T &r = data::DATA_LIST[i + 1];
+        const data::DATA_T &r = state().log.DATA_LIST[i + 1];
         EXPECT_EQ(r.TIME, measured[i].TIME);
         EXPECT_EQ(r.DT, measured[i].DT);
         EXPECT_EQ(r.T1, measured[i].T1);
@@ -961,14 +961,14 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
 
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     tick(4 * 5 + 1);
-    ASSERT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 4, 5}));
     plugged.reset();
     QFile::remove(portName);
     tick();
     EXPECT_FALSE(RUNNING) << "noticed at the next tick";
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The connection to the apparatus was lost on " + portName));
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 4, 5}));
 
     plugged = apparatus();
     ASSERT_TRUE(QFile::link(plugged->path(), portName));
@@ -987,7 +987,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     const std::vector<std::string> &received = plugged->received();
     const auto runStart = std::find(received.begin(), received.end(), "THERMO 3");
     const double requestedBefore = static_cast<double>(std::count(received.begin(), runStart, "GETDATA"));
-    EXPECT_EQ(loggedTimes(), (std::vector<double>{requestedBefore + 1, requestedBefore + 2, requestedBefore + 3}));
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{requestedBefore + 1, requestedBefore + 2, requestedBefore + 3}));
     EXPECT_EQ(dialogs.notices.size(), 1);
     EXPECT_LT(longestTurnMs, kHangMs);
 }
@@ -1018,18 +1018,18 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
     EXPECT_TRUE(runUntil([] { return device::LOST; }));
     EXPECT_FALSE(RUNNING);
     EXPECT_TRUE(connecting.isVisible());
-    const std::vector<double> firstRun = loggedTimes();
+    const std::vector<double> firstRun = loggedTimes(state().log);
     EXPECT_GE(firstRun.size(), 2u);
     EXPECT_TRUE(runUntil([] { return !device::LOST; }));
     EXPECT_FALSE(connecting.isVisible());
 
     dialogs.yesNoAnswers = {false};
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_TRUE(runUntil([] { return data::DATANUM >= 3; }));
+    EXPECT_TRUE(runUntil([&] { return state().log.DATANUM >= 3; }));
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     w.Timer.stop();
     testing::internal::GetCapturedStdout();
-    const std::vector<double> secondRun = loggedTimes();
+    const std::vector<double> secondRun = loggedTimes(state().log);
     EXPECT_TRUE(std::is_sorted(secondRun.begin(), secondRun.end(), std::less_equal<>()) &&
                 std::adjacent_find(secondRun.begin(), secondRun.end()) == secondRun.end())
         << "strictly rising";

@@ -63,8 +63,8 @@ TEST_F(LoadTest, SeebeckFileSetsRangesFromFirstAndLastSampleAndShowsTheXView)
     TMAIN &w = window();
     reload(write("seebeck.txt", false, {sample(1, 2, 0.5), sample(2, 6, -1), sample(100, 20, -2.0)}));
 
-    EXPECT_FALSE(data::PELTIERM);
-    EXPECT_EQ(data::DATANUM, 3);
+    EXPECT_FALSE(state().log.PELTIERM);
+    EXPECT_EQ(state().log.DATANUM, 3);
     EXPECT_DOUBLE_EQ(chart::TIMEMIN, 0);
     EXPECT_DOUBLE_EQ(chart::TIMEMAX, 105);
     EXPECT_DOUBLE_EQ(chart::TEMPMIN, 2);
@@ -94,7 +94,7 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
     TMAIN &w = window();
     reload(write("peltier.txt", true, {sample(1, 10, 0, 2.0, 22), sample(12.5, 3.25, 0, 1.2, 21.85)}));
 
-    EXPECT_TRUE(data::PELTIERM);
+    EXPECT_TRUE(state().log.PELTIERM);
     EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1.05 * 12.5);
     EXPECT_DOUBLE_EQ(chart::TEMPMIN, 3.25 * 1.05);
     EXPECT_DOUBLE_EQ(chart::TEMPMAX, 10);
@@ -109,7 +109,7 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
     const QLocale locale = QLocale::system();
     EXPECT_EQ(w.CurrentText->text(), "Current=" + locale.toString(1.2, 'f', 3) + " A");
     EXPECT_EQ(w.T2Text->text(), "T0=" + locale.toString(21.85, 'f', 3) + " °C");
-    EXPECT_DOUBLE_EQ(data::CURDATA.CURRENT, 1.2);
+    EXPECT_DOUBLE_EQ(state().log.CURDATA.CURRENT, 1.2);
 
     // The X button does nothing with Peltier data loaded.
     w.xmodeButtonClick();
@@ -257,7 +257,7 @@ TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
     EXPECT_FALSE(fit::LINFITB);
     EXPECT_FALSE(w.Chart->ChartConstantLine2->visible());
     EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
-    EXPECT_EQ(data::DATANUM, 0);
+    EXPECT_EQ(state().log.DATANUM, 0);
 }
 
 TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenStays)
@@ -289,8 +289,8 @@ TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenSta
         const QString message = dialogs.messages.takeFirst();
         EXPECT_TRUE(message.contains("\"" + c.file + "\"")) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
-        EXPECT_EQ(data::DATANUM, 2);
-        EXPECT_FALSE(data::PELTIERM);
+        EXPECT_EQ(state().log.DATANUM, 2);
+        EXPECT_FALSE(state().log.PELTIERM);
         EXPECT_DOUBLE_EQ(chart::TIMEMAX, timeMax);
         EXPECT_DOUBLE_EQ(chart::TEMPMIN, tempMin);
         EXPECT_DOUBLE_EQ(chart::THERMOMAX, thermoMax);
@@ -321,7 +321,7 @@ TEST_F(LoadTest, BrokenRecordEndsTheReadingAndOnlyTheCompleteRecordsDriveTheRang
         const QString path = writeText("broken.txt", c.text);
         dialogs.messages.clear();
         reload(path);
-        EXPECT_EQ(data::DATANUM, 100);
+        EXPECT_EQ(state().log.DATANUM, 100);
         EXPECT_DOUBLE_EQ(chart::TIMEMAX, 105) << "the last complete record sets the time range";
         EXPECT_DOUBLE_EQ(chart::TEMPMAX, 10.5);
         EXPECT_DOUBLE_EQ(chart::THERMOMIN, -1);
@@ -340,7 +340,7 @@ TEST_F(LoadTest, OverlongFileLoadsTheFirstTenThousandRecordsAndSaysSo)
         samples.push_back(sample(i, i * 0.001, i * 0.01));
     const QString path = write("long.txt", false, samples);
     reload(path);
-    EXPECT_EQ(data::DATANUM, 10000);
+    EXPECT_EQ(state().log.DATANUM, 10000);
     EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1.05 * 10000);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(path));
@@ -350,10 +350,10 @@ TEST_F(LoadTest, OverlongFileLoadsTheFirstTenThousandRecordsAndSaysSo)
 TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
 {
     TMAIN &w = window();
-    data::PELTIERM = false;
-    data::DATANUM = 2;
-    data::DATA_LIST[1] = sample(1, 1, 1);
-    data::DATA_LIST[2] = sample(2, 2, 2);
+    state().log.PELTIERM = false;
+    state().log.DATANUM = 2;
+    state().log.DATA_LIST[1] = sample(1, 1, 1);
+    state().log.DATA_LIST[2] = sample(2, 2, 2);
     state().SAVEREQUEST = true;
     dialogs.yesNoAnswers = {true};
     dialogs.saveNames = {folder.filePath("no such folder/run.txt")};
@@ -364,9 +364,9 @@ TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
     EXPECT_FALSE(dialogs.asked.last().startsWith("open:")) << "the reload is abandoned";
     dialogs.openNames.clear();
     EXPECT_TRUE(state().SAVEREQUEST);
-    EXPECT_EQ(data::DATANUM, 2);
-    EXPECT_FALSE(data::PELTIERM);
-    EXPECT_EQ(data::DATA_LIST[2].TIME, 2);
+    EXPECT_EQ(state().log.DATANUM, 2);
+    EXPECT_FALSE(state().log.PELTIERM);
+    EXPECT_EQ(state().log.DATA_LIST[2].TIME, 2);
 
     // Quit then still asks, and a save that works lets it go.
     dialogs.yesNoAnswers = {true};
@@ -381,21 +381,21 @@ TEST_F(LoadTest, SavedRunReloadsToTheSameSamples)
     window();
     const std::vector<data::DATA_T> run = {sample(1, 3.5, 0, 1.25, 21), sample(2, 3.25, 0, 1.2, 21.1),
                                            sample(3, 3.0, 0, 1.15, 21.2)};
-    data::PELTIERM = true;
-    data::DATANUM = 3;
-    std::copy(run.begin(), run.end(), data::DATA_LIST + 1);
+    state().log.PELTIERM = true;
+    state().log.DATANUM = 3;
+    std::copy(run.begin(), run.end(), state().log.DATA_LIST.data() + 1);
     state().SAVEREQUEST = true;
     dialogs.saveNames = {folder.filePath("run.txt")};
     window().SaveClick();
 
-    data::DATANUM = 0;
+    state().log.DATANUM = 0;
     reload(folder.filePath("run.txt"));
-    ASSERT_EQ(data::DATANUM, 3);
-    EXPECT_TRUE(data::PELTIERM);
+    ASSERT_EQ(state().log.DATANUM, 3);
+    EXPECT_TRUE(state().log.PELTIERM);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].TIME, run[i].TIME);
-        EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].DT, run[i].DT);
-        EXPECT_DOUBLE_EQ(data::DATA_LIST[i + 1].CURRENT, run[i].CURRENT);
+        EXPECT_DOUBLE_EQ(state().log.DATA_LIST[i + 1].TIME, run[i].TIME);
+        EXPECT_DOUBLE_EQ(state().log.DATA_LIST[i + 1].DT, run[i].DT);
+        EXPECT_DOUBLE_EQ(state().log.DATA_LIST[i + 1].CURRENT, run[i].CURRENT);
     }
 }
 

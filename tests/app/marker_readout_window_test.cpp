@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(files::writeMeasurementFile(path.toStdString(), true, samples).ok);
         dialogs.openNames.push_back(path);
         window().RedrawButtonClick();
-        ASSERT_EQ(data::DATANUM, 100);
+        ASSERT_EQ(state().log.DATANUM, 100);
     }
 
     QPoint pixelOf(double unitX) { return test_support::chartPixelOf(*window().Chart, unitX); }
@@ -55,9 +55,9 @@ protected:
         return window().Chart->markerReadout->drawnBoxes();
     }
     static QString number(double value) { return chart::FORMATGENERAL4(value, QLocale::system()); }
-    static QStringList valuesOfSample(int i)
+    QStringList valuesOfSample(int i)
     {
-        const data::DATA_T &s = data::DATA_LIST[i];
+        const data::DATA_T &s = state().log.DATA_LIST[i];
         return {"t= " + number(s.TIME) + " s", "dT= " + number(s.DT) + " °C"};
     }
     static void expectApart(const std::vector<chart::ReadoutBox> &boxes, const QRectF &fitText)
@@ -88,7 +88,7 @@ TEST_F(MarkerReadoutWindowTest, ReadoutFollowsTheMarkersFromTheSelectPressUntilT
     EXPECT_EQ(boxes[0].colour, QColor(0x00, 0xFF, 0x00));
     EXPECT_EQ(boxes[1].lines, valuesOfSample(60));
     EXPECT_EQ(boxes[1].colour, QColor(0xFF, 0x00, 0x00));
-    const double dT = data::DATA_LIST[60].DT - data::DATA_LIST[21].DT;
+    const double dT = state().log.DATA_LIST[60].DT - state().log.DATA_LIST[21].DT;
     EXPECT_EQ(boxes[2].lines, (QStringList{"&Delta;t= 39 s", "&Delta;T= " + number(dT) + " °C",
                                            "&Delta;T/&Delta;t= " + number(dT / 39) + " °C/s"}));
     const QRectF frame = c->axisRect()->rect();

@@ -184,8 +184,6 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
 {
     // Dirty state from an earlier window must not leak into a new one.
     RUNNING = true;
-    data::DATANUM = 7;
-    data::PELTIERM = false;
     fit::N0 = 3;
     MAIN = nullptr;
     TMAIN &w = window();
@@ -193,12 +191,12 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
     EXPECT_EQ(MAIN, &w) << "the window is reachable before its start-up work runs";
     EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || state().SAVEREQUEST || PELTIERRUNNING || state().PRINTERSELECTED);
     EXPECT_TRUE(MANUALB);
-    EXPECT_TRUE(data::PELTIERM);
+    EXPECT_TRUE(state().log.PELTIERM);
     EXPECT_FALSE(chart::XMODE);
     EXPECT_EQ(MODE, 0);
     EXPECT_EQ(TIMEPOINTER, 0);
     EXPECT_EQ(state().IMAGENUM, 0);
-    EXPECT_EQ(data::DATANUM, 0);
+    EXPECT_EQ(state().log.DATANUM, 0);
     EXPECT_EQ(fit::N0, 0);
     EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
 
@@ -344,7 +342,7 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
     dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
-    EXPECT_GT(data::DATANUM, 0);
+    EXPECT_GT(state().log.DATANUM, 0);
     EXPECT_EQ(w.windowTitle(), "peltier.txt - Peltier & Seebeck effects");
 
     state().SAVEREQUEST = true;
@@ -391,9 +389,9 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         window();
-        data::DATANUM = 2;
-        data::DATA_LIST[1].TIME = 1;
-        data::DATA_LIST[2].TIME = 2;
+        state().log.DATANUM = 2;
+        state().log.DATA_LIST[1].TIME = 1;
+        state().log.DATA_LIST[2].TIME = 2;
     }
     QString target(const char *name) const { return folder.filePath(QLatin1String(name)); }
     QTemporaryDir folder;
@@ -495,7 +493,7 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
-        data::DATA_LIST[1].TIME = c.firstTime;
+        state().log.DATA_LIST[1].TIME = c.firstTime;
         state().SAVEREQUEST = true;
         test_support::onNextModal<QFileDialog>([&c](QFileDialog *save) {
             auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

@@ -157,8 +157,8 @@ TEST_F(InstalledProgramTest, FirstStartOffersTheHomeFolderWithTheExamples)
     dialogs.openNames.push_back(measures + "seebeck.txt");
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked.last(), "open: " + measures);
-    EXPECT_FALSE(data::PELTIERM);
-    EXPECT_GT(data::DATANUM, 0);
+    EXPECT_FALSE(state().log.PELTIERM);
+    EXPECT_GT(state().log.DATANUM, 0);
 
     QTest::mouseClick(w.Image, Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();

@@ -39,10 +39,10 @@ protected:
     }
     void fillLog(int n, bool peltier)
     {
-        data::PELTIERM = peltier;
-        data::DATANUM = n;
+        state().log.PELTIERM = peltier;
+        state().log.DATANUM = n;
         for (int i = 1; i <= n; ++i) {
-            data::DATA_T &s = data::DATA_LIST[i];
+            data::DATA_T &s = state().log.DATA_LIST[i];
             s.TIME = i * 10;
             s.DT = -i;
             s.THERMOF = 10.0 * i;
@@ -257,7 +257,7 @@ TEST_F(ChartDisplayTest, OnlyTemperatureAndThermoRoutinesRedraw)
     w.display().SETTEMPMIN();
     EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 3u);
     w.display().CLEANDRAW();
-    data::DATANUM = 0;
+    state().log.DATANUM = 0;
     w.display().SETTHERMOMAX();
     EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->points().empty());
 }
@@ -265,8 +265,8 @@ TEST_F(ChartDisplayTest, OnlyTemperatureAndThermoRoutinesRedraw)
 TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
 {
     fillLog(5, false);
-    data::DATA_LIST[6].TIME = 1; // beyond DATANUM: not part of the log
-    data::DATA_LIST[5].DT = 80;  // above TEMPMAX
+    state().log.DATA_LIST[6].TIME = 1; // beyond DATANUM: not part of the log
+    state().log.DATA_LIST[5].DT = 80;  // above TEMPMAX
     w.display().CLEANDRAW();
 
     const auto &temp = w.Chart->Temp_TimeLineSeries->points();
@@ -280,7 +280,7 @@ TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
     EXPECT_DOUBLE_EQ(x[4].x(), 1) << "drawn on the right edge in the X view";
     EXPECT_DOUBLE_EQ(w.Chart->thermo_TimeLineSeries->points()[1].y(), chart::THERMOCONV(20));
 
-    data::DATANUM = 0;
+    state().log.DATANUM = 0;
     w.display().CLEANDRAW();
     EXPECT_TRUE(w.Chart->Temp_TimeLineSeries->points().empty());
 }
@@ -288,11 +288,11 @@ TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
 TEST_F(ChartDisplayTest, EverySampleIsDrawnAsOnePixel)
 {
     // 600 samples on a grid of well separated pixels: none may be thinned out.
-    data::DATANUM = 600;
+    state().log.DATANUM = 600;
     for (int i = 1; i <= 600; ++i) {
-        data::DATA_LIST[i].TIME = 10 + (i % 30) * 7.5;
-        data::DATA_LIST[i].DT = -45 + (i / 30) * 2.0;
-        data::DATA_LIST[i].THERMOF = 0;
+        state().log.DATA_LIST[i].TIME = 10 + (i % 30) * 7.5;
+        state().log.DATA_LIST[i].DT = -45 + (i / 30) * 2.0;
+        state().log.DATA_LIST[i].THERMOF = 0;
     }
     w.Chart->thermo_TimeLineSeries->setVisible(false);
     w.display().CLEANDRAW();
@@ -314,7 +314,7 @@ TEST_F(ChartDisplayTest, XButtonTogglesViewsOnlyForSeebeckData)
     w.xmodeButtonClick();
     EXPECT_FALSE(chart::XMODE) << "Peltier data at start-up: nothing happens";
 
-    data::PELTIERM = false;
+    state().log.PELTIERM = false;
     fit::LINFITB = true;
     w.Chart->ChartConstantLine1->setVisible(true);
     w.xmodeButtonClick();

@@ -16,31 +16,31 @@ DATA_T sampleAt(double time)
 
 TEST(DataLog, StartsEmptyAndAppendsFromIndexOne)
 {
-    RESETDATALOG();
-    EXPECT_EQ(DATANUM, 0);
-    CURDATA = sampleAt(1);
-    APPENDCURDATA();
-    EXPECT_EQ(DATANUM, 1);
-    EXPECT_EQ(DATA_LIST[1].TIME, 1);
-    EXPECT_EQ(DATA_LIST[0].TIME, 0);
+    DataLog log;
+    EXPECT_EQ(log.DATANUM, 0);
+    log.CURDATA = sampleAt(1);
+    log.APPENDCURDATA();
+    EXPECT_EQ(log.DATANUM, 1);
+    EXPECT_EQ(log.DATA_LIST[1].TIME, 1);
+    EXPECT_EQ(log.DATA_LIST[0].TIME, 0);
 }
 
 TEST(DataLog, RunNeverPassesIndex9999AndKeepsTheNewestSampleThere)
 {
-    RESETDATALOG();
+    DataLog log;
     for (int i = 1; i <= 10000; ++i) {
-        CURDATA = sampleAt(i);
-        APPENDCURDATA();
+        log.CURDATA = sampleAt(i);
+        log.APPENDCURDATA();
     }
-    EXPECT_EQ(DATANUM, 9999);
-    EXPECT_EQ(DATA_LIST[9998].TIME, 9998);
-    EXPECT_EQ(DATA_LIST[9999].TIME, 10000);
-    EXPECT_EQ(DATA_LIST[10000].TIME, 0) << "index 10000 is only for files";
+    EXPECT_EQ(log.DATANUM, 9999);
+    EXPECT_EQ(log.DATA_LIST[9998].TIME, 9998);
+    EXPECT_EQ(log.DATA_LIST[9999].TIME, 10000);
+    EXPECT_EQ(log.DATA_LIST[10000].TIME, 0) << "index 10000 is only for files";
 
-    CURDATA = sampleAt(10001);
-    APPENDCURDATA();
-    EXPECT_EQ(DATANUM, 9999);
-    EXPECT_EQ(DATA_LIST[9999].TIME, 10001);
+    log.CURDATA = sampleAt(10001);
+    log.APPENDCURDATA();
+    EXPECT_EQ(log.DATANUM, 9999);
+    EXPECT_EQ(log.DATA_LIST[9999].TIME, 10001);
 }
 
 } // namespace

@@ -220,30 +220,31 @@ std::pair<double, double> markerPositions(const Options &options, const chart::T
 }
 
 // What the window's readout shows for the interval between the markers.
-IntervalEnds intervalEnds(std::pair<double, double> markers)
+IntervalEnds intervalEnds(const data::DataLog &log, std::pair<double, double> markers)
 {
     const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(data::DATA_LIST, data::DATANUM,
+        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM,
                            chart::XMODE ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
                            markers.first, markers.second);
-    return {readout, data::DATA_LIST[readout.interval.N0], data::DATA_LIST[readout.interval.N1]};
+    return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
 }
 
 // Evaluates the file loaded into the window.
 FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, const std::string &file,
                               std::ostream &err, int &exitCode)
 {
+    const data::DataLog &log = window.state().log;
     FileEvaluation evaluation;
     evaluation.file = file;
-    evaluation.peltier = data::PELTIERM;
-    evaluation.samples = data::DATANUM;
+    evaluation.peltier = log.PELTIERM;
+    evaluation.samples = log.DATANUM;
     if (options.mode == Mode::Ranges) {
         using namespace chart;
         evaluation.ranges = {TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX};
         return evaluation;
     }
     const bool linear = options.mode == Mode::Linear;
-    if (fits(options.mode) && linear == data::PELTIERM) {
+    if (fits(options.mode) && linear == log.PELTIERM) {
         err << file << ": a " << (linear ? "Peltier" : "Seebeck") << " measurement; "
             << (linear ? "--linear fits Seebeck files, use --exp" : "--exp fits Peltier files, use --linear") << "\n";
         exitCode = std::max(exitCode, EXIT_BADINPUT);
@@ -251,11 +252,11 @@ FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, 
         return evaluation;
     }
     const auto markers = markerPositions(options, *window.Chart);
-    evaluation.ends = intervalEnds(markers);
+    evaluation.ends = intervalEnds(log, markers);
     if (!fits(options.mode))
         return evaluation;
     const fit::FitKind kind = linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
-    evaluation.fit = fit::FITBETWEENMARKERS(kind, data::DATA_LIST, data::DATANUM, markers.first, markers.second);
+    evaluation.fit = fit::FITBETWEENMARKERS(kind, log.DATA_LIST.data(), log.DATANUM, markers.first, markers.second);
     if (!evaluation.fit->result.ok()) {
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
@@ -270,8 +271,9 @@ void showEvaluation(const Options &options, app::TMAIN &window)
 {
     if (options.mode == Mode::Ranges)
         return;
-    void (app::TMAIN::*press)() = data::PELTIERM ? &app::TMAIN::FitexpButtonClick : &app::TMAIN::FitlinButtonClick;
-    if (fits(options.mode) && (options.mode == Mode::Linear) == data::PELTIERM)
+    const bool peltier = window.state().log.PELTIERM;
+    void (app::TMAIN::*press)() = peltier ? &app::TMAIN::FitexpButtonClick : &app::TMAIN::FitlinButtonClick;
+    if (fits(options.mode) && (options.mode == Mode::Linear) == peltier)
         return; // the wrong kind: the window ignores the press
     const auto [marker1, marker2] = markerPositions(options, *window.Chart);
     (window.*press)();
@@ -288,7 +290,7 @@ FileEvaluation evaluateFile(const Options &options, const std::string &file, std
     LoadedFile loaded(file);
     for (const QString &message : loaded.dialogs.messages)
         err << file << ": " << message.toLocal8Bit().constData() << "\n";
-    if (data::DATANUM == 0) {
+    if (loaded.window.state().log.DATANUM == 0) {
         exitCode = std::max(exitCode, EXIT_BADINPUT);
         FileEvaluation unreadable;
         unreadable.file = file;
