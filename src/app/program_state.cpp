@@ -1,7 +1,5 @@
 #include "app/program_state.h"
 
-#include "chart/scaling.h"
-#include "chart/thermo_chart.h"
 #include "fit/fit_state.h"
 
 namespace thermex::app {
@@ -9,8 +7,6 @@ namespace thermex::app {
 void RESETPROGRAMSTATE()
 {
     device::RESETACQUISITIONSTATE();
-    chart::RESETRANGES();
-    chart::XMODE = false;
     fit::RESETFITSTATE();
 }
 

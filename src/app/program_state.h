@@ -3,6 +3,7 @@
 // and the count of images. Owned by the main window; a new window starts from these values.
 
 #include "data/data_log.h"
+#include "data/ranges.h"
 #include "device/acquisition.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ inline const QString BBS = QStringLiteral("/");
 
 struct ProgramState {
     data::DataLog log;
+    data::Ranges ranges;
     bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
     QString MAINPATH;             // installation directory, with its trailing separator
     QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed

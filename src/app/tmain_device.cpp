@@ -1,7 +1,6 @@
 // Live mode: connecting at start-up, the acquisition tick, the experiment modes and the current.
 #include "app/program_state.h"
 #include "app/windows.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "device/acquisition.h"
 #include "device/protocol.h"

@@ -1,7 +1,6 @@
 // Loading a measurement file into the log and deriving the chart's ranges and view from it.
 #include "app/program_state.h"
 #include "app/windows.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 
@@ -25,8 +24,8 @@ void TMAIN::RedrawButtonClick()
 
 void TMAIN::LOADDRAW(const QString &fileName)
 {
-    using namespace chart;
     data::DataLog &log = mState.log;
+    data::Ranges &ranges = mState.ranges;
 
     const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(),
                                                                 files::MeasurementLog(log.DATA_LIST));
@@ -41,16 +40,16 @@ void TMAIN::LOADDRAW(const QString &fileName)
     const data::DATA_T &first = log.DATA_LIST[1];
     const data::DATA_T &last = log.DATA_LIST[log.DATANUM];
 
-    TIMEMAX = 1.05 * last.TIME;
-    TIMEMIN = 0;
-    Timeeditmax->setValue(TIMEMAX);
+    ranges.TIMEMAX = 1.05 * last.TIME;
+    ranges.TIMEMIN = 0;
+    Timeeditmax->setValue(ranges.TIMEMAX);
     Timeeditmin->setValue(0);
-    TEMPMAX = 1.05 * last.DT;
-    TEMPMIN = first.DT;
-    if (TEMPMAX < TEMPMIN)
-        std::swap(TEMPMAX, TEMPMIN);
-    Tempeditmax->setValue(TEMPMAX);
-    Tempeditmin->setValue(TEMPMIN);
+    ranges.TEMPMAX = 1.05 * last.DT;
+    ranges.TEMPMIN = first.DT;
+    if (ranges.TEMPMAX < ranges.TEMPMIN)
+        std::swap(ranges.TEMPMAX, ranges.TEMPMIN);
+    Tempeditmax->setValue(ranges.TEMPMAX);
+    Tempeditmin->setValue(ranges.TEMPMIN);
     mDisplay->SETTIMEMIN();
     mDisplay->SETTIMEMAX();
     mDisplay->SETTEMPMIN();
@@ -63,9 +62,9 @@ void TMAIN::LOADDRAW(const QString &fileName)
         mDisplay->SETTHERMOMIN();
         mDisplay->SETTHERMOMAX();
         Chart->setTemperatureAxisOnLeft(false);
-        Chart->showLayout(ChartLayout::XView);
+        Chart->showLayout(chart::ChartLayout::XView);
     } else {
-        Chart->showLayout(ChartLayout::PeltierView);
+        Chart->showLayout(chart::ChartLayout::PeltierView);
     }
     mDisplay->CLEANDRAW();
 

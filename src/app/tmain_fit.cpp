@@ -1,7 +1,6 @@
 // The fit buttons, the fitted curves and the cursor readout.
 #include "app/windows.h"
 #include "chart/palette.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
@@ -39,7 +38,7 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
 
 fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
 {
-    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, mState.log.DATA_LIST.data(), mState.log.DATANUM,
+    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, mState.log.DATA_LIST.data(), mState.log.DATANUM, mState.ranges,
                                                              Chart->ChartConstantLine1->position(),
                                                              Chart->ChartConstantLine2->position());
     fit::N0 = selected.interval.N0;
@@ -90,20 +89,20 @@ void TMAIN::FitexpButtonClick()
 
 double TMAIN::LinFuncSeriesCalculate(double AX)
 {
-    using namespace chart;
-    return THERMOCONV(fit::LINFUNC((AX - TEMPOFFSET) / TEMPSCALE));
+    const data::Ranges &r = mState.ranges;
+    return r.THERMOCONV(fit::LINFUNC((AX - r.TEMPOFFSET) / r.TEMPSCALE));
 }
 
 double TMAIN::ExpFuncSeriesCalculate(double AX)
 {
-    using namespace chart;
-    return TEMPCONV(fit::EXPFUNC((AX - TIMEOFFSET) / TIMESCALE));
+    const data::Ranges &r = mState.ranges;
+    return r.TEMPCONV(fit::EXPFUNC((AX - r.TIMEOFFSET) / r.TIMESCALE));
 }
 
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)
 {
     const QPointF unit = Chart->unitAt(pixel);
-    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), QLocale::system()));
+    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), mState.ranges, QLocale::system()));
 }
 
 void TMAIN::ChartMouseUp(Qt::MouseButton, QPointF)

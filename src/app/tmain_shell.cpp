@@ -2,7 +2,6 @@
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "app/windows.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
@@ -23,18 +22,18 @@ const QString kSaveQuestion = QStringLiteral("Measurement is not saved! Save?");
 
 void TMAIN::INITVALUES()
 {
-    using chart::TIMEMIN, chart::TIMEMAX, chart::TEMPMIN, chart::TEMPMAX, chart::THERMOMIN, chart::THERMOMAX;
+    const data::Ranges &ranges = mState.ranges;
     GET_INSTDIR();
-    Timeeditmax->setValue(TIMEMAX);
-    Timeeditmin->setValue(TIMEMIN);
+    Timeeditmax->setValue(ranges.TIMEMAX);
+    Timeeditmin->setValue(ranges.TIMEMIN);
     mDisplay->SETTIMEMIN();
     mDisplay->SETTIMEMAX();
-    Tempeditmax->setValue(TEMPMAX);
-    Tempeditmin->setValue(TEMPMIN);
+    Tempeditmax->setValue(ranges.TEMPMAX);
+    Tempeditmin->setValue(ranges.TEMPMIN);
     mDisplay->SETTEMPMIN();
     mDisplay->SETTEMPMAX();
-    dLeditmax->setValue(THERMOMAX);
-    dLeditmin->setValue(THERMOMIN);
+    dLeditmax->setValue(ranges.THERMOMAX);
+    dLeditmin->setValue(ranges.THERMOMIN);
     mDisplay->SETTHERMOMIN();
     mDisplay->SETTHERMOMAX();
     RUNNING = mState.SAVEREQUEST = false;
@@ -157,7 +156,7 @@ void TMAIN::xmodeButtonClick()
     if (PELTIERRUNNING || mState.log.PELTIERM)
         return;
     mDisplay->CLEARLINES();
-    Chart->showLayout(chart::XMODE ? chart::ChartLayout::TimeView : chart::ChartLayout::XView);
+    Chart->showLayout(Chart->xMode() ? chart::ChartLayout::TimeView : chart::ChartLayout::XView);
     Chart->replot(QCustomPlot::rpQueuedReplot);
 }
 

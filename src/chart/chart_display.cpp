@@ -1,6 +1,5 @@
 #include "chart/chart_display.h"
 
-#include "chart/scaling.h"
 #include "fit/fit_state.h"
 
 #include <algorithm>
@@ -13,8 +12,9 @@ namespace {
 constexpr double kMinimumRangeWidth = 0.000001;
 } // namespace
 
-ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits, const data::DataLog &log)
-    : mChart(chart), mEdits(edits), mLog(log)
+ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges,
+                           const data::DataLog &log)
+    : mChart(chart), mEdits(edits), mRanges(ranges), mLog(log)
 {
 }
 
@@ -22,13 +22,16 @@ ChartDisplay::Range ChartDisplay::range(Quantity quantity) const
 {
     switch (quantity) {
     case Quantity::Time:
-        return {TIMEMIN, TIMEMAX, TIMESCALE, TIMEOFFSET, mEdits.Timeeditmin, mEdits.Timeeditmax};
+        return {mRanges.TIMEMIN, mRanges.TIMEMAX, mRanges.TIMESCALE, mRanges.TIMEOFFSET, mEdits.Timeeditmin,
+                mEdits.Timeeditmax};
     case Quantity::Temperature:
-        return {TEMPMIN, TEMPMAX, TEMPSCALE, TEMPOFFSET, mEdits.Tempeditmin, mEdits.Tempeditmax};
+        return {mRanges.TEMPMIN, mRanges.TEMPMAX, mRanges.TEMPSCALE, mRanges.TEMPOFFSET, mEdits.Tempeditmin,
+                mEdits.Tempeditmax};
     case Quantity::Thermo:
         break;
     }
-    return {THERMOMIN, THERMOMAX, THERMOSCALE, THERMOOFFSET, mEdits.dLeditmin, mEdits.dLeditmax};
+    return {mRanges.THERMOMIN, mRanges.THERMOMAX, mRanges.THERMOSCALE, mRanges.THERMOOFFSET, mEdits.dLeditmin,
+            mEdits.dLeditmax};
 }
 
 FloatSpinEdit *ChartDisplay::edit(Quantity quantity, RangeBound bound) const
@@ -51,7 +54,7 @@ void ChartDisplay::applyRange(Quantity quantity, RangeBound bound)
     r.offset = -r.scale * r.min;
     mChart.setAxisTransform(quantity, r.scale, r.offset);
     if (quantity == Quantity::Thermo)
-        mChart.setZeroLineShown(THERMOMAX > 0 && THERMOMIN < 0);
+        mChart.setZeroLineShown(mRanges.THERMOMAX > 0 && mRanges.THERMOMIN < 0);
     // The time routines leave the redraw to their callers.
     if (quantity == Quantity::Time)
         mChart.replot(QCustomPlot::rpQueuedReplot);
@@ -84,7 +87,7 @@ void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
 {
     const Range r = range(quantity);
     const double factor = button == Qt::LeftButton ? 0.5 : button == Qt::RightButton ? 2 : 1;
-    applyLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, TIMEMIN));
+    applyLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, mRanges.TIMEMIN));
     CLEANDRAW();
 }
 
@@ -134,9 +137,10 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
 
 void ChartDisplay::ADD_DRAW(const data::DATA_T &x)
 {
-    mChart.thermo_TimeLineSeries->add(TIMECONV(x.TIME), THERMOCONV(x.THERMOF));
-    mChart.Temp_TimeLineSeries->add(TIMECONV(x.TIME), TEMPCONV(x.DT));
-    mChart.thermo_TempLineSeries->add(TEMPCONV(x.DT), THERMOCONV(x.THERMOF));
+    const double time = mRanges.TIMECONV(x.TIME), dT = mRanges.TEMPCONV(x.DT), thermo = mRanges.THERMOCONV(x.THERMOF);
+    mChart.thermo_TimeLineSeries->add(time, thermo);
+    mChart.Temp_TimeLineSeries->add(time, dT);
+    mChart.thermo_TempLineSeries->add(dT, thermo);
     mChart.replot(QCustomPlot::rpQueuedReplot); // only marks the chart for the next paint
 }
 

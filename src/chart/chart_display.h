@@ -3,6 +3,7 @@
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
+#include "data/ranges.h"
 
 namespace thermex::chart {
 
@@ -19,11 +20,11 @@ struct RangeLimits {
 };
 
 // Keeps the chart's series, axes and the range edits consistent with the ranges the user sets.
-// The edits are the source of truth: every range routine reads its edit.
+// The edits are the source of truth: every range routine reads its edit into ranges.
 class ChartDisplay {
 public:
     // log: the samples drawn.
-    ChartDisplay(ThermoChart &chart, const RangeEdits &edits, const data::DataLog &log);
+    ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges, const data::DataLog &log);
 
     void SETTIMEMIN() { applyRange(Quantity::Time, RangeBound::Minimum); }
     void SETTIMEMAX() { applyRange(Quantity::Time, RangeBound::Maximum); }
@@ -61,6 +62,7 @@ private:
 
     ThermoChart &mChart;
     RangeEdits mEdits;
+    data::Ranges &mRanges;
     const data::DataLog &mLog;
 };
 

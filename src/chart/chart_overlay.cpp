@@ -1,6 +1,5 @@
 #include "chart/chart_overlay.h"
 
-#include "chart/scaling.h"
 #include "fit/fit_state.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -70,12 +69,12 @@ QString FORMATGENERAL4(double value, const QLocale &locale)
     return withLocaleSeparator(text, locale) + QStringLiteral("E%1").arg(exponent);
 }
 
-QString CURSORREADOUT(double gx, double gy, const QLocale &locale)
+QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QLocale &locale)
 {
     const QLocale numbers = withoutGroups(locale);
-    const double time = (gx - TIMEOFFSET) / TIMESCALE;
-    const double thermo = (gy - THERMOOFFSET) / THERMOSCALE;
-    const double temperature = (gy - TEMPOFFSET) / TEMPSCALE;
+    const double time = (gx - ranges.TIMEOFFSET) / ranges.TIMESCALE;
+    const double thermo = (gy - ranges.THERMOOFFSET) / ranges.THERMOSCALE;
+    const double temperature = (gy - ranges.TEMPOFFSET) / ranges.TEMPSCALE;
     return QStringLiteral("(Time= %1 s, U_T %2 mV, Temp %3 C)")
         .arg(numbers.toString(time, 'f', 1), numbers.toString(thermo, 'f', 3), numbers.toString(temperature, 'f', 1));
 }

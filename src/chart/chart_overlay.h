@@ -4,6 +4,7 @@
 // dragged marker repaints only that layer; and the texts the overlay and the cursor readout show.
 
 #include "chart/point_series.h"
+#include "data/ranges.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -20,7 +21,7 @@ QString FORMATGENERAL4(double value, const QLocale &locale);
 
 // The readout under the chart for a press at unit coordinates (gx, gy): the horizontal position
 // read as time, the vertical one as thermovoltage and as temperature, whatever the layout.
-QString CURSORREADOUT(double gx, double gy, const QLocale &locale);
+QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QLocale &locale);
 
 // Fit text: lines of pieces in the chart's markup, each line starting at x = FITTEXTX0 and
 // its pieces written one after the other.

@@ -1,7 +1,6 @@
 #include "chart/marker_readout_overlay.h"
 
 #include "chart/palette.h"
-#include "chart/scaling.h"
 #include "chart/thermo_chart.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -104,8 +103,9 @@ std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepCl
 
 MarkerReadoutLayer::MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
                                        const FitTextLayer *fitText, const data::DataLog &log,
-                                       std::function<bool()> timeView)
-    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText), mLog(log), mTimeView(std::move(timeView))
+                                       const data::Ranges &ranges, std::function<bool()> timeView)
+    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText), mLog(log), mRanges(ranges),
+      mTimeView(std::move(timeView))
 {
     setLayer(QStringLiteral("overlay"));
     for (QTextDocument &text : mTexts)
@@ -135,7 +135,7 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
         return {};
     const bool timeView = mTimeView();
     const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(mLog.DATA_LIST.data(), mLog.DATANUM,
+        fit::MARKERREADOUT(mLog.DATA_LIST.data(), mLog.DATANUM, mRanges,
                            timeView ? fit::MarkerAxis::Time : fit::MarkerAxis::TemperatureDifference,
                            mMarkers[0]->position(), mMarkers[1]->position());
     const ReadoutTexts texts = READOUTTEXTS(readout, mLog.DATA_LIST.data(), timeView, !mLog.PELTIERM, parentPlot()->locale());

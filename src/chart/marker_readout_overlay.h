@@ -46,9 +46,11 @@ class MarkerReadoutLayer : public QCPLayerable {
     Q_OBJECT
 public:
     // Created after fitText, so that it is drawn after it and knows where the fit text lies.
-    // log: the samples the markers stand on; timeView: whether the chart shows them against time.
+    // log: the samples the markers stand on, under ranges; timeView: whether the chart shows them
+    // against time.
     MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
-                       const FitTextLayer *fitText, const data::DataLog &log, std::function<bool()> timeView);
+                       const FitTextLayer *fitText, const data::DataLog &log, const data::Ranges &ranges,
+                       std::function<bool()> timeView);
 
     // What the last drawing of the chart showed; empty while the markers are hidden.
     const std::vector<ReadoutBox> &drawnBoxes() const { return mDrawn; }
@@ -64,6 +66,7 @@ private:
     const IntervalMarker *mMarkers[2];
     const FitTextLayer *mFitText;
     const data::DataLog &mLog;
+    const data::Ranges &mRanges;
     std::function<bool()> mTimeView;
     std::array<QTextDocument, 3> mTexts; // marker 1, marker 2, differences
     std::vector<ReadoutBox> mDrawn;

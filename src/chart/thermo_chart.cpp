@@ -6,8 +6,6 @@
 
 namespace thermex::chart {
 
-bool XMODE = false;
-
 using namespace palette;
 
 namespace {
@@ -60,7 +58,8 @@ QFont titleFont()
 
 } // namespace
 
-ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log) : QCustomPlot(parent)
+ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges)
+    : QCustomPlot(parent)
 {
     setBackground(Qt::white);
     axisRect()->setBackground(Qt::white);
@@ -103,7 +102,8 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log) : QCustomPlo
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
     fitText = new FitTextLayer(this, titleFont());
-    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log, [] { return !XMODE; });
+    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log, ranges,
+                                           [this] { return !XMODE; });
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
     useTextInPixelSizes();
 }

@@ -4,6 +4,7 @@
 #include "chart/marker_readout_overlay.h"
 #include "chart/point_series.h"
 #include "data/data_log.h"
+#include "data/ranges.h"
 
 #include <qcustomplot.h>
 
@@ -25,15 +26,13 @@ enum class ChartLayout {
     PeltierView, // dT against time, temperature axis on the left
 };
 
-extern bool XMODE; // the chart shows the X view
-
 // The measurement chart: six axes, three point series, the zero line and the two fit curves, with
 // the two interval markers and the fit text over them.
 class ThermoChart : public QCustomPlot {
     Q_OBJECT
 public:
-    // log: the samples the chart shows.
-    ThermoChart(QWidget *parent, const data::DataLog &log);
+    // log: the samples the chart shows, under ranges.
+    ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges);
 
     // Linear map of a quantity's physical value v to the unit frame: v * scale + offset. The
     // labelled axes of the quantity then span the frame from its minimum to its maximum.
@@ -43,6 +42,8 @@ public:
     bool isTemperatureAxisOnLeft() const { return mTempOnLeft; }
     // The temperature axis of the time view stays on its side; the Peltier view puts it left.
     void showLayout(ChartLayout layout);
+    // The chart shows the X view.
+    bool xMode() const { return XMODE; }
     void setTemperatureAxisOnLeft(bool left);
 
     void setZeroLineShown(bool shown);
@@ -91,6 +92,7 @@ private:
     QCPAxis *mTempLeft = nullptr;
     std::array<bool, 6> mShown{};
     bool mTempOnLeft = false;
+    bool XMODE = false;
     std::unique_ptr<MarkerDragTool> mDragTool; // ChartToolsetDataPointDragTool
 };
 

@@ -60,7 +60,8 @@ struct IntervalFit {
     FitResult result;
 };
 // The second press of a fit button: the interval walk to the two markers, then the fit.
-IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, double marker1, double marker2);
+IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, const data::Ranges &ranges,
+                              double marker1, double marker2);
 
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);

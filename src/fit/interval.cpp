@@ -1,13 +1,10 @@
 #include "fit/interval.h"
 
-#include "chart/scaling.h"
-
 #include <utility>
 
 namespace thermex::fit {
 
-int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, double (*unitOf)(const data::DATA_T &),
-                     double marker)
+int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, const UnitOf &unitOf, double marker)
 {
     int32_t n = 1;
     while (unitOf(log[n]) < marker && n < count)
@@ -15,8 +12,7 @@ int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, double (*unitOf)(co
     return n;
 }
 
-int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, double (*unitOf)(const data::DATA_T &),
-                       double marker)
+int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, const UnitOf &unitOf, double marker)
 {
     const double first = unitOf(log[1]);
     if (!(first > marker)) { // at or below the marker, or not a number: the walk up
@@ -45,29 +41,28 @@ Interval sorted(int32_t a, int32_t b)
     return interval;
 }
 
-double unitTemperatureDifference(const data::DATA_T &sample) { return chart::TEMPCONV(sample.DT); }
-double unitTime(const data::DATA_T &sample) { return chart::TIMECONV(sample.TIME); }
-
 } // namespace
 
-int32_t MARKERSAMPLE_DT(const data::DATA_T *log, int32_t count, double marker)
+int32_t MARKERSAMPLE_DT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker)
 {
-    return WALKTOCROSSING(log, count, unitTemperatureDifference, marker);
+    return WALKTOCROSSING(log, count, [&ranges](const data::DATA_T &s) { return ranges.TEMPCONV(s.DT); }, marker);
 }
 
-int32_t MARKERSAMPLE(const data::DATA_T *log, int32_t count, double marker)
+int32_t MARKERSAMPLE(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker)
 {
-    return WALKTOMARKER(log, count, unitTime, marker);
+    return WALKTOMARKER(log, count, [&ranges](const data::DATA_T &s) { return ranges.TIMECONV(s.TIME); }, marker);
 }
 
-Interval GETINTERVAL_DT(const data::DATA_T *log, int32_t count, double marker1, double marker2)
+Interval GETINTERVAL_DT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker1,
+                        double marker2)
 {
-    return sorted(MARKERSAMPLE_DT(log, count, marker1), MARKERSAMPLE_DT(log, count, marker2));
+    return sorted(MARKERSAMPLE_DT(log, count, ranges, marker1), MARKERSAMPLE_DT(log, count, ranges, marker2));
 }
 
-Interval GETINTERVAL(const data::DATA_T *log, int32_t count, double marker1, double marker2)
+Interval GETINTERVAL(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker1,
+                     double marker2)
 {
-    return sorted(MARKERSAMPLE(log, count, marker1), MARKERSAMPLE(log, count, marker2));
+    return sorted(MARKERSAMPLE(log, count, ranges, marker1), MARKERSAMPLE(log, count, ranges, marker2));
 }
 
 } // namespace thermex::fit

@@ -27,9 +27,8 @@ struct MarkerReadout {
     double rate = 0;
 };
 
-// log[1..count] are the samples, count >= 1; marker positions in unit coordinates under the
-// chart's current ranges.
-MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, MarkerAxis axis, double marker1,
-                            double marker2);
+// log[1..count] are the samples, count >= 1; marker positions in unit coordinates under ranges.
+MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, MarkerAxis axis,
+                            double marker1, double marker2);
 
 } // namespace thermex::fit

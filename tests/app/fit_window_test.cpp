@@ -1,4 +1,3 @@
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/curve_fits.h"
@@ -91,7 +90,7 @@ public: // the case tables below drive the window through these
     int32_t firstAtOrBelow(double unit)
     {
         for (int32_t i = 1; i <= state().log.DATANUM; ++i)
-            if (chart::TEMPCONV(state().log.DATA_LIST[i].DT) <= unit)
+            if (state().ranges.TEMPCONV(state().log.DATA_LIST[i].DT) <= unit)
                 return i;
         return -1;
     }
@@ -112,12 +111,12 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     TMAIN &w = window();
     loadSeebeckLine();
     w.xmodeButtonClick(); // the fit itself puts the chart back in the X view
-    ASSERT_FALSE(chart::XMODE);
+    ASSERT_FALSE(window().Chart->xMode());
 
     click(w.FitlinButton);
     EXPECT_EQ(w.FitlinButton->text(), "Select interval");
     EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xFF, 0, 0));
-    EXPECT_TRUE(chart::XMODE);
+    EXPECT_TRUE(window().Chart->xMode());
     EXPECT_TRUE(w.Chart->thermo_TempLineSeries->visible());
     EXPECT_TRUE(w.Chart->ChartConstantLine1->visible() && w.Chart->ChartConstantLine2->visible());
     EXPECT_DOUBLE_EQ(w.Chart->ChartConstantLine1->position(), 0.1);
@@ -139,7 +138,7 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     EXPECT_TRUE(w.Chart->ChartConstantLine1->visible()) << "the markers stay where the user left them";
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // The curve at the unit position of dT = 10 is the unit position of U_T = 21.
-    EXPECT_NEAR(w.LinFuncSeriesCalculate(chart::TEMPCONV(10)), chart::THERMOCONV(21), 1e-12);
+    EXPECT_NEAR(w.LinFuncSeriesCalculate(state().ranges.TEMPCONV(10)), state().ranges.THERMOCONV(21), 1e-12);
 }
 
 // The fault of a falling temperature difference: both markers went to sample 1 and the fit was refused.
@@ -160,7 +159,7 @@ TEST_F(FitWindowTest, CoolingSeebeckRunFitsInTwoPresses)
     EXPECT_GT(fit::N1 - fit::N0, 100);
     EXPECT_NEAR(fit::A, 1.25, 1e-3);
     EXPECT_NEAR(fit::ZERO, 0.1, 1e-2);
-    EXPECT_NEAR(w.LinFuncSeriesCalculate(chart::TEMPCONV(-10)), chart::THERMOCONV(1.25 * -10 + 0.1), 1e-3);
+    EXPECT_NEAR(w.LinFuncSeriesCalculate(state().ranges.TEMPCONV(-10)), state().ranges.THERMOCONV(1.25 * -10 + 0.1), 1e-3);
 
     // The left marker dragged past the plot's edge takes the interval to the end of the run, as
     // dragging it past the edge on a heating run takes it to the start.
@@ -213,8 +212,8 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
         dialogs.messages.clear();
         click(w.FitexpButton);
         if (interval.seconds) {
-            drag(w.Chart->ChartConstantLine1, chart::TIMECONV(interval.seconds->first));
-            drag(w.Chart->ChartConstantLine2, chart::TIMECONV(interval.seconds->second));
+            drag(w.Chart->ChartConstantLine1, state().ranges.TIMECONV(interval.seconds->first));
+            drag(w.Chart->ChartConstantLine2, state().ranges.TIMECONV(interval.seconds->second));
         }
         click(w.FitexpButton);
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
@@ -225,7 +224,7 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
         // The curve drawn lies on the samples.
         for (int i : {10, 40, 100}) {
             const data::DATA_T &s = state().log.DATA_LIST[i];
-            EXPECT_NEAR(w.ExpFuncSeriesCalculate(chart::TIMECONV(s.TIME)), chart::TEMPCONV(s.DT), 1e-3) << s.TIME;
+            EXPECT_NEAR(w.ExpFuncSeriesCalculate(state().ranges.TIMECONV(s.TIME)), state().ranges.TEMPCONV(s.DT), 1e-3) << s.TIME;
         }
     }
 }
@@ -236,10 +235,10 @@ TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
     loadRelaxation();
     click(w.FitexpButton);
     EXPECT_EQ(w.FitexpButton->text(), "Select interval");
-    EXPECT_FALSE(chart::XMODE) << "the exponential fit keeps the view";
+    EXPECT_FALSE(window().Chart->xMode()) << "the exponential fit keeps the view";
     // Samples 1..90: the first marker left of every sample, the second between t = 89 and 90.
     drag(w.Chart->ChartConstantLine1, -0.05);
-    drag(w.Chart->ChartConstantLine2, chart::TIMECONV(89.6));
+    drag(w.Chart->ChartConstantLine2, state().ranges.TIMECONV(89.6));
     click(w.FitexpButton);
 
     EXPECT_EQ(w.FitexpButton->text(), "Fit exp.");
@@ -251,7 +250,7 @@ TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
     EXPECT_NEAR(fit::BETA, 0.05, 1e-5 * 0.05);
     EXPECT_NEAR(fit::T_INF, -5, 1e-5 * 5);
     EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
-    EXPECT_NEAR(w.ExpFuncSeriesCalculate(chart::TIMECONV(20)), chart::TEMPCONV(fit::EXPFUNC(20)), 1e-12);
+    EXPECT_NEAR(w.ExpFuncSeriesCalculate(state().ranges.TIMECONV(20)), state().ranges.TEMPCONV(fit::EXPFUNC(20)), 1e-12);
 }
 
 TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
@@ -270,10 +269,10 @@ TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
             loadSeebeckLine();
         FaceButton *button = c.linear ? w.FitlinButton : w.FitexpButton;
         const QString caption = button->text();
-        const bool xmode = chart::XMODE;
+        const bool xmode = window().Chart->xMode();
         click(button);
         EXPECT_EQ(button->text(), caption);
-        EXPECT_EQ(chart::XMODE, xmode);
+        EXPECT_EQ(window().Chart->xMode(), xmode);
         EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
     }
     state().log.DATANUM = 0;
@@ -318,7 +317,7 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
          [](FitWindowTest &t, TMAIN &w) {
              t.loadLiveRelaxation();
              click(w.FitexpButton);
-             t.drag(w.Chart->ChartConstantLine1, chart::TIMECONV(650));
+             t.drag(w.Chart->ChartConstantLine1, w.state().ranges.TIMECONV(650));
              t.drag(w.Chart->ChartConstantLine2, 1.2);
          },
          false, fit::FitStatus::UnusableStartValues},
@@ -348,7 +347,7 @@ TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
     TMAIN &w = window();
     loadSeebeckLine();
     click(w.FitlinButton);
-    drag(w.Chart->ChartConstantLine1, chart::TEMPCONV(5.5));
+    drag(w.Chart->ChartConstantLine1, state().ranges.TEMPCONV(5.5));
     loadSeebeckLine(); // hides the markers, keeps the caption
     EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
     ASSERT_EQ(w.FitlinButton->text(), "Select interval");
@@ -366,8 +365,8 @@ TEST_F(FitWindowTest, MarkersDragWithTheLeftButtonAndTheReadoutShowsOtherwise)
     c->replot();
     const QPoint middle = c->axisRect()->center();
     QTest::mousePress(c, Qt::RightButton, {}, middle);
-    EXPECT_EQ(w.coursortext->text(), chart::CURSORREADOUT(c->unitAt(middle).x(), c->unitAt(middle).y(), QLocale::system()));
-    EXPECT_EQ(chart::CURSORREADOUT(0.5, 0.5, QLocale::c()), "(Time= 125.0 s, U_T 0.000 mV, Temp -22.5 C)");
+    EXPECT_EQ(w.coursortext->text(), chart::CURSORREADOUT(c->unitAt(middle).x(), c->unitAt(middle).y(), state().ranges, QLocale::system()));
+    EXPECT_EQ(chart::CURSORREADOUT(0.5, 0.5, state().ranges, QLocale::c()), "(Time= 125.0 s, U_T 0.000 mV, Temp -22.5 C)");
     QTest::mouseRelease(c, Qt::RightButton, {}, middle);
     EXPECT_EQ(w.coursortext->text(), "");
 

@@ -1,7 +1,6 @@
 // The main window in live mode: connecting, the acquisition tick, the experiment modes and the
 // current, against a scripted apparatus; and one session against thermex-sim.
 #include "app/program_state.h"
-#include "chart/scaling.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "device/acquisition.h"
@@ -634,8 +633,8 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 // time range; the temperature difference falls.
 TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
 {
-    using chart::TIMEMIN, chart::TIMEMAX, chart::TEMPMIN, chart::TEMPMAX, chart::THERMOMIN, chart::THERMOMAX;
     TMAIN &w = connected();
+    const data::Ranges &r = w.state().ranges;
     w.show();
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
@@ -648,16 +647,18 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
                 continue;
             const data::DATA_T &newest = state().log.DATA_LIST[state().log.DATANUM];
             SCOPED_TRACE(newest.TIME);
-            EXPECT_TRUE(TIMEMIN <= newest.TIME && newest.TIME <= TIMEMAX);
-            EXPECT_TRUE(TEMPMIN <= newest.DT && newest.DT <= TEMPMAX);
-            EXPECT_TRUE(THERMOMIN <= newest.THERMOF && newest.THERMOF <= THERMOMAX);
+            EXPECT_TRUE(r.TIMEMIN <= newest.TIME && newest.TIME <= r.TIMEMAX);
+            EXPECT_TRUE(r.TEMPMIN <= newest.DT && newest.DT <= r.TEMPMAX);
+            EXPECT_TRUE(r.THERMOMIN <= newest.THERMOF && newest.THERMOF <= r.THERMOMAX);
         }
     };
     auto shown = [&w] {
         return std::vector<double>{w.Timeeditmin->value(), w.Timeeditmax->value(), w.Tempeditmin->value(),
                                    w.Tempeditmax->value(), w.dLeditmin->value(),   w.dLeditmax->value()};
     };
-    auto ranges = [] { return std::vector<double>{TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX}; };
+    auto ranges = [&r] {
+        return std::vector<double>{r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
+    };
 
     // 900 s: the time range doubles twice, as two right clicks on "Time" would, and keeps starting at 0.
     measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});

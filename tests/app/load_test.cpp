@@ -1,5 +1,4 @@
 #include "app/program_state.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
@@ -65,17 +64,17 @@ TEST_F(LoadTest, SeebeckFileSetsRangesFromFirstAndLastSampleAndShowsTheXView)
 
     EXPECT_FALSE(state().log.PELTIERM);
     EXPECT_EQ(state().log.DATANUM, 3);
-    EXPECT_DOUBLE_EQ(chart::TIMEMIN, 0);
-    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 105);
-    EXPECT_DOUBLE_EQ(chart::TEMPMIN, 2);
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, 21);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 105);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 2);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 21);
     EXPECT_DOUBLE_EQ(w.dLeditmin->value(), -2.0);
     EXPECT_DOUBLE_EQ(w.dLeditmax->value(), 0.5);
-    EXPECT_DOUBLE_EQ(chart::THERMOMIN, -2.0);
-    EXPECT_DOUBLE_EQ(chart::THERMOMAX, 0.5);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -2.0);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMAX, 0.5);
     EXPECT_TRUE(w.Chart->isZeroLineShown());
 
-    EXPECT_TRUE(chart::XMODE);
+    EXPECT_TRUE(window().Chart->xMode());
     EXPECT_TRUE(w.Chart->isAxisShown(chart::ThermoAxis));
     EXPECT_TRUE(w.Chart->isAxisShown(chart::TempBottomAxis));
     EXPECT_FALSE(w.Chart->isAxisShown(chart::TempAxis));
@@ -95,11 +94,11 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
     reload(write("peltier.txt", true, {sample(1, 10, 0, 2.0, 22), sample(12.5, 3.25, 0, 1.2, 21.85)}));
 
     EXPECT_TRUE(state().log.PELTIERM);
-    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1.05 * 12.5);
-    EXPECT_DOUBLE_EQ(chart::TEMPMIN, 3.25 * 1.05);
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, 10);
-    EXPECT_DOUBLE_EQ(chart::THERMOMIN, -200) << "the thermovoltage range is kept";
-    EXPECT_FALSE(chart::XMODE);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1.05 * 12.5);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 3.25 * 1.05);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -200) << "the thermovoltage range is kept";
+    EXPECT_FALSE(window().Chart->xMode());
     EXPECT_FALSE(w.Chart->isAxisShown(chart::ThermoAxis));
     EXPECT_TRUE(w.Chart->isAxisShown(chart::TempAxis));
     EXPECT_TRUE(w.Chart->isTemperatureAxisOnLeft());
@@ -113,7 +112,7 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
 
     // The X button does nothing with Peltier data loaded.
     w.xmodeButtonClick();
-    EXPECT_FALSE(chart::XMODE);
+    EXPECT_FALSE(window().Chart->xMode());
 }
 
 // What the chart shows: its visible labelled axes by side, title and colour, and its shown series.
@@ -174,7 +173,7 @@ TEST_F(LoadTest, EachViewShowsItsAxesAndSeriesWhicheverFileCameBefore)
         const View shown = shownView(*w.Chart);
         EXPECT_EQ(shown.axes, s.view.axes);
         EXPECT_EQ(shown.series, s.view.series);
-        EXPECT_EQ(chart::XMODE, &s.view == &xView);
+        EXPECT_EQ(window().Chart->xMode(), &s.view == &xView);
         EXPECT_FALSE(w.Chart->xAxis->visible() || w.Chart->yAxis->visible()) << "unit axes stay hidden";
         EXPECT_FALSE(w.Chart->ChartConstantLine1->visible() || w.Chart->ChartConstantLine2->visible());
         EXPECT_EQ(w.CurrentText->text(), s.currentText);
@@ -225,8 +224,8 @@ TEST_F(LoadTest, FallingTemperatureDifferenceExchangesTheLimits)
 {
     window();
     reload(write("cooling.txt", false, {sample(1, 0, 1), sample(2, -10, 2)}));
-    EXPECT_DOUBLE_EQ(chart::TEMPMIN, -10.5);
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, 0);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, -10.5);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 0);
 }
 
 TEST_F(LoadTest, RangesReachTheAxesThroughTheLimitsTheEditsHaveAtThatMoment)
@@ -235,8 +234,8 @@ TEST_F(LoadTest, RangesReachTheAxesThroughTheLimitsTheEditsHaveAtThatMoment)
     w.Timeeditmin->setValue(100);
     w.display().SETTIMEMIN(); // the maximum may not go below 100.000001 now
     reload(write("short.txt", false, {sample(1, 1, 1), sample(50, 2, 2)}));
-    EXPECT_DOUBLE_EQ(chart::TIMEMIN, 0);
-    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 100.000001);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 100.000001);
     EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), 100.000001);
 }
 
@@ -264,7 +263,7 @@ TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenSta
 {
     TMAIN &w = window();
     reload(write("seebeck.txt", false, {sample(1, 2, 0.5), sample(2, 6, 3)}));
-    const double timeMax = chart::TIMEMAX, tempMin = chart::TEMPMIN, thermoMax = chart::THERMOMAX;
+    const double timeMax = state().ranges.TIMEMAX, tempMin = state().ranges.TEMPMIN, thermoMax = state().ranges.THERMOMAX;
     dialogs.messages.clear();
 
     const std::string header = std::string(files::measurementHeader(true)) + "\r\n";
@@ -291,10 +290,10 @@ TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenSta
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
         EXPECT_EQ(state().log.DATANUM, 2);
         EXPECT_FALSE(state().log.PELTIERM);
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, timeMax);
-        EXPECT_DOUBLE_EQ(chart::TEMPMIN, tempMin);
-        EXPECT_DOUBLE_EQ(chart::THERMOMAX, thermoMax);
-        EXPECT_TRUE(chart::XMODE);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, timeMax);
+        EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, tempMin);
+        EXPECT_DOUBLE_EQ(state().ranges.THERMOMAX, thermoMax);
+        EXPECT_TRUE(window().Chart->xMode());
         EXPECT_EQ(w.Chart->thermo_TempLineSeries->points().size(), 2u);
     }
 }
@@ -322,9 +321,9 @@ TEST_F(LoadTest, BrokenRecordEndsTheReadingAndOnlyTheCompleteRecordsDriveTheRang
         dialogs.messages.clear();
         reload(path);
         EXPECT_EQ(state().log.DATANUM, 100);
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 105) << "the last complete record sets the time range";
-        EXPECT_DOUBLE_EQ(chart::TEMPMAX, 10.5);
-        EXPECT_DOUBLE_EQ(chart::THERMOMIN, -1);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 105) << "the last complete record sets the time range";
+        EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10.5);
+        EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -1);
         EXPECT_EQ(window().Chart->thermo_TempLineSeries->points().size(), 100u);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].contains("\"" + path + "\"")) << dialogs.messages[0].toStdString();
@@ -341,7 +340,7 @@ TEST_F(LoadTest, OverlongFileLoadsTheFirstTenThousandRecordsAndSaysSo)
     const QString path = write("long.txt", false, samples);
     reload(path);
     EXPECT_EQ(state().log.DATANUM, 10000);
-    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1.05 * 10000);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1.05 * 10000);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(path));
     EXPECT_TRUE(dialogs.messages[0].contains("10000"));

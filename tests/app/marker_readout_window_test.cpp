@@ -1,5 +1,4 @@
 #include "chart/chart_overlay.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
@@ -80,8 +79,8 @@ TEST_F(MarkerReadoutWindowTest, ReadoutFollowsTheMarkersFromTheSelectPressUntilT
     EXPECT_TRUE(drawnReadout().empty()) << "no markers, no readout";
 
     QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
-    drag(c->ChartConstantLine1, chart::TIMECONV(20.4));
-    drag(c->ChartConstantLine2, chart::TIMECONV(60));
+    drag(c->ChartConstantLine1, state().ranges.TIMECONV(20.4));
+    drag(c->ChartConstantLine2, state().ranges.TIMECONV(60));
     std::vector<chart::ReadoutBox> boxes = drawnReadout();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].lines, valuesOfSample(21)) << "no thermovoltage in a Peltier log";
@@ -97,9 +96,9 @@ TEST_F(MarkerReadoutWindowTest, ReadoutFollowsTheMarkersFromTheSelectPressUntilT
 
     // While the button is held the readout follows the pointer.
     QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(c->ChartConstantLine2->position()));
-    QTest::mouseMove(c, pixelOf(chart::TIMECONV(79.5)));
+    QTest::mouseMove(c, pixelOf(state().ranges.TIMECONV(79.5)));
     EXPECT_EQ(c->markerReadout->drawnBoxes().at(1).lines, valuesOfSample(80));
-    QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(chart::TIMECONV(79.5)));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(state().ranges.TIMECONV(79.5)));
 
     w.display().CLEARLINES();
     EXPECT_TRUE(drawnReadout().empty()) << "gone after CLEARLINES";
@@ -118,7 +117,7 @@ TEST_F(MarkerReadoutWindowTest, CloseMarkersStackTheirLabelsClearOfTheFitText)
     loadRelaxation();
     QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
     drag(c->ChartConstantLine1, -0.05);
-    drag(c->ChartConstantLine2, chart::TIMECONV(89.6));
+    drag(c->ChartConstantLine2, state().ranges.TIMECONV(89.6));
     QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
     ASSERT_TRUE(fit::EXPFITB) << dialogs.messages.join("\n").toStdString();
 

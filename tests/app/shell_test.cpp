@@ -192,7 +192,7 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
     EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || state().SAVEREQUEST || PELTIERRUNNING || state().PRINTERSELECTED);
     EXPECT_TRUE(MANUALB);
     EXPECT_TRUE(state().log.PELTIERM);
-    EXPECT_FALSE(chart::XMODE);
+    EXPECT_FALSE(window().Chart->xMode());
     EXPECT_EQ(MODE, 0);
     EXPECT_EQ(TIMEPOINTER, 0);
     EXPECT_EQ(state().IMAGENUM, 0);

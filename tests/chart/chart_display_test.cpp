@@ -1,4 +1,3 @@
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
@@ -52,12 +51,12 @@ protected:
 
 TEST_F(ChartDisplayTest, StartUpRangesScalesAndPartnerLimits)
 {
-    EXPECT_DOUBLE_EQ(chart::TIMESCALE, 0.004);
-    EXPECT_DOUBLE_EQ(chart::TIMEOFFSET, 0);
-    EXPECT_DOUBLE_EQ(chart::TEMPSCALE, 1.0 / 55);
-    EXPECT_DOUBLE_EQ(chart::TEMPOFFSET, 50.0 / 55);
-    EXPECT_DOUBLE_EQ(chart::THERMOSCALE, 0.0025);
-    EXPECT_DOUBLE_EQ(chart::THERMOOFFSET, 0.5);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMESCALE, 0.004);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEOFFSET, 0);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPSCALE, 1.0 / 55);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPOFFSET, 50.0 / 55);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOSCALE, 0.0025);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOOFFSET, 0.5);
 
     EXPECT_DOUBLE_EQ(w.Timeeditmax->minimum(), 0.000001);
     EXPECT_DOUBLE_EQ(w.Timeeditmin->maximum(), 249.999999);
@@ -77,7 +76,7 @@ TEST_F(ChartDisplayTest, StartUpRangesScalesAndPartnerLimits)
     EXPECT_NEAR(w.Chart->axis(chart::ThermoAxis)->range().upper, 200, 1e-12);
 
     EXPECT_TRUE(w.Chart->isZeroLineShown());
-    EXPECT_FALSE(chart::XMODE);
+    EXPECT_FALSE(window().Chart->xMode());
     for (ChartAxis a : {chart::ThermoAxis, chart::TempAxis, chart::TimeAxis})
         EXPECT_TRUE(w.Chart->isAxisShown(a)) << a;
     EXPECT_FALSE(w.Chart->isAxisShown(chart::TempBottomAxis));
@@ -111,8 +110,8 @@ TEST_F(ChartDisplayTest, ZoomButtonsHalveOrDoubleTheRangeWithinTheEditLimits)
         EXPECT_DOUBLE_EQ(lo, c.newLo) << static_cast<int>(c.quantity) << " " << c.lo << ".." << c.hi;
         EXPECT_DOUBLE_EQ(hi, c.newHi) << static_cast<int>(c.quantity) << " " << c.lo << ".." << c.hi;
     }
-    EXPECT_DOUBLE_EQ(chart::THERMOMIN, -100);
-    EXPECT_DOUBLE_EQ(chart::THERMOMAX, 100);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -100);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMAX, 100);
     EXPECT_TRUE(w.Chart->isZeroLineShown());
 }
 
@@ -145,15 +144,15 @@ TEST_F(ChartDisplayTest, RangeEditsActOnEnterAndMouseReleaseOnly)
     w.Tempeditmax->setFocus();
     w.Tempeditmax->findChild<QLineEdit *>()->selectAll();
     QTest::keyClicks(w.Tempeditmax, QLocale::system().toString(-10.0, 'f', 2));
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, 5) << "typing alone changes nothing on the chart";
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 5) << "typing alone changes nothing on the chart";
     QTest::keyClick(w.Tempeditmax, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, -10);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, -10);
 
     w.Timeeditmax->setValue(100);
-    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 250);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 250);
     QTest::mouseClick(w.Timeeditmax->findChild<QLineEdit *>(), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(chart::TIMEMAX, 100);
-    EXPECT_DOUBLE_EQ(chart::TIMESCALE, 0.01);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 100);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMESCALE, 0.01);
 }
 
 class TypedRangeTest : public test_support::MainWindowTest {};
@@ -165,21 +164,21 @@ TEST_F(TypedRangeTest, EnterTakesTheTypedValueOrTheNearestLimit)
     const struct {
         const char *edit;
         const char *typed;
-        const double &global;
+        double data::Ranges::*range;
         double expected;
     } cases[] = {
-        {"Tempeditmax", "-10", chart::TEMPMAX, -10},
-        {"Timeeditmax", "1500.25", chart::TIMEMAX, 1500.25},
-        {"Tempeditmax", "-50", chart::TEMPMAX, -49.999999},     // below: the partner's limit
-        {"Timeeditmax", "-5", chart::TIMEMAX, 0.000001},
-        {"Timeeditmin", "500", chart::TIMEMIN, 249.999999},     // above: the partner's limit
-        {"Tempeditmax", "99999999999", chart::TEMPMAX, 50},     // very long: the outer limit
-        {"dLeditmin", "-123456789012345678901234567890", chart::THERMOMIN, -500},
-        {"Tempeditmin", "5", chart::TEMPMIN, 4.999999},         // equal to the partner: one millionth apart
-        {"dLeditmax", "-200", chart::THERMOMAX, -199.999999},
-        {"Timeeditmax", "", chart::TIMEMAX, 250},               // empty: the value stays
-        {"dLeditmin", "abc", chart::THERMOMIN, -200},           // letters: the value stays
-        {"Tempeditmin", "-1x2", chart::TEMPMIN, -12},           // a letter among digits is not taken
+        {"Tempeditmax", "-10", &data::Ranges::TEMPMAX, -10},
+        {"Timeeditmax", "1500.25", &data::Ranges::TIMEMAX, 1500.25},
+        {"Tempeditmax", "-50", &data::Ranges::TEMPMAX, -49.999999},     // below: the partner's limit
+        {"Timeeditmax", "-5", &data::Ranges::TIMEMAX, 0.000001},
+        {"Timeeditmin", "500", &data::Ranges::TIMEMIN, 249.999999},     // above: the partner's limit
+        {"Tempeditmax", "99999999999", &data::Ranges::TEMPMAX, 50},     // very long: the outer limit
+        {"dLeditmin", "-123456789012345678901234567890", &data::Ranges::THERMOMIN, -500},
+        {"Tempeditmin", "5", &data::Ranges::TEMPMIN, 4.999999},         // equal to the partner: one millionth apart
+        {"dLeditmax", "-200", &data::Ranges::THERMOMAX, -199.999999},
+        {"Timeeditmax", "", &data::Ranges::TIMEMAX, 250},               // empty: the value stays
+        {"dLeditmin", "abc", &data::Ranges::THERMOMIN, -200},           // letters: the value stays
+        {"Tempeditmin", "-1x2", &data::Ranges::TEMPMIN, -12},           // a letter among digits is not taken
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " \"" + c.typed + "\"");
@@ -188,7 +187,7 @@ TEST_F(TypedRangeTest, EnterTakesTheTypedValueOrTheNearestLimit)
         w.show();
         auto *edit = w.findChild<chart::FloatSpinEdit *>(QLatin1String(c.edit));
         typeIntoEdit(edit, QString::fromLatin1(c.typed));
-        EXPECT_DOUBLE_EQ(c.global, c.expected);
+        EXPECT_DOUBLE_EQ(w.state().ranges.*c.range, c.expected);
         EXPECT_DOUBLE_EQ(edit->value(), c.expected);
         EXPECT_EQ(edit->text(), QLocale::system().toString(c.expected, 'f', 2).remove(QLocale::system().groupSeparator()));
     }
@@ -216,19 +215,19 @@ TEST_F(TypedRangeTest, NumbersShowNoThousandsSeparatorAndReadBackInEveryLocale)
         w.show();
         // Typed with the locale's separator, then shown and read back unchanged.
         typeIntoEdit(w.Timeeditmax, QString::fromLatin1(l.shown).replace('.', locale.decimalPoint()));
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 123456);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 123456);
         EXPECT_EQ(w.Timeeditmax->text(), QString::fromLatin1(l.shown));
         typeIntoEdit(w.Timeeditmax, w.Timeeditmax->text());
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 123456);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 123456);
         // "." and "," are decimal points in every locale, never thousands separators.
         typeIntoEdit(w.Timeeditmax, QStringLiteral("300.5"));
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 300.5);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 300.5);
         typeIntoEdit(w.Timeeditmax, QStringLiteral("1.000"));
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1);
         typeIntoEdit(w.Timeeditmax, QStringLiteral("12,5"));
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 12.5);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 12.5);
         typeIntoEdit(w.Timeeditmax, QStringLiteral("1,000"));
-        EXPECT_DOUBLE_EQ(chart::TIMEMAX, 1);
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1);
     }
     QLocale::setDefault(previous);
     closeWindow();
@@ -238,14 +237,14 @@ TEST_F(ChartDisplayTest, MaximumTypedEqualToMinimumStaysOneMillionthAbove)
 {
     w.Tempeditmax->setValue(w.Tempeditmin->value());
     w.display().confirmRangeEdit(Quantity::Temperature, chart::RangeBound::Maximum);
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, -50 + 0.000001);
-    EXPECT_TRUE(std::isfinite(chart::TEMPSCALE));
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, -50 + 0.000001);
+    EXPECT_TRUE(std::isfinite(state().ranges.TEMPSCALE));
 
     // Pressing Enter on an untouched edit must not round the held value to the two shown decimals.
     w.show();
     w.Tempeditmax->setFocus();
     QTest::keyClick(w.Tempeditmax, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(chart::TEMPMAX, -50 + 0.000001);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, -50 + 0.000001);
 }
 
 TEST_F(ChartDisplayTest, OnlyTemperatureAndThermoRoutinesRedraw)
@@ -274,11 +273,11 @@ TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
     ASSERT_EQ(temp.size(), 5u);
     ASSERT_EQ(w.Chart->thermo_TimeLineSeries->points().size(), 5u);
     ASSERT_EQ(x.size(), 5u);
-    EXPECT_DOUBLE_EQ(temp[0].x(), chart::TIMECONV(10));
-    EXPECT_DOUBLE_EQ(temp[0].y(), chart::TEMPCONV(-1));
+    EXPECT_DOUBLE_EQ(temp[0].x(), state().ranges.TIMECONV(10));
+    EXPECT_DOUBLE_EQ(temp[0].y(), state().ranges.TEMPCONV(-1));
     EXPECT_DOUBLE_EQ(temp[4].y(), 1) << "drawn on the top edge";
     EXPECT_DOUBLE_EQ(x[4].x(), 1) << "drawn on the right edge in the X view";
-    EXPECT_DOUBLE_EQ(w.Chart->thermo_TimeLineSeries->points()[1].y(), chart::THERMOCONV(20));
+    EXPECT_DOUBLE_EQ(w.Chart->thermo_TimeLineSeries->points()[1].y(), state().ranges.THERMOCONV(20));
 
     state().log.DATANUM = 0;
     w.display().CLEANDRAW();
@@ -312,13 +311,13 @@ TEST_F(ChartDisplayTest, EverySampleIsDrawnAsOnePixel)
 TEST_F(ChartDisplayTest, XButtonTogglesViewsOnlyForSeebeckData)
 {
     w.xmodeButtonClick();
-    EXPECT_FALSE(chart::XMODE) << "Peltier data at start-up: nothing happens";
+    EXPECT_FALSE(window().Chart->xMode()) << "Peltier data at start-up: nothing happens";
 
     state().log.PELTIERM = false;
     fit::LINFITB = true;
     w.Chart->ChartConstantLine1->setVisible(true);
     w.xmodeButtonClick();
-    EXPECT_TRUE(chart::XMODE);
+    EXPECT_TRUE(window().Chart->xMode());
     EXPECT_FALSE(fit::LINFITB);
     EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
     EXPECT_TRUE(w.Chart->isAxisShown(chart::TempBottomAxis));
@@ -327,7 +326,7 @@ TEST_F(ChartDisplayTest, XButtonTogglesViewsOnlyForSeebeckData)
     EXPECT_FALSE(w.Chart->Temp_TimeLineSeries->visible());
 
     w.xmodeButtonClick();
-    EXPECT_FALSE(chart::XMODE);
+    EXPECT_FALSE(window().Chart->xMode());
     EXPECT_TRUE(w.Chart->isAxisShown(chart::TimeAxis));
     EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->visible());
     EXPECT_FALSE(w.Chart->thermo_TempLineSeries->visible());
@@ -350,11 +349,11 @@ TEST_F(ChartDisplayTest, AxisMarksAreAtMostOneHundredPixelsApart)
 
 TEST(Scaling, ConversionsClampToTheUnitFrame)
 {
-    chart::RESETRANGES();
-    chart::TIMESCALE = 0.004;
-    EXPECT_DOUBLE_EQ(chart::TIMECONV(125), 0.5);
-    EXPECT_DOUBLE_EQ(chart::TIMECONV(-10), 0);
-    EXPECT_DOUBLE_EQ(chart::TIMECONV(1000), 1);
+    data::Ranges ranges;
+    ranges.TIMESCALE = 0.004;
+    EXPECT_DOUBLE_EQ(ranges.TIMECONV(125), 0.5);
+    EXPECT_DOUBLE_EQ(ranges.TIMECONV(-10), 0);
+    EXPECT_DOUBLE_EQ(ranges.TIMECONV(1000), 1);
 }
 
 } // namespace

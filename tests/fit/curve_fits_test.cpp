@@ -1,4 +1,4 @@
-#include "chart/scaling.h"
+#include "data/ranges.h"
 #include "exponential_fixture.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
@@ -39,7 +39,6 @@ protected:
     {
         fit::RESETFITSTATE();
         fit::DIMFITSTORAGE();
-        chart::RESETRANGES();
     }
     // Unit coordinate = (value - lo) / (hi - lo), as a range routine leaves it.
     static void setRange(double &scale, double &offset, double lo, double hi)
@@ -47,6 +46,7 @@ protected:
         scale = 1 / (hi - lo);
         offset = -scale * lo;
     }
+    data::Ranges ranges;
 };
 
 // 10 exp(-0.05 t) - 5 at t = 1..100.
@@ -87,8 +87,8 @@ bool partsStartValuesUsable(const Log &log, int32_t n0, int32_t n1)
 
 TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
 {
-    setRange(chart::TEMPSCALE, chart::TEMPOFFSET, 0, 10);
-    setRange(chart::TIMESCALE, chart::TIMEOFFSET, 0, 10);
+    setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, 0, 10);
+    setRange(ranges.TIMESCALE, ranges.TIMEOFFSET, 0, 10);
     Log log; // dT rises to 8 and falls back; times rise
     for (double dt : {1.0, 3.0, 5.0, 8.0, 6.0, 4.0, 2.0})
         log.add(log.count() + 1, dt);
@@ -108,17 +108,17 @@ TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const fit::Interval dt = fit::GETINTERVAL_DT(log.data(), log.count(), c.m1, c.m2);
+        const fit::Interval dt = fit::GETINTERVAL_DT(log.data(), log.count(), ranges, c.m1, c.m2);
         EXPECT_EQ(dt.N0, c.n0);
         EXPECT_EQ(dt.N1, c.n1);
     }
     // Along time the same markers find the first sample at or after them.
-    const fit::Interval time = fit::GETINTERVAL(log.data(), log.count(), 0.55, 0.25);
+    const fit::Interval time = fit::GETINTERVAL(log.data(), log.count(), ranges, 0.55, 0.25);
     EXPECT_EQ(time.N0, 3);
     EXPECT_EQ(time.N1, 6);
     // A converted value that is not a number ends the walk there.
     log.samples[2].DT = nan;
-    EXPECT_EQ(fit::GETINTERVAL_DT(log.data(), log.count(), 0.55, 0.55).N0, 2);
+    EXPECT_EQ(fit::GETINTERVAL_DT(log.data(), log.count(), ranges, 0.55, 0.55).N0, 2);
 }
 
 // A Seebeck run whose measured side cools: the temperature difference falls from 0. Each marker
@@ -146,20 +146,20 @@ TEST_F(FitTest, FallingTemperatureDifferencesAreWalkedAsTheirMirrorImage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setRange(chart::TEMPSCALE, chart::TEMPOFFSET, 0, 10);
-        EXPECT_EQ(fit::MARKERSAMPLE_DT(rising.data(), rising.count(), c.marker), c.sample);
-        setRange(chart::TEMPSCALE, chart::TEMPOFFSET, -10, 0);
-        EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), 1 - c.marker), c.sample);
+        setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, 0, 10);
+        EXPECT_EQ(fit::MARKERSAMPLE_DT(rising.data(), rising.count(), ranges, c.marker), c.sample);
+        setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, -10, 0);
+        EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), ranges, 1 - c.marker), c.sample);
     }
     // The select press's markers, in either order: the right one (dT -1) is reached first.
     for (const auto &[m1, m2] : {std::pair{0.1, 0.9}, std::pair{0.9, 0.1}}) {
-        const fit::Interval interval = fit::GETINTERVAL_DT(falling.data(), falling.count(), m1, m2);
+        const fit::Interval interval = fit::GETINTERVAL_DT(falling.data(), falling.count(), ranges, m1, m2);
         EXPECT_EQ(interval.N0, 2);
         EXPECT_EQ(interval.N1, 6);
     }
     // A value that is not a number ends the walk down as it ends the walk up.
     falling.samples[3].DT = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), 0.5), 3);
+    EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), ranges, 0.5), 3);
 }
 
 // Every log that never goes below its first sample, as a rising Seebeck run, is walked exactly as
@@ -181,11 +181,11 @@ TEST_F(FitTest, LogsThatNeverGoBelowTheirFirstSampleAreWalkedAsBefore)
                       ->DT,
                   log->samples[1].DT);
         for (const auto &[lo, hi] : {std::pair{0.0, 10.0}, std::pair{-5.0, 50.0}, std::pair{3.0, 4.5}}) {
-            setRange(chart::TEMPSCALE, chart::TEMPOFFSET, lo, hi);
+            setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, lo, hi);
             for (int step = -30; step <= 130; ++step) {
                 const double marker = step / 100.0;
-                const auto unitOf = [](const data::DATA_T &s) { return chart::TEMPCONV(s.DT); };
-                ASSERT_EQ(fit::MARKERSAMPLE_DT(log->data(), log->count(), marker),
+                const auto unitOf = [this](const data::DATA_T &s) { return ranges.TEMPCONV(s.DT); };
+                ASSERT_EQ(fit::MARKERSAMPLE_DT(log->data(), log->count(), ranges, marker),
                           fit::WALKTOMARKER(log->data(), log->count(), unitOf, marker))
                     << "marker " << marker << " on " << lo << ".." << hi;
             }

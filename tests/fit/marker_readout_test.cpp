@@ -1,4 +1,3 @@
-#include "chart/scaling.h"
 #include "fit/marker_readout.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@ namespace {
 // Times 10..50 s; a temperature difference that rises, falls back and rises again.
 struct SmallLog {
     data::DATA_T log[6];
+    data::Ranges ranges;
     SmallLog()
     {
         const double dT[] = {1, 3, 6, 4, 8};
@@ -23,8 +23,8 @@ struct SmallLog {
             log[i].THERMOF = U[i - 1];
         }
         // Time 0..100 s and temperature difference 0..10 °C across the frame.
-        chart::TIMESCALE = 0.01, chart::TIMEOFFSET = 0;
-        chart::TEMPSCALE = 0.1, chart::TEMPOFFSET = 0;
+        ranges.TIMESCALE = 0.01, ranges.TIMEOFFSET = 0;
+        ranges.TEMPSCALE = 0.1, ranges.TEMPOFFSET = 0;
     }
 };
 
@@ -51,14 +51,14 @@ TEST(MarkerReadoutTest, SamplesAtTheMarkersAndTheirDifferences)
     SmallLog small;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 5, c.axis, c.marker1, c.marker2);
+        const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 5, small.ranges, c.axis, c.marker1, c.marker2);
         EXPECT_EQ(r.marker1, c.at1);
         EXPECT_EQ(r.marker2, c.at2);
         EXPECT_EQ(r.interval.N0, c.n0);
         EXPECT_EQ(r.interval.N1, c.n1);
         // The interval is the one the fit press takes.
-        const fit::Interval walked = c.axis == MarkerAxis::Time ? fit::GETINTERVAL(small.log, 5, c.marker1, c.marker2)
-                                                                : fit::GETINTERVAL_DT(small.log, 5, c.marker1, c.marker2);
+        const fit::Interval walked = c.axis == MarkerAxis::Time ? fit::GETINTERVAL(small.log, 5, small.ranges, c.marker1, c.marker2)
+                                                                : fit::GETINTERVAL_DT(small.log, 5, small.ranges, c.marker1, c.marker2);
         EXPECT_EQ(r.interval.N0, walked.N0);
         EXPECT_EQ(r.interval.N1, walked.N1);
         EXPECT_DOUBLE_EQ(r.dt, c.dt);
@@ -74,7 +74,7 @@ TEST(MarkerReadoutTest, SamplesAtTheMarkersAndTheirDifferences)
 TEST(MarkerReadoutTest, OneSampleLogGivesZeroDifferences)
 {
     SmallLog small;
-    const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 1, MarkerAxis::Time, 0.1, 0.9);
+    const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 1, small.ranges, MarkerAxis::Time, 0.1, 0.9);
     EXPECT_EQ(r.marker1, 1);
     EXPECT_EQ(r.marker2, 1);
     EXPECT_EQ(r.dT, 0);

@@ -3,7 +3,6 @@
 #include "app/dialogs.h"
 #include "app/windows.h"
 #include "chart/chart_render.h"
-#include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/chart_output.h"
 #include "tools/fit/class_report.h"
@@ -203,28 +202,29 @@ std::string number(double value)
 // Where the markers stand: at the select press's places, or at the unit coordinates of the given
 // values (temperature differences or times) under the ranges the file set.
 std::pair<double, double> markerPositions(const Options &options, const chart::ThermoChart &chart,
-                                          bool onTemperatureDifference)
+                                          const data::Ranges &ranges, bool onTemperatureDifference)
 {
     if (!options.from)
         return chart.selectionMarkerStarts();
-    const double scale = onTemperatureDifference ? chart::TEMPSCALE : chart::TIMESCALE;
-    const double offset = onTemperatureDifference ? chart::TEMPOFFSET : chart::TIMEOFFSET;
+    const double scale = onTemperatureDifference ? ranges.TEMPSCALE : ranges.TIMESCALE;
+    const double offset = onTemperatureDifference ? ranges.TEMPOFFSET : ranges.TIMEOFFSET;
     return {scale * *options.from + offset, scale * *options.to + offset};
 }
 
 // Markers stand on the axis of the view the file loads in: the temperature difference for a
 // Seebeck file (X view), time for a Peltier file. The fits use the same axes.
-std::pair<double, double> markerPositions(const Options &options, const chart::ThermoChart &chart)
+std::pair<double, double> markerPositions(const Options &options, const app::TMAIN &window)
 {
-    return markerPositions(options, chart, chart::XMODE);
+    return markerPositions(options, *window.Chart, window.state().ranges, window.Chart->xMode());
 }
 
 // What the window's readout shows for the interval between the markers.
-IntervalEnds intervalEnds(const data::DataLog &log, std::pair<double, double> markers)
+IntervalEnds intervalEnds(const app::TMAIN &window, std::pair<double, double> markers)
 {
+    const data::DataLog &log = window.state().log;
     const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM,
-                           chart::XMODE ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
+        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, window.state().ranges,
+                           window.Chart->xMode() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
                            markers.first, markers.second);
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
 }
@@ -239,8 +239,8 @@ FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, 
     evaluation.peltier = log.PELTIERM;
     evaluation.samples = log.DATANUM;
     if (options.mode == Mode::Ranges) {
-        using namespace chart;
-        evaluation.ranges = {TIMEMIN, TIMEMAX, TEMPMIN, TEMPMAX, THERMOMIN, THERMOMAX};
+        const data::Ranges &r = window.state().ranges;
+        evaluation.ranges = {r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
         return evaluation;
     }
     const bool linear = options.mode == Mode::Linear;
@@ -251,12 +251,13 @@ FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, 
         evaluation.outcome = FileEvaluation::Outcome::WrongKind;
         return evaluation;
     }
-    const auto markers = markerPositions(options, *window.Chart);
-    evaluation.ends = intervalEnds(log, markers);
+    const auto markers = markerPositions(options, window);
+    evaluation.ends = intervalEnds(window, markers);
     if (!fits(options.mode))
         return evaluation;
     const fit::FitKind kind = linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
-    evaluation.fit = fit::FITBETWEENMARKERS(kind, log.DATA_LIST.data(), log.DATANUM, markers.first, markers.second);
+    evaluation.fit = fit::FITBETWEENMARKERS(kind, log.DATA_LIST.data(), log.DATANUM, window.state().ranges, markers.first,
+                                            markers.second);
     if (!evaluation.fit->result.ok()) {
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
@@ -275,7 +276,7 @@ void showEvaluation(const Options &options, app::TMAIN &window)
     void (app::TMAIN::*press)() = peltier ? &app::TMAIN::FitexpButtonClick : &app::TMAIN::FitlinButtonClick;
     if (fits(options.mode) && (options.mode == Mode::Linear) == peltier)
         return; // the wrong kind: the window ignores the press
-    const auto [marker1, marker2] = markerPositions(options, *window.Chart);
+    const auto [marker1, marker2] = markerPositions(options, window);
     (window.*press)();
     window.Chart->ChartConstantLine1->setPosition(marker1);
     window.Chart->ChartConstantLine2->setPosition(marker2);
