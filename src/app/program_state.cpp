@@ -1,13 +1,11 @@
 #include "app/program_state.h"
 
-#include "fit/fit_state.h"
 
 namespace thermex::app {
 
 void RESETPROGRAMSTATE()
 {
     device::RESETACQUISITIONSTATE();
-    fit::RESETFITSTATE();
 }
 
 QString INSTDIRFROMWINDOWSPATH(const QString &executablePath)

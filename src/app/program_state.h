@@ -5,6 +5,7 @@
 #include "data/data_log.h"
 #include "data/ranges.h"
 #include "device/acquisition.h"
+#include "fit/fit_state.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ inline const QString BBS = QStringLiteral("/");
 struct ProgramState {
     data::DataLog log;
     data::Ranges ranges;
+    fit::FitState fit;
     bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
     QString MAINPATH;             // installation directory, with its trailing separator
     QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed

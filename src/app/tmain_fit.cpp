@@ -3,7 +3,6 @@
 #include "chart/palette.h"
 #include "data/data_log.h"
 #include "fit/curve_fits.h"
-#include "fit/fit_state.h"
 
 namespace thermex::app {
 
@@ -26,8 +25,8 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
         const auto [first, second] = Chart->selectionMarkerStarts();
         Chart->ChartConstantLine1->setPosition(first);
         Chart->ChartConstantLine2->setPosition(second);
-        fit::LINFITB = false;
-        fit::EXPFITB = false;
+        mState.fit.LINFITB = false;
+        mState.fit.EXPFITB = false;
         Chart->replot(QCustomPlot::rpQueuedReplot);
         return true;
     }
@@ -38,11 +37,11 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
 
 fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
 {
-    const fit::IntervalFit selected = fit::FITBETWEENMARKERS(kind, mState.log.DATA_LIST.data(), mState.log.DATANUM, mState.ranges,
-                                                             Chart->ChartConstantLine1->position(),
-                                                             Chart->ChartConstantLine2->position());
-    fit::N0 = selected.interval.N0;
-    fit::N1 = selected.interval.N1;
+    const fit::IntervalFit selected =
+        fit::FITBETWEENMARKERS(mState.fit, kind, mState.log.DATA_LIST.data(), mState.log.DATANUM, mState.ranges,
+                               Chart->ChartConstantLine1->position(), Chart->ChartConstantLine2->position());
+    mState.fit.N0 = selected.interval.N0;
+    mState.fit.N1 = selected.interval.N1;
     Chart->replot(QCustomPlot::rpQueuedReplot);
     // A refused or failed fit is never shown as one.
     if (!selected.result.ok())
@@ -63,9 +62,9 @@ void TMAIN::FitlinButtonClick()
     const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Linear);
     if (!result.ok())
         return;
-    fit::A = result.parameters[0];
-    fit::ZERO = result.parameters[1];
-    fit::LINFITB = true;
+    mState.fit.A = result.parameters[0];
+    mState.fit.ZERO = result.parameters[1];
+    mState.fit.LINFITB = true;
     Chart->LinFuncSeries->setVisible(true);
 }
 
@@ -80,23 +79,11 @@ void TMAIN::FitexpButtonClick()
     const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Exponential);
     if (!result.ok())
         return;
-    fit::T_0 = result.parameters[0];
-    fit::BETA = result.parameters[1];
-    fit::T_INF = result.parameters[2];
-    fit::EXPFITB = true;
+    mState.fit.T_0 = result.parameters[0];
+    mState.fit.BETA = result.parameters[1];
+    mState.fit.T_INF = result.parameters[2];
+    mState.fit.EXPFITB = true;
     Chart->ExpFuncSeries->setVisible(true);
-}
-
-double TMAIN::LinFuncSeriesCalculate(double AX)
-{
-    const data::Ranges &r = mState.ranges;
-    return r.THERMOCONV(fit::LINFUNC((AX - r.TEMPOFFSET) / r.TEMPSCALE));
-}
-
-double TMAIN::ExpFuncSeriesCalculate(double AX)
-{
-    const data::Ranges &r = mState.ranges;
-    return r.TEMPCONV(fit::EXPFUNC((AX - r.TIMEOFFSET) / r.TIMESCALE));
 }
 
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)

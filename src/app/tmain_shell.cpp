@@ -4,7 +4,6 @@
 #include "app/windows.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
-#include "fit/fit_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +37,7 @@ void TMAIN::INITVALUES()
     mDisplay->SETTHERMOMAX();
     RUNNING = mState.SAVEREQUEST = false;
     Chart->showLayout(chart::ChartLayout::TimeView);
-    fit::DIMFITSTORAGE();
+    mState.fit.DIMFITSTORAGE();
 }
 
 QString TMAIN::GET_INSTDIR()

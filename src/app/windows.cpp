@@ -73,7 +73,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     RESETPROGRAMSTATE();
     createControls();
     mDisplay = std::make_unique<chart::ChartDisplay>(
-        *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log);
+        *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
     connectHandlers();
     connectShortcuts();
     connectDeviceHandlers();
@@ -147,7 +147,7 @@ void TMAIN::createControls()
     TimeText = text("TimeText", 96, 648, 128, 25, QStringLiteral("TimeText"), defaultText);
     TempText = text("TempText", 368, 648, 128, 24, QStringLiteral("TempText"), kBlue);
     thermofText = text("thermofText", 616, 648, 128, 25, QStringLiteral("thermofText"), kGreen);
-    Chart = new chart::ThermoChart(this, mState.log, mState.ranges);
+    Chart = new chart::ThermoChart(this, mState.log, mState.ranges, mState.fit);
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setGeometry(40, 24, 800, 504);
     currentButton = button("currentButton", 856, 599, 96, 34, QStringLiteral("Current"), kWhite);
@@ -189,8 +189,6 @@ void TMAIN::connectHandlers()
     connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
-    Chart->LinFuncSeries->setFormula([this](double x) { return LinFuncSeriesCalculate(x); });
-    Chart->ExpFuncSeries->setFormula([this](double x) { return ExpFuncSeriesCalculate(x); });
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {

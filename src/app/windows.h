@@ -122,8 +122,6 @@ public:
     // Fits and the chart's mouse
     void FitlinButtonClick();
     void FitexpButtonClick();
-    double LinFuncSeriesCalculate(double AX);
-    double ExpFuncSeriesCalculate(double AX);
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
 

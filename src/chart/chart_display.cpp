@@ -1,7 +1,5 @@
 #include "chart/chart_display.h"
 
-#include "fit/fit_state.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,8 +11,8 @@ constexpr double kMinimumRangeWidth = 0.000001;
 } // namespace
 
 ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges,
-                           const data::DataLog &log)
-    : mChart(chart), mEdits(edits), mRanges(ranges), mLog(log)
+                           const data::DataLog &log, fit::FitState &fit)
+    : mChart(chart), mEdits(edits), mRanges(ranges), mLog(log), mFit(fit)
 {
 }
 
@@ -160,8 +158,8 @@ void ChartDisplay::CLEARLINES()
     mChart.ChartConstantLine2->setVisible(false);
     mChart.LinFuncSeries->setVisible(false);
     mChart.ExpFuncSeries->setVisible(false);
-    fit::LINFITB = false;
-    fit::EXPFITB = false;
+    mFit.LINFITB = false;
+    mFit.EXPFITB = false;
     mChart.replot(QCustomPlot::rpQueuedReplot);
 }
 

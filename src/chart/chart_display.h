@@ -4,6 +4,7 @@
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
+#include "fit/fit_state.h"
 
 namespace thermex::chart {
 
@@ -23,8 +24,9 @@ struct RangeLimits {
 // The edits are the source of truth: every range routine reads its edit into ranges.
 class ChartDisplay {
 public:
-    // log: the samples drawn.
-    ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges, const data::DataLog &log);
+    // log: the samples drawn; fit: the results whose curves CLEARLINES hides.
+    ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges, const data::DataLog &log,
+                 fit::FitState &fit);
 
     void SETTIMEMIN() { applyRange(Quantity::Time, RangeBound::Minimum); }
     void SETTIMEMAX() { applyRange(Quantity::Time, RangeBound::Maximum); }
@@ -64,6 +66,7 @@ private:
     RangeEdits mEdits;
     data::Ranges &mRanges;
     const data::DataLog &mLog;
+    fit::FitState &mFit;
 };
 
 } // namespace thermex::chart

@@ -1,7 +1,5 @@
 #include "chart/chart_overlay.h"
 
-#include "fit/fit_state.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -79,22 +77,22 @@ QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QL
         .arg(numbers.toString(time, 'f', 1), numbers.toString(thermo, 'f', 3), numbers.toString(temperature, 'f', 1));
 }
 
-std::vector<FitTextLine> FITTEXTLINES(int h, const QLocale &locale)
+std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLocale &locale)
 {
     auto number = [&locale](double value) { return FORMATGENERAL4(value, locale); };
     std::vector<FitTextLine> lines;
     int y = FITTEXTY0;
-    if (fit::LINFITB) {
+    if (fit.LINFITB) {
         lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
-        lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit::A) + QStringLiteral(" mV/°C")}});
-        lines.push_back({y += h, {QStringLiteral("b= ") + number(fit::ZERO) + QStringLiteral(" mV")}});
+        lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit.A) + QStringLiteral(" mV/°C")}});
+        lines.push_back({y += h, {QStringLiteral("b= ") + number(fit.ZERO) + QStringLiteral(" mV")}});
     }
-    if (fit::EXPFITB) {
+    if (fit.EXPFITB) {
         // The exponential text starts on the origin line itself, one line above the linear one.
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
-        lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit::BETA) + QStringLiteral(" 1/s")}});
-        lines.push_back({y += h, {QStringLiteral("A= ") + number(fit::T_0) + QStringLiteral(" °C")}});
-        lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit::T_INF) + QStringLiteral(" °C")}});
+        lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
+        lines.push_back({y += h, {QStringLiteral("A= ") + number(fit.T_0) + QStringLiteral(" °C")}});
+        lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
     }
     return lines;
 }
@@ -159,7 +157,8 @@ bool MarkerDragTool::release()
     return wasDragging;
 }
 
-FitTextLayer::FitTextLayer(QCustomPlot *plot, const QFont &font) : QCPLayerable(plot), mFont(font)
+FitTextLayer::FitTextLayer(QCustomPlot *plot, const QFont &font, const fit::FitState &fit)
+    : QCPLayerable(plot), mFont(font), mFit(fit)
 {
     setLayer(QStringLiteral("overlay"));
 }
@@ -172,7 +171,7 @@ void FitTextLayer::applyDefaultAntialiasingHint(QCPPainter *painter) const
 void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
 {
     mDrawnArea = QRectF();
-    if (!fit::LINFITB && !fit::EXPFITB)
+    if (!mFit.LINFITB && !mFit.EXPFITB)
         return;
     painter->setFont(mFont);
     const int h = static_cast<int>(std::lround(1.5 * painter->fontMetrics().size(0, QStringLiteral("A")).height()));
@@ -181,7 +180,7 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     QTextDocument piece;
     piece.setDocumentMargin(0);
     piece.setDefaultFont(mFont);
-    for (const FitTextLine &line : FITTEXTLINES(h, parentPlot()->locale())) {
+    for (const FitTextLine &line : FITTEXTLINES(mFit, h, parentPlot()->locale())) {
         double x = FITTEXTX0;
         for (const QString &markup : line.pieces) {
             piece.setHtml(FITTEXTHTML(markup));

@@ -5,6 +5,7 @@
 
 #include "chart/point_series.h"
 #include "data/ranges.h"
+#include "fit/fit_state.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -32,7 +33,7 @@ struct FitTextLine {
     QStringList pieces; // "&Delta", "&beta" and <sub>..</sub> as the chart's markup has them
 };
 // The lines for the fit results now shown (LINFITB, EXPFITB), for line height h.
-std::vector<FitTextLine> FITTEXTLINES(int lineHeight, const QLocale &locale);
+std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale);
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);
 
@@ -82,7 +83,8 @@ private:
 class FitTextLayer : public QCPLayerable {
     Q_OBJECT
 public:
-    FitTextLayer(QCustomPlot *plot, const QFont &font);
+    // fit: the results it writes.
+    FitTextLayer(QCustomPlot *plot, const QFont &font, const fit::FitState &fit);
 
     void ChartAfterDraw(QCPPainter *painter);
     const QFont &font() const { return mFont; }
@@ -95,6 +97,7 @@ protected:
 
 private:
     QFont mFont;
+    const fit::FitState &mFit;
     QRectF mDrawnArea;
 };
 

@@ -58,8 +58,9 @@ QFont titleFont()
 
 } // namespace
 
-ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges)
-    : QCustomPlot(parent)
+ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges,
+                         const fit::FitState &fit)
+    : QCustomPlot(parent), mRanges(ranges), mFit(fit)
 {
     setBackground(Qt::white);
     axisRect()->setBackground(Qt::white);
@@ -100,8 +101,10 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     thermoConstantLine->end->setCoords(1, 0);
     thermo_TempLineSeries = new PointSeries(xAxis, yAxis, kGreen);
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
+    LinFuncSeries->setFormula([this](double x) { return LinFuncSeriesCalculate(x); });
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
-    fitText = new FitTextLayer(this, titleFont());
+    ExpFuncSeries->setFormula([this](double x) { return ExpFuncSeriesCalculate(x); });
+    fitText = new FitTextLayer(this, titleFont(), fit);
     markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log, ranges,
                                            [this] { return !XMODE; });
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
@@ -119,6 +122,18 @@ void ThermoChart::useTextInPixelSizes()
         a->setLabelFont(text);
         a->setTickLabelFont(text);
     }
+}
+
+double ThermoChart::LinFuncSeriesCalculate(double AX) const
+{
+    const data::Ranges &r = mRanges;
+    return r.THERMOCONV(mFit.LINFUNC((AX - r.TEMPOFFSET) / r.TEMPSCALE));
+}
+
+double ThermoChart::ExpFuncSeriesCalculate(double AX) const
+{
+    const data::Ranges &r = mRanges;
+    return r.TEMPCONV(mFit.EXPFUNC((AX - r.TIMEOFFSET) / r.TIMESCALE));
 }
 
 std::pair<double, double> ThermoChart::selectionMarkerStarts() const

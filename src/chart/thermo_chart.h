@@ -5,6 +5,7 @@
 #include "chart/point_series.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
+#include "fit/fit_state.h"
 
 #include <qcustomplot.h>
 
@@ -31,8 +32,8 @@ enum class ChartLayout {
 class ThermoChart : public QCustomPlot {
     Q_OBJECT
 public:
-    // log: the samples the chart shows, under ranges.
-    ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges);
+    // log: the samples the chart shows, under ranges, with the fit results of fit.
+    ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges, const fit::FitState &fit);
 
     // Linear map of a quantity's physical value v to the unit frame: v * scale + offset. The
     // labelled axes of the quantity then span the frame from its minimum to its maximum.
@@ -64,6 +65,11 @@ public:
     FitTextLayer *fitText;
     MarkerReadoutLayer *markerReadout;
 
+    // The fitted curves at a unit position across the chart: the line over the temperature
+    // difference, the exponential over time.
+    double LinFuncSeriesCalculate(double AX) const;
+    double ExpFuncSeriesCalculate(double AX) const;
+
     // Where a select press puts the two markers: 10 % and 90 % of the upper bound of the unit axis
     // under the series, which is 1.
     std::pair<double, double> selectionMarkerStarts() const;
@@ -94,6 +100,8 @@ private:
     bool mTempOnLeft = false;
     bool XMODE = false;
     std::unique_ptr<MarkerDragTool> mDragTool; // ChartToolsetDataPointDragTool
+    const data::Ranges &mRanges;
+    const fit::FitState &mFit;
 };
 
 } // namespace thermex::chart

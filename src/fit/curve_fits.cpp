@@ -1,6 +1,5 @@
 #include "fit/curve_fits.h"
 
-#include "fit/fit_state.h"
 #include "fit/numeric/linear_least_squares.h"
 #include "fit/numeric/nonlinear_least_squares.h"
 
@@ -35,10 +34,11 @@ bool allFinite(const TVECTOR &values, int first, int last)
 }
 
 // Standard errors and r2 from the residuals of the fit points 1..n with observed values y and
-// the inverse matrix the engine left in V; returns the residual variance SSE / (n - parameters)
+// the inverse matrix V the engine left; returns the residual variance SSE / (n - parameters)
 // that scales the errors.
 template <typename Residual>
-double fillQuality(FitResult &result, const TVECTOR &y, int n, int parameterCount, Residual residualAt)
+double fillQuality(FitResult &result, const TVECTOR &y, const TMATRIX &V, int n, int parameterCount,
+                   Residual residualAt)
 {
     double mean = 0;
     for (int i = 1; i <= n; ++i)
@@ -57,8 +57,8 @@ double fillQuality(FitResult &result, const TVECTOR &y, int n, int parameterCoun
     return variance;
 }
 
-// The engine's outcome after NLFIT, as a status.
-FitStatus exponentialEngineStatus()
+// The engine's outcome after NLFIT with the parameters B it left, as a status.
+FitStatus exponentialEngineStatus(const TVECTOR &B)
 {
     switch (MATHERR()) {
     case OPTOK:
@@ -79,8 +79,10 @@ FitStatus exponentialEngineStatus()
 // the amplitude the engine works on is the excess there and lies inside its bounds however late in
 // the log the relaxation happens; the amplitude is then referred to time 0 of the log, as the shown
 // result is. When this fit is not made either, the answer is the refused one.
-FitResult fitFromSecondEstimate(const data::DATA_T *log, int32_t n0, int n, const FitResult &refused)
+FitResult fitFromSecondEstimate(FitState &work, const data::DATA_T *log, int32_t n0, int n, const FitResult &refused)
 {
+    TVECTOR &XXN = work.XXN, &YY = work.YY, &B = work.B;
+    TMATRIX &V = work.V;
     const double origin = log[n0 + 1].TIME;
     for (int i = 1; i <= n; ++i)
         XXN[i] = log[n0 + i].TIME - origin;
@@ -91,7 +93,7 @@ FitResult fitFromSecondEstimate(const data::DATA_T *log, int32_t n0, int n, cons
     NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
     FitResult result;
     result.points = n;
-    result.status = exponentialEngineStatus();
+    result.status = exponentialEngineStatus(B);
     const double excess = B[1], rate = B[2], shiftedFinal = B[3];
     const double amplitude = excess * std::exp(rate * origin);
     // A relaxation fitted: the engine's last full step can leave the bounds, or reach a curve that
@@ -100,7 +102,7 @@ FitResult fitFromSecondEstimate(const data::DATA_T *log, int32_t n0, int n, cons
         return refused;
     result.parameters = {amplitude, rate, shiftedFinal - EXPSHIFT};
     const double variance = fillQuality(
-        result, YY, n, 3, [=](int i) { return YY[i] - (excess * std::exp(-rate * XXN[i]) + shiftedFinal); });
+        result, YY, V, n, 3, [&](int i) { return YY[i] - (excess * std::exp(-rate * XXN[i]) + shiftedFinal); });
     if (!(result.r2 > 0))
         return refused;
     // amplitude = excess exp(rate origin): its error from those of the excess and the rate.
@@ -112,8 +114,10 @@ FitResult fitFromSecondEstimate(const data::DATA_T *log, int32_t n0, int n, cons
 
 } // namespace
 
-FitResult LINEARFIT(const data::DATA_T *log, int32_t n0, int32_t n1)
+FitResult LINEARFIT(FitState &work, const data::DATA_T *log, int32_t n0, int32_t n1)
 {
+    TMATRIX &XX = work.XX, &V = work.V;
+    TVECTOR &YY = work.YY, &B = work.B;
     FitResult result;
     const int n = n1 - n0;
     result.points = n;
@@ -138,12 +142,13 @@ FitResult LINEARFIT(const data::DATA_T *log, int32_t n0, int32_t n1)
     result.status = FitStatus::Ok;
     result.parameters = {B[1], B[2], 0};
     const double a = B[1], b = B[2];
-    fillQuality(result, YY, n, 2, [a, b](int i) { return YY[i] - (a * XX[i][1] + b); });
+    fillQuality(result, YY, V, n, 2, [&](int i) { return YY[i] - (a * XX[i][1] + b); });
     return result;
 }
 
-FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1)
+FitResult EXPONENTIALFIT(FitState &work, const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1)
 {
+    TVECTOR &XXN = work.XXN, &YY = work.YY, &B = work.B;
     FitResult result;
     const int n = n1 - n0;
     result.points = n;
@@ -170,16 +175,16 @@ FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int
     // log, whose amplitude referred to time 0 is large, or a noisy tail).
     if (!allFinite(B, 1, 3) || B[1] == 0 || B[2] == 0 || !insideBounds(B[1], B[2], B[3])) {
         result.status = FitStatus::UnusableStartValues;
-        return fitFromSecondEstimate(log, n0, n, result);
+        return fitFromSecondEstimate(work, log, n0, n, result);
     }
-    NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, V);
-    result.status = exponentialEngineStatus();
+    NLFIT(REGFUNC, REGFUNCBATCH, DERIVPROC, XXN, YY, 1, n, kExpMaxIter, kExpTolerance, B, 1, 3, work.V);
+    result.status = exponentialEngineStatus(B);
     if (!result.ok())
-        return fitFromSecondEstimate(log, n0, n, result);
+        return fitFromSecondEstimate(work, log, n0, n, result);
     const double amplitude = B[1], rate = B[2], shiftedFinal = B[3];
     result.parameters = {amplitude, rate, shiftedFinal - EXPSHIFT};
-    fillQuality(result, YY, n, 3,
-                [=](int i) { return YY[i] - (amplitude * std::exp(-rate * XXN[i]) + shiftedFinal); });
+    fillQuality(result, YY, work.V, n, 3,
+                [&](int i) { return YY[i] - (amplitude * std::exp(-rate * XXN[i]) + shiftedFinal); });
     return result;
 }
 
@@ -268,16 +273,16 @@ bool RELAXATIONSTARTVALUES(const TVECTOR &t, const TVECTOR &y, int n, std::array
     return true;
 }
 
-IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, const data::Ranges &ranges,
-                              double marker1, double marker2)
+IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count,
+                              const data::Ranges &ranges, double marker1, double marker2)
 {
     IntervalFit fit;
     if (kind == FitKind::Linear) {
         fit.interval = GETINTERVAL_DT(log, count, ranges, marker1, marker2);
-        fit.result = LINEARFIT(log, fit.interval.N0, fit.interval.N1);
+        fit.result = LINEARFIT(work, log, fit.interval.N0, fit.interval.N1);
     } else {
         fit.interval = GETINTERVAL(log, count, ranges, marker1, marker2);
-        fit.result = EXPONENTIALFIT(log, count, fit.interval.N0, fit.interval.N1);
+        fit.result = EXPONENTIALFIT(work, log, count, fit.interval.N0, fit.interval.N1);
     }
     return fit;
 }
@@ -332,16 +337,6 @@ void DERIVPROC(double X, double Y, const TVECTOR &B, TVECTOR &D)
     D[1] = decay;
     D[2] = -X * B[1] * decay;
     D[3] = 1;
-}
-
-double LINFUNC(double X)
-{
-    return A * X + ZERO;
-}
-
-double EXPFUNC(double X)
-{
-    return T_0 * std::exp(-BETA * X) + T_INF;
 }
 
 } // namespace thermex::fit

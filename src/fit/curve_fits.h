@@ -1,10 +1,11 @@
 #pragma once
 // The two fits of an interval of the log: U_T = a dT + b over the samples N0..N1-1, and
 // dT(t) = A exp(-beta t) + T_inf over the samples N0+1..N1. Each is a function of the log and the
-// interval alone; the window's fit buttons and thermex-fit both call them. They solve in the
-// shared work storage (fit_state.h), which must be dimensioned.
+// interval alone; the window's fit buttons and thermex-fit both call them. They solve in the work
+// storage of a FitState, which must be dimensioned.
 
 #include "data/data_log.h"
+#include "fit/fit_state.h"
 #include "fit/interval.h"
 #include "fit/numeric/matrix.h"
 
@@ -37,8 +38,8 @@ inline constexpr double EXPSHIFT = 50;
 // EXPONENTIALFIT starts from its usual start values; where they give no fit (not finite, outside
 // the engine's bounds, or the engine fails from them) it fits from RELAXATIONSTARTVALUES instead,
 // and where that gives none either the answer is the first refusal.
-FitResult LINEARFIT(const data::DATA_T *log, int32_t n0, int32_t n1);
-FitResult EXPONENTIALFIT(const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1);
+FitResult LINEARFIT(FitState &work, const data::DATA_T *log, int32_t n0, int32_t n1);
+FitResult EXPONENTIALFIT(FitState &work, const data::DATA_T *log, int32_t count, int32_t n0, int32_t n1);
 
 // The second estimate of the exponential fit's start values, for a relaxation on which the usual
 // ones (from the log's second-newest sample) give no fit: on a noisy or settled tail the interval's last
@@ -60,8 +61,8 @@ struct IntervalFit {
     FitResult result;
 };
 // The second press of a fit button: the interval walk to the two markers, then the fit.
-IntervalFit FITBETWEENMARKERS(FitKind kind, const data::DATA_T *log, int32_t count, const data::Ranges &ranges,
-                              double marker1, double marker2);
+IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count,
+                              const data::Ranges &ranges, double marker1, double marker2);
 
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
@@ -74,9 +75,5 @@ double REGFUNC(double X, const numeric::TVECTOR &B);
 void DERIVPROC(double X, double Y, const numeric::TVECTOR &B, numeric::TVECTOR &D);
 // REGFUNC at Count times at once, for the engine's vectorised objective.
 void REGFUNCBATCH(const double *X, double *Y, int Count, const numeric::TVECTOR &B);
-
-// The fitted curves with the shown results (A, ZERO; T_0, BETA, T_INF).
-double LINFUNC(double X);
-double EXPFUNC(double X);
 
 } // namespace thermex::fit

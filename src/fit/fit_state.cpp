@@ -2,28 +2,11 @@
 
 #include "data/data_log.h"
 
+#include <cmath>
+
 namespace thermex::fit {
 
-numeric::TMATRIX XX;
-numeric::TVECTOR YY, XXN, B;
-numeric::TMATRIX V;
-int32_t N0 = 0, N1 = 0;
-bool LINFITB = false;
-bool EXPFITB = false;
-double A = 0, ZERO = 0, BETA = 0, T_0 = 0, T_INF = 0;
-
-void RESETFITSTATE()
-{
-    for (numeric::TVECTOR *vector : {&YY, &XXN, &B})
-        vector->clear();
-    XX.clear();
-    V.clear();
-    N0 = N1 = 0;
-    LINFITB = EXPFITB = false;
-    A = ZERO = BETA = T_0 = T_INF = 0;
-}
-
-void DIMFITSTORAGE()
+void FitState::DIMFITSTORAGE()
 {
     constexpr int kMaxParameter = 4;
     numeric::DIMMATRIX(XX, data::DATASIZE, kMaxParameter);
@@ -31,6 +14,16 @@ void DIMFITSTORAGE()
     numeric::DIMVECTOR(XXN, data::DATASIZE);
     numeric::DIMVECTOR(B, kMaxParameter);
     numeric::DIMMATRIX(V, kMaxParameter, kMaxParameter);
+}
+
+double FitState::LINFUNC(double X) const
+{
+    return A * X + ZERO;
+}
+
+double FitState::EXPFUNC(double X) const
+{
+    return T_0 * std::exp(-BETA * X) + T_INF;
 }
 
 } // namespace thermex::fit

@@ -1,6 +1,6 @@
 #pragma once
 // State of the fits: the work storage they solve in, the selected interval, the results and
-// whether the chart shows them. The fits write it, the chart and start-up read it.
+// whether the chart shows them. The fits write it, the chart reads it.
 
 #include "fit/numeric/matrix.h"
 
@@ -8,26 +8,30 @@
 
 namespace thermex::fit {
 
-// Work storage, dimensioned once at start-up and reused by every fit.
-extern numeric::TMATRIX XX; // regressors of the fit points
-extern numeric::TVECTOR YY; // observed values of the fit points
-extern numeric::TVECTOR XXN; // times of the fit points
-extern numeric::TVECTOR B;  // parameters
-extern numeric::TMATRIX V;  // inverse of the last solved system
+struct FitState {
+    // Work storage, dimensioned once (DIMFITSTORAGE) and reused by every fit.
+    numeric::TMATRIX XX;  // regressors of the fit points
+    numeric::TVECTOR YY;  // observed values of the fit points
+    numeric::TVECTOR XXN; // times of the fit points
+    numeric::TVECTOR B;   // parameters
+    numeric::TMATRIX V;   // inverse of the last solved system
 
-extern int32_t N0, N1; // first and last DATA_LIST index of the selected interval
+    int32_t N0 = 0, N1 = 0; // first and last DATA_LIST index of the selected interval
 
-extern bool LINFITB; // a linear fit result is shown
-extern bool EXPFITB; // an exponential fit result is shown
-extern double A;     // slope of the linear fit, mV/°C
-extern double ZERO;  // intercept of the linear fit, mV
-extern double BETA;  // rate of the exponential fit, 1/s
-extern double T_0;   // amplitude of the exponential fit, °C
-extern double T_INF; // final value of the exponential fit, °C
+    bool LINFITB = false; // a linear fit result is shown
+    bool EXPFITB = false; // an exponential fit result is shown
+    double A = 0;         // slope of the linear fit, mV/°C
+    double ZERO = 0;      // intercept of the linear fit, mV
+    double BETA = 0;      // rate of the exponential fit, 1/s
+    double T_0 = 0;       // amplitude of the exponential fit, °C
+    double T_INF = 0;     // final value of the exponential fit, °C
 
-// Start-up values, with the work storage not yet dimensioned.
-void RESETFITSTATE();
-// Gives the work storage its size: up to 10000 fit points, up to 4 parameters.
-void DIMFITSTORAGE();
+    // Gives the work storage its size: up to 10000 fit points, up to 4 parameters.
+    void DIMFITSTORAGE();
+
+    // The fitted curves with the shown results (A, ZERO; T_0, BETA, T_INF).
+    double LINFUNC(double X) const;
+    double EXPFUNC(double X) const;
+};
 
 } // namespace thermex::fit

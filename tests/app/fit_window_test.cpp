@@ -122,23 +122,23 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     EXPECT_DOUBLE_EQ(w.Chart->ChartConstantLine1->position(), 0.1);
     EXPECT_DOUBLE_EQ(w.Chart->ChartConstantLine2->position(), 0.9);
     EXPECT_FALSE(w.Chart->LinFuncSeries->visible());
-    EXPECT_FALSE(fit::LINFITB);
+    EXPECT_FALSE(state().fit.LINFITB);
 
     click(w.FitlinButton);
     EXPECT_EQ(w.FitlinButton->text(), "Fit linear");
     EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xC0, 0xC0, 0xC0));
     // dT 1..21 spans the axis: 10 % is dT 3 (sample 3), 90 % is dT 19 (sample 19).
-    EXPECT_EQ(fit::N0, 3);
-    EXPECT_EQ(fit::N1, 19);
-    EXPECT_NEAR(fit::A, 2, 1e-12);
-    EXPECT_NEAR(fit::ZERO, 1, 1e-12);
-    EXPECT_TRUE(fit::LINFITB);
-    EXPECT_FALSE(fit::EXPFITB);
+    EXPECT_EQ(state().fit.N0, 3);
+    EXPECT_EQ(state().fit.N1, 19);
+    EXPECT_NEAR(state().fit.A, 2, 1e-12);
+    EXPECT_NEAR(state().fit.ZERO, 1, 1e-12);
+    EXPECT_TRUE(state().fit.LINFITB);
+    EXPECT_FALSE(state().fit.EXPFITB);
     EXPECT_TRUE(w.Chart->LinFuncSeries->visible());
     EXPECT_TRUE(w.Chart->ChartConstantLine1->visible()) << "the markers stay where the user left them";
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // The curve at the unit position of dT = 10 is the unit position of U_T = 21.
-    EXPECT_NEAR(w.LinFuncSeriesCalculate(state().ranges.TEMPCONV(10)), state().ranges.THERMOCONV(21), 1e-12);
+    EXPECT_NEAR(w.Chart->LinFuncSeriesCalculate(state().ranges.TEMPCONV(10)), state().ranges.THERMOCONV(21), 1e-12);
 }
 
 // The fault of a falling temperature difference: both markers went to sample 1 and the fit was refused.
@@ -150,25 +150,25 @@ TEST_F(FitWindowTest, CoolingSeebeckRunFitsInTwoPresses)
     click(w.FitlinButton);
 
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
-    ASSERT_TRUE(fit::LINFITB);
+    ASSERT_TRUE(state().fit.LINFITB);
     EXPECT_TRUE(w.Chart->LinFuncSeries->visible());
     // The axis runs from 1.05 x the last dT (left) to the first dT (right): the right marker at
     // 90 % is the first the cooling curve crosses, the left one at 10 % the last.
-    EXPECT_EQ(fit::N0, firstAtOrBelow(0.9));
-    EXPECT_EQ(fit::N1, firstAtOrBelow(0.1));
-    EXPECT_GT(fit::N1 - fit::N0, 100);
-    EXPECT_NEAR(fit::A, 1.25, 1e-3);
-    EXPECT_NEAR(fit::ZERO, 0.1, 1e-2);
-    EXPECT_NEAR(w.LinFuncSeriesCalculate(state().ranges.TEMPCONV(-10)), state().ranges.THERMOCONV(1.25 * -10 + 0.1), 1e-3);
+    EXPECT_EQ(state().fit.N0, firstAtOrBelow(0.9));
+    EXPECT_EQ(state().fit.N1, firstAtOrBelow(0.1));
+    EXPECT_GT(state().fit.N1 - state().fit.N0, 100);
+    EXPECT_NEAR(state().fit.A, 1.25, 1e-3);
+    EXPECT_NEAR(state().fit.ZERO, 0.1, 1e-2);
+    EXPECT_NEAR(w.Chart->LinFuncSeriesCalculate(state().ranges.TEMPCONV(-10)), state().ranges.THERMOCONV(1.25 * -10 + 0.1), 1e-3);
 
     // The left marker dragged past the plot's edge takes the interval to the end of the run, as
     // dragging it past the edge on a heating run takes it to the start.
     click(w.FitlinButton);
     drag(w.Chart->ChartConstantLine1, -0.05);
     click(w.FitlinButton);
-    ASSERT_TRUE(fit::LINFITB) << dialogs.messages.join("\n").toStdString();
-    EXPECT_EQ(fit::N0, firstAtOrBelow(0.9));
-    EXPECT_EQ(fit::N1, state().log.DATANUM);
+    ASSERT_TRUE(state().fit.LINFITB) << dialogs.messages.join("\n").toStdString();
+    EXPECT_EQ(state().fit.N0, firstAtOrBelow(0.9));
+    EXPECT_EQ(state().fit.N1, state().log.DATANUM);
 }
 
 // The fault of the cut Peltier example: "No start values" for a clean relaxation.
@@ -189,12 +189,12 @@ TEST_F(FitWindowTest, PeltierExampleCutAt198SamplesFitsInTwoPresses)
     click(w.FitexpButton);
     click(w.FitexpButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
-    ASSERT_TRUE(fit::EXPFITB);
+    ASSERT_TRUE(state().fit.EXPFITB);
     EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
     // The example's curve: 12 exp(-0.02 t) + 1.5 with the scatter of the apparatus.
-    EXPECT_NEAR(fit::T_0, 12, 0.3);
-    EXPECT_NEAR(fit::BETA, 0.02, 5e-4);
-    EXPECT_NEAR(fit::T_INF, 1.5, 0.05);
+    EXPECT_NEAR(state().fit.T_0, 12, 0.3);
+    EXPECT_NEAR(state().fit.BETA, 0.02, 5e-4);
+    EXPECT_NEAR(state().fit.T_INF, 1.5, 0.05);
 }
 
 // A live run's relaxation late in the apparatus clock, through to its settled tail.
@@ -217,14 +217,14 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
         }
         click(w.FitexpButton);
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
-        ASSERT_TRUE(fit::EXPFITB);
-        EXPECT_NEAR(fit::BETA, kLiveRate, 1e-3 * kLiveRate);
-        EXPECT_NEAR(fit::T_INF, kLiveFinal, 1e-3);
-        EXPECT_NEAR(fit::T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 1e-3 * 2.6e5);
+        ASSERT_TRUE(state().fit.EXPFITB);
+        EXPECT_NEAR(state().fit.BETA, kLiveRate, 1e-3 * kLiveRate);
+        EXPECT_NEAR(state().fit.T_INF, kLiveFinal, 1e-3);
+        EXPECT_NEAR(state().fit.T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 1e-3 * 2.6e5);
         // The curve drawn lies on the samples.
         for (int i : {10, 40, 100}) {
             const data::DATA_T &s = state().log.DATA_LIST[i];
-            EXPECT_NEAR(w.ExpFuncSeriesCalculate(state().ranges.TIMECONV(s.TIME)), state().ranges.TEMPCONV(s.DT), 1e-3) << s.TIME;
+            EXPECT_NEAR(w.Chart->ExpFuncSeriesCalculate(state().ranges.TIMECONV(s.TIME)), state().ranges.TEMPCONV(s.DT), 1e-3) << s.TIME;
         }
     }
 }
@@ -242,15 +242,15 @@ TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
     click(w.FitexpButton);
 
     EXPECT_EQ(w.FitexpButton->text(), "Fit exp.");
-    EXPECT_EQ(fit::N0, 1);
-    EXPECT_EQ(fit::N1, 90);
-    ASSERT_TRUE(fit::EXPFITB) << dialogs.messages.join("\n").toStdString();
+    EXPECT_EQ(state().fit.N0, 1);
+    EXPECT_EQ(state().fit.N1, 90);
+    ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
     // The file holds six decimals, so the fit sees the curve rounded to 1e-6.
-    EXPECT_NEAR(fit::T_0, 10, 1e-5 * 10);
-    EXPECT_NEAR(fit::BETA, 0.05, 1e-5 * 0.05);
-    EXPECT_NEAR(fit::T_INF, -5, 1e-5 * 5);
+    EXPECT_NEAR(state().fit.T_0, 10, 1e-5 * 10);
+    EXPECT_NEAR(state().fit.BETA, 0.05, 1e-5 * 0.05);
+    EXPECT_NEAR(state().fit.T_INF, -5, 1e-5 * 5);
     EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
-    EXPECT_NEAR(w.ExpFuncSeriesCalculate(state().ranges.TIMECONV(20)), state().ranges.TEMPCONV(fit::EXPFUNC(20)), 1e-12);
+    EXPECT_NEAR(w.Chart->ExpFuncSeriesCalculate(state().ranges.TIMECONV(20)), state().ranges.TEMPCONV(state().fit.EXPFUNC(20)), 1e-12);
 }
 
 TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
@@ -336,7 +336,7 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
         if (c.status == fit::FitStatus::UnusableStartValues) {
             EXPECT_TRUE(dialogs.messages.value(0).contains("it must contain the decay and its tail")) << "what to change";
         }
-        EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
+        EXPECT_FALSE(state().fit.LINFITB || state().fit.EXPFITB);
         EXPECT_FALSE(w.Chart->LinFuncSeries->visible() || w.Chart->ExpFuncSeries->visible());
         EXPECT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
     }
@@ -352,8 +352,8 @@ TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
     EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
     ASSERT_EQ(w.FitlinButton->text(), "Select interval");
     click(w.FitlinButton);
-    EXPECT_EQ(fit::N0, 6);
-    EXPECT_TRUE(fit::LINFITB);
+    EXPECT_EQ(state().fit.N0, 6);
+    EXPECT_TRUE(state().fit.LINFITB);
 }
 
 TEST_F(FitWindowTest, MarkersDragWithTheLeftButtonAndTheReadoutShowsOtherwise)

@@ -248,12 +248,12 @@ TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
     RUNNING = false;
 
     state().SAVEREQUEST = true;
-    fit::LINFITB = true;
+    state().fit.LINFITB = true;
     w.Chart->ChartConstantLine2->setVisible(true);
     dialogs.yesNoAnswers = {false};
     w.RedrawButtonClick(); // open dialog cancelled
     EXPECT_FALSE(state().SAVEREQUEST);
-    EXPECT_FALSE(fit::LINFITB);
+    EXPECT_FALSE(state().fit.LINFITB);
     EXPECT_FALSE(w.Chart->ChartConstantLine2->visible());
     EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
     EXPECT_EQ(state().log.DATANUM, 0);

@@ -119,7 +119,7 @@ TEST_F(MarkerReadoutWindowTest, CloseMarkersStackTheirLabelsClearOfTheFitText)
     drag(c->ChartConstantLine1, -0.05);
     drag(c->ChartConstantLine2, state().ranges.TIMECONV(89.6));
     QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
-    ASSERT_TRUE(fit::EXPFITB) << dialogs.messages.join("\n").toStdString();
+    ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
 
     drag(c->ChartConstantLine1, 0.12);
     drag(c->ChartConstantLine2, 0.13);

@@ -111,7 +111,7 @@ protected:
     {
         QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
         QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
-        ASSERT_TRUE(fit::EXPFITB);
+        ASSERT_TRUE(state().fit.EXPFITB);
         w.Chart->replot();
     }
 

@@ -184,7 +184,6 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
 {
     // Dirty state from an earlier window must not leak into a new one.
     RUNNING = true;
-    fit::N0 = 3;
     MAIN = nullptr;
     TMAIN &w = window();
 
@@ -197,17 +196,17 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
     EXPECT_EQ(TIMEPOINTER, 0);
     EXPECT_EQ(state().IMAGENUM, 0);
     EXPECT_EQ(state().log.DATANUM, 0);
-    EXPECT_EQ(fit::N0, 0);
-    EXPECT_FALSE(fit::LINFITB || fit::EXPFITB);
+    EXPECT_EQ(w.state().fit.N0, 0);
+    EXPECT_FALSE(w.state().fit.LINFITB || w.state().fit.EXPFITB);
 
     // Fit work storage: 10001 points of up to 4 regressors, 5 parameters.
-    EXPECT_EQ(fit::XX.size(), 10001);
-    EXPECT_EQ(fit::XX[10000].size(), 5);
-    EXPECT_EQ(fit::YY.size(), 10001);
-    EXPECT_EQ(fit::XXN.size(), 10001);
-    EXPECT_EQ(fit::B.size(), 5);
-    EXPECT_EQ(fit::V.size(), 5);
-    EXPECT_EQ(fit::V[4].size(), 5);
+    EXPECT_EQ(w.state().fit.XX.size(), 10001);
+    EXPECT_EQ(w.state().fit.XX[10000].size(), 5);
+    EXPECT_EQ(w.state().fit.YY.size(), 10001);
+    EXPECT_EQ(w.state().fit.XXN.size(), 10001);
+    EXPECT_EQ(w.state().fit.B.size(), 5);
+    EXPECT_EQ(w.state().fit.V.size(), 5);
+    EXPECT_EQ(w.state().fit.V[4].size(), 5);
 }
 
 TEST_F(ShellTest, FloatEditsShowTwoDecimalsAndHoldFullPrecision)

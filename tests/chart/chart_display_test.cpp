@@ -314,11 +314,11 @@ TEST_F(ChartDisplayTest, XButtonTogglesViewsOnlyForSeebeckData)
     EXPECT_FALSE(window().Chart->xMode()) << "Peltier data at start-up: nothing happens";
 
     state().log.PELTIERM = false;
-    fit::LINFITB = true;
+    state().fit.LINFITB = true;
     w.Chart->ChartConstantLine1->setVisible(true);
     w.xmodeButtonClick();
     EXPECT_TRUE(window().Chart->xMode());
-    EXPECT_FALSE(fit::LINFITB);
+    EXPECT_FALSE(state().fit.LINFITB);
     EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
     EXPECT_TRUE(w.Chart->isAxisShown(chart::TempBottomAxis));
     EXPECT_FALSE(w.Chart->isAxisShown(chart::TimeAxis));

@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <utility>
+#include <vector>
+
 using namespace thermex;
 using chart::FITTEXTLINES;
 using chart::FORMATGENERAL4;
@@ -37,39 +40,54 @@ TEST(FitTextTest, GeneralFormatWithFourSignificantDigitsWhateverTheCLibraryLocal
     }
 }
 
+// Each row: the fit results shown and the lines they give, at line height 21 from y = 20.
 TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
 {
-    fit::RESETFITSTATE();
-    fit::LINFITB = true;
-    fit::A = 0.04123;
-    fit::ZERO = -0.5;
     const int h = 21;
-    auto lines = FITTEXTLINES(h, QLocale::c());
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].y, 20 + h);
-    EXPECT_EQ(lines[0].pieces, (QStringList{"U(T)=a", "&Delta", "T+b"}));
-    EXPECT_EQ(lines[1].y, 20 + 2 * h);
-    EXPECT_EQ(lines[1].pieces, (QStringList{"a", "=", "0.04123 mV/°C"}));
-    EXPECT_EQ(lines[2].y, 20 + 3 * h);
-    EXPECT_EQ(lines[2].pieces, (QStringList{"b= -0.5 mV"}));
-
-    fit::LINFITB = false;
-    fit::EXPFITB = true;
-    fit::BETA = 0.0025;
-    fit::T_0 = 12.5;
-    fit::T_INF = 3;
-    lines = FITTEXTLINES(h, QLocale(QLocale::German, QLocale::Germany));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].y, 20);
-    EXPECT_EQ(lines[0].pieces, (QStringList{"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}));
-    EXPECT_EQ(lines[1].pieces, (QStringList{"&beta", "=", "0,0025 1/s"}));
-    EXPECT_EQ(lines[2].pieces, (QStringList{"A= 12,5 °C"}));
-    EXPECT_EQ(lines[3].y, 20 + 3 * h);
-    EXPECT_EQ(lines[3].pieces, (QStringList{"T<sub>inf</sub>= 3 °C"}));
+    auto linear = [](double a, double zero) {
+        fit::FitState fit;
+        fit.LINFITB = true, fit.A = a, fit.ZERO = zero;
+        return fit;
+    };
+    auto exponential = [](double beta, double t0, double tInf) {
+        fit::FitState fit;
+        fit.EXPFITB = true, fit.BETA = beta, fit.T_0 = t0, fit.T_INF = tInf;
+        return fit;
+    };
+    fit::FitState both = linear(2, 0);
+    both.EXPFITB = true, both.BETA = 1, both.T_0 = 2, both.T_INF = 3;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        const char *name;
+        fit::FitState fit;
+        QLocale locale;
+        std::vector<std::pair<int, QStringList>> lines;
+    } cases[] = {
+        {"linear", linear(0.04123, -0.5), QLocale::c(),
+         {{20 + h, {"U(T)=a", "&Delta", "T+b"}}, {20 + 2 * h, {"a", "=", "0.04123 mV/°C"}}, {20 + 3 * h, {"b= -0.5 mV"}}}},
+        {"exponential, starting on the origin line, in a decimal-comma locale", exponential(0.0025, 12.5, 3), german,
+         {{20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
+          {20 + h, {"&beta", "=", "0,0025 1/s"}},
+          {20 + 2 * h, {"A= 12,5 °C"}},
+          {20 + 3 * h, {"T<sub>inf</sub>= 3 °C"}}}},
+        {"both: the exponential text goes on below the linear one", both, QLocale::c(),
+         {{20 + h, {"U(T)=a", "&Delta", "T+b"}},
+          {20 + 2 * h, {"a", "=", "2 mV/°C"}},
+          {20 + 3 * h, {"b= 0 mV"}},
+          {20 + 3 * h, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
+          {20 + 4 * h, {"&beta", "=", "1 1/s"}},
+          {20 + 5 * h, {"A= 2 °C"}},
+          {20 + 6 * h, {"T<sub>inf</sub>= 3 °C"}}}},
+        {"results not shown", fit::FitState{}, QLocale::c(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, QStringList>> lines;
+        for (const chart::FitTextLine &line : FITTEXTLINES(c.fit, h, c.locale))
+            lines.emplace_back(line.y, line.pieces);
+        EXPECT_EQ(lines, c.lines);
+    }
     EXPECT_EQ(chart::FITTEXTHTML("&Delta;T and &beta"), "&Delta;T and &beta;");
-
-    fit::EXPFITB = false;
-    EXPECT_TRUE(FITTEXTLINES(h, QLocale::c()).empty());
 }
 
 class OverlayRenderTest : public test_support::MainWindowTest {
@@ -94,10 +112,8 @@ TEST_F(OverlayRenderTest, RenderedChartCarriesTheFitTextAndTheMarkers)
     QImage plain = c->toPixmap(800, 504).toImage().convertToFormat(QImage::Format_RGB32);
     const int blueBefore = countColour(plain, textArea, blue);
 
-    fit::EXPFITB = true;
-    fit::BETA = 0.0025;
-    fit::T_0 = 12.5;
-    fit::T_INF = 3;
+    fit::FitState &fit = w.state().fit;
+    fit.EXPFITB = true, fit.BETA = 0.0025, fit.T_0 = 12.5, fit.T_INF = 3;
     c->ChartConstantLine1->setVisible(true);
     c->ChartConstantLine1->setPosition(0.5);
     const QImage image = c->toPixmap(800, 504).toImage().convertToFormat(QImage::Format_RGB32);

@@ -37,8 +37,7 @@ class FitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fit::RESETFITSTATE();
-        fit::DIMFITSTORAGE();
+        fitState.DIMFITSTORAGE();
     }
     // Unit coordinate = (value - lo) / (hi - lo), as a range routine leaves it.
     static void setRange(double &scale, double &offset, double lo, double hi)
@@ -47,6 +46,7 @@ protected:
         offset = -scale * lo;
     }
     data::Ranges ranges;
+    fit::FitState fitState;
 };
 
 // 10 exp(-0.05 t) - 5 at t = 1..100.
@@ -200,7 +200,7 @@ TEST_F(FitTest, LinearFitUsesSamplesN0ToBeforeN1)
     log.add(2, 2, 5);
     log.add(3, 3, 7);
     log.add(4, 4, 1000); // the sample at N1 takes no part
-    const fit::FitResult result = fit::LINEARFIT(log.data(), 1, 4);
+    const fit::FitResult result = fit::LINEARFIT(fitState, log.data(), 1, 4);
     ASSERT_EQ(result.status, FitStatus::Ok);
     EXPECT_EQ(result.points, 3);
     EXPECT_NEAR(result.parameters[0], 2, 1e-12);
@@ -217,7 +217,7 @@ TEST_F(FitTest, LinearFitErrorsAreTheInverseMatrixScaledByTheResidualVariance)
     for (int i = 0; i < 4; ++i)
         log.add(i, dts[i], us[i]);
     log.add(5, 9, 9);
-    const fit::FitResult result = fit::LINEARFIT(log.data(), 1, 5);
+    const fit::FitResult result = fit::LINEARFIT(fitState, log.data(), 1, 5);
     ASSERT_TRUE(result.ok());
     // By hand: slope 0.46, intercept 0.06, SSE 0.032, SST 1.09, (X^T X)^-1 = [[0.2, -0.3], [-0.3, 0.7]].
     EXPECT_NEAR(result.parameters[0], 0.46, 1e-12);
@@ -245,14 +245,14 @@ TEST_F(FitTest, LinearFitRefusalsAreReportedNotShown)
         Log log;
         for (double dt : c.dts)
             log.add(log.count() + 1, dt, 2 * dt + log.count());
-        EXPECT_EQ(fit::LINEARFIT(log.data(), 1, log.count()).status, c.status);
+        EXPECT_EQ(fit::LINEARFIT(fitState, log.data(), 1, log.count()).status, c.status);
     }
 }
 
 TEST_F(FitTest, ExponentialWorkedExample)
 {
     const Log log = workedRelaxation();
-    const fit::FitResult result = fit::EXPONENTIALFIT(log.data(), log.count(), 1, 90);
+    const fit::FitResult result = fit::EXPONENTIALFIT(fitState, log.data(), log.count(), 1, 90);
     ASSERT_EQ(result.status, FitStatus::Ok);
     EXPECT_EQ(result.points, 89); // samples 2..90
     EXPECT_NEAR(result.parameters[0], 10, 1e-5 * 10);
@@ -267,13 +267,13 @@ TEST_F(FitTest, ExponentialStartValuesFromTheSecondNewestSample)
 {
     const Log log = workedRelaxation();
     // Start values are in B when the engine refuses: here it needs more than three points.
-    EXPECT_EQ(fit::EXPONENTIALFIT(log.data(), log.count(), 1, 4).status, FitStatus::TooFewPoints);
+    EXPECT_EQ(fit::EXPONENTIALFIT(fitState, log.data(), log.count(), 1, 4).status, FitStatus::TooFewPoints);
     const double asymptote = 10 * std::exp(-0.05 * 99) - 5 + 50;
-    EXPECT_DOUBLE_EQ(fit::B[3], asymptote);
+    EXPECT_DOUBLE_EQ(fitState.B[3], asymptote);
     const double y2 = 10 * std::exp(-0.1) + 45, y4 = 10 * std::exp(-0.2) + 45;
     const double rate = -(std::log(y4 - asymptote) - std::log(y2 - asymptote)) / 2;
-    EXPECT_DOUBLE_EQ(fit::B[2], rate);
-    EXPECT_DOUBLE_EQ(fit::B[1], (y2 - asymptote) / std::exp(-rate * 2));
+    EXPECT_DOUBLE_EQ(fitState.B[2], rate);
+    EXPECT_DOUBLE_EQ(fitState.B[1], (y2 - asymptote) / std::exp(-rate * 2));
 }
 
 TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
@@ -300,7 +300,7 @@ TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fit::EXPONENTIALFIT(c.log.data(), c.log.count(), c.n0, c.n1).status, c.status);
+        EXPECT_EQ(fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1).status, c.status);
     }
 }
 
@@ -332,7 +332,7 @@ TEST_F(FitTest, ExponentialFitsRelaxationsTheUsualStartValuesCannotStart)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(partsStartValuesUsable(c.log, c.n0, c.n1));
-        const fit::FitResult result = fit::EXPONENTIALFIT(c.log.data(), c.log.count(), c.n0, c.n1);
+        const fit::FitResult result = fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1);
         ASSERT_EQ(result.status, FitStatus::Ok);
         EXPECT_EQ(result.points, c.n1 - c.n0);
         EXPECT_NEAR(result.parameters[0], c.amplitude, c.tolerance * std::abs(c.amplitude));
@@ -351,9 +351,9 @@ TEST_F(FitTest, ExponentialResultDoesNotDependOnTheFitBefore)
 {
     const Log live = liveRelaxation(), worked = workedRelaxation();
     ASSERT_FALSE(partsStartValuesUsable(live, 4, 230));
-    const fit::FitResult first = fit::EXPONENTIALFIT(live.data(), live.count(), 4, 230);
-    ASSERT_TRUE(fit::EXPONENTIALFIT(worked.data(), worked.count(), 1, 90).ok());
-    const fit::FitResult again = fit::EXPONENTIALFIT(live.data(), live.count(), 4, 230);
+    const fit::FitResult first = fit::EXPONENTIALFIT(fitState, live.data(), live.count(), 4, 230);
+    ASSERT_TRUE(fit::EXPONENTIALFIT(fitState, worked.data(), worked.count(), 1, 90).ok());
+    const fit::FitResult again = fit::EXPONENTIALFIT(fitState, live.data(), live.count(), 4, 230);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(again.parameters, first.parameters);
     EXPECT_NEAR(first.parameters[1], kLiveRate, 2e-3 * kLiveRate);
@@ -381,7 +381,7 @@ TEST_F(FitTest, WhereTheUsualStartValuesFitTheResultIsTheirs)
         fit::numeric::fixture::ExponentialFit engine(times, values, c.n0, c.n1 - 1);
         engine.run(fit::numeric::fixture::MAX_ITER, fit::DERIVPROC, fit::REGFUNC, fit::REGFUNCBATCH);
         ASSERT_EQ(fit::numeric::MATHERR(), fit::numeric::OPTOK);
-        const fit::FitResult result = fit::EXPONENTIALFIT(c.log.data(), c.log.count(), c.n0, c.n1);
+        const fit::FitResult result = fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1);
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.parameters[0], engine.B[1]);
         EXPECT_EQ(result.parameters[1], engine.B[2]);
@@ -423,18 +423,18 @@ TEST_F(FitTest, SecondEstimateOfTheStartValues)
 
 TEST_F(FitTest, FittedCurvesUseTheShownResults)
 {
-    fit::A = 2;
-    fit::ZERO = -1;
-    fit::T_0 = 10;
-    fit::BETA = 0.5;
-    fit::T_INF = 1;
-    EXPECT_DOUBLE_EQ(fit::LINFUNC(3), 5);
-    EXPECT_DOUBLE_EQ(fit::EXPFUNC(2), 10 * std::exp(-1.0) + 1);
+    fitState.A = 2;
+    fitState.ZERO = -1;
+    fitState.T_0 = 10;
+    fitState.BETA = 0.5;
+    fitState.T_INF = 1;
+    EXPECT_DOUBLE_EQ(fitState.LINFUNC(3), 5);
+    EXPECT_DOUBLE_EQ(fitState.EXPFUNC(2), 10 * std::exp(-1.0) + 1);
     fit::numeric::TVECTOR b, d;
     fit::numeric::DIMVECTOR(b, 3);
     fit::numeric::DIMVECTOR(d, 3);
     b[1] = 10, b[2] = 0.5, b[3] = 1;
-    EXPECT_DOUBLE_EQ(fit::REGFUNC(2, b), fit::EXPFUNC(2));
+    EXPECT_DOUBLE_EQ(fit::REGFUNC(2, b), fitState.EXPFUNC(2));
     fit::DERIVPROC(2, 5, b, d);
     EXPECT_DOUBLE_EQ(d[2], -2 * 10 * std::exp(-1.0));
     fit::DERIVPROC(4, -1, b, d); // below the threshold: left as the previous point set them

@@ -273,7 +273,7 @@ TEST_F(FitCommandTest, ImageIsWhatTheImageButtonWritesAfterTheSameFitPresses)
     window.RedrawButtonClick();
     window.FitexpButtonClick();
     window.FitexpButtonClick();
-    ASSERT_TRUE(fit::EXPFITB);
+    ASSERT_TRUE(window.state().fit.EXPFITB);
     const QDir pressed(folder.filePath(QStringLiteral("pressed")));
     ASSERT_TRUE(pressed.mkpath(QStringLiteral(".")));
     window.state().IMAGEDIRECTORY = pressed.path() + app::BBS;

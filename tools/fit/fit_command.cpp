@@ -230,7 +230,7 @@ IntervalEnds intervalEnds(const app::TMAIN &window, std::pair<double, double> ma
 }
 
 // Evaluates the file loaded into the window.
-FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, const std::string &file,
+FileEvaluation evaluateLoaded(const Options &options, app::TMAIN &window, const std::string &file,
                               std::ostream &err, int &exitCode)
 {
     const data::DataLog &log = window.state().log;
@@ -256,8 +256,8 @@ FileEvaluation evaluateLoaded(const Options &options, const app::TMAIN &window, 
     if (!fits(options.mode))
         return evaluation;
     const fit::FitKind kind = linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
-    evaluation.fit = fit::FITBETWEENMARKERS(kind, log.DATA_LIST.data(), log.DATANUM, window.state().ranges, markers.first,
-                                            markers.second);
+    evaluation.fit = fit::FITBETWEENMARKERS(window.state().fit, kind, log.DATA_LIST.data(), log.DATANUM,
+                                            window.state().ranges, markers.first, markers.second);
     if (!evaluation.fit->result.ok()) {
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
