@@ -77,7 +77,7 @@ struct LiveRun {
     // apparatus has answered the request.
     void tickUntilPhase(int32_t phase)
     {
-        while (device::TIMEPOINTER != phase) {
+        while (window.state().acquisition.timePointer() != phase) {
             apparatus.service();
             window.TimerTimer();
         }
@@ -100,7 +100,7 @@ void tickBench(benchmark::State &state, int32_t phase, bool journal = true)
         run.window.TimerTimer();
     }
     run.tickUntilPhase(2);
-    if (!device::RUNNING || run.window.state().log.CURDATA.TIME <= 0)
+    if (!run.window.state().acquisition.RUNNING || run.window.state().log.CURDATA.TIME <= 0)
         state.SkipWithError("the run did not receive frames");
     if (run.window.journal().writing() != journal)
         state.SkipWithError("the journal is not in the state measured");
@@ -322,7 +322,7 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
             window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link);
             window->state().SAVEDIRECTORY = folder.path() + "/";
         });
-        if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
+        if (!turnUntil([&] { return window && window->state().acquisition.CONNECTED; }, 60000)) {
             state.SkipWithError("the apparatus was not found");
             break;
         }
@@ -346,30 +346,30 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
         case Fault::Garbage:
         case Fault::LostFirstLine:
         case Fault::CutFrame:
-            done = turnUntil([&] { return window->state().log.DATANUM >= 5; }, 60000) && device::RUNNING && dialogs.messages == 0;
+            done = turnUntil([&] { return window->state().log.DATANUM >= 5; }, 60000) && window->state().acquisition.RUNNING && dialogs.messages == 0;
             break;
         case Fault::CutLine:
         case Fault::Babble:
             // Checked below as well: the frame after the damaged one is stored, none twice.
-            done = turnUntil([&] { return window->state().log.DATANUM >= 5 || !device::RUNNING; }, 60000) && device::RUNNING &&
+            done = turnUntil([&] { return window->state().log.DATANUM >= 5 || !window->state().acquisition.RUNNING; }, 60000) && window->state().acquisition.RUNNING &&
                    dialogs.messages == 0;
             break;
         case Fault::Silence:
-            done = turnUntil([] { return !device::RUNNING; }, 60000);
+            done = turnUntil([&] { return !window->state().acquisition.RUNNING; }, 60000);
             break;
         case Fault::PulledCable:
             turnUntil([&] { return window->state().log.DATANUM >= 2; }, 60000);
             sim.process.kill();
             sim.process.waitForFinished(5000);
-            done = turnUntil([] { return !device::RUNNING; }, 60000);
+            done = turnUntil([&] { return !window->state().acquisition.RUNNING; }, 60000);
             break;
         case Fault::Replug:
             // Found again, then a new run: its samples come after the handshake's pauses.
-            turnUntil([] { return !device::RUNNING; }, 60000);
-            turnUntil([] { return device::LOST; }, 60000);
-            turnUntil([] { return !device::LOST; }, 60000);
+            turnUntil([&] { return !window->state().acquisition.RUNNING; }, 60000);
+            turnUntil([&] { return window->state().acquisition.lost(); }, 60000);
+            turnUntil([&] { return !window->state().acquisition.lost(); }, 60000);
             window->SBmodeClick();
-            done = turnUntil([&] { return device::RUNNING && window->state().log.DATANUM >= 2; }, 60000);
+            done = turnUntil([&] { return window->state().acquisition.RUNNING && window->state().log.DATANUM >= 2; }, 60000);
             break;
         }
         const double loopGap = heartbeat.longestSeconds();
@@ -380,7 +380,7 @@ void BM_LinkFault(benchmark::State &state, Fault fault)
         state.counters["repeated_times"] = repeated;
         state.counters["longest_tick_ms"] = longestTick;
         state.counters["getdata"] = sim.received(QStringLiteral("GETDATA"));
-        state.counters["stopped"] = !device::RUNNING;
+        state.counters["stopped"] = !window->state().acquisition.RUNNING;
         state.counters["lost_frames"] = lost;
         if (fault == Fault::CutLine || fault == Fault::Babble)
             done = done && lost == 0 && repeated == 0;
@@ -474,12 +474,12 @@ void BM_MessageOpen(benchmark::State &state, Raised raised)
             window->show();
             window->state().SAVEDIRECTORY = measures + "/";
         });
-        if (!turnUntil([&] { return window && device::CONNECTED; }, 60000)) {
+        if (!turnUntil([&] { return window && window->state().acquisition.CONNECTED; }, 60000)) {
             state.SkipWithError("the apparatus was not found");
             break;
         }
         window->SBmodeClick();
-        if (!device::RUNNING) {
+        if (!window->state().acquisition.RUNNING) {
             state.SkipWithError("the run did not start");
             break;
         }
@@ -534,7 +534,7 @@ void BM_MessageOpen(benchmark::State &state, Raised raised)
                 closedByProgram = !box || !box->isVisible();
                 if (!closedByProgram && openFor.elapsed() < holdMs)
                     return;
-                foundBeforeAnswer = !device::LOST && link.isOpen();
+                foundBeforeAnswer = !window->state().acquisition.lost() && link.isOpen();
                 samplesWhileOpen = window->state().log.DATANUM - samplesAtOpen;
                 mark(answered, QStringLiteral("MARK ANSWERED"));
                 stage = Stage::Answered;
@@ -605,7 +605,7 @@ void BM_StartUpSearch(benchmark::State &state, Port kind)
         QTimer::singleShot(0, [&] { window = std::make_unique<app::TMAIN>(false, dialogs, [](int) {}, &link); });
         const bool done = turnUntil([&] { return window != nullptr; }, 60000);
         state.SetIterationTime(heartbeat.longestSeconds());
-        if (!done || device::CONNECTED != answering)
+        if (!done || window->state().acquisition.CONNECTED != answering)
             state.SkipWithError("the search did not end as expected");
         window.reset();
         if (master >= 0) {

@@ -3,11 +3,6 @@
 
 namespace thermex::app {
 
-void RESETPROGRAMSTATE()
-{
-    device::RESETACQUISITIONSTATE();
-}
-
 QString INSTDIRFROMWINDOWSPATH(const QString &executablePath)
 {
     // The program's own name: thermex-live.exe finds its folder as thermex.exe does.

@@ -1,6 +1,7 @@
 #pragma once
-// The program's state that belongs to no module of its own: whether the log is saved, the folders
-// and the count of images. Owned by the main window; a new window starts from these values.
+// The program's state: the log, its ranges and fits, the acquisition, whether the log is saved, the
+// folders and the count of images. Owned by the main window, which hands each module its part; a
+// new window starts from these values.
 
 #include "data/data_log.h"
 #include "data/ranges.h"
@@ -13,10 +14,6 @@
 
 namespace thermex::app {
 
-// The acquisition state belongs to the device module.
-using device::CONNECTED, device::NOTCONNECTED, device::RUNNING, device::MANUALB, device::PELTIERRUNNING, device::MODE,
-    device::TIMEPOINTER;
-
 #ifdef Q_OS_WIN
 inline const QString BBS = QStringLiteral("\\");
 #else
@@ -27,6 +24,7 @@ struct ProgramState {
     data::DataLog log;
     data::Ranges ranges;
     fit::FitState fit;
+    device::Acquisition acquisition; // CONNECTED, RUNNING, MANUALB, ...
     bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
     QString MAINPATH;             // installation directory, with its trailing separator
     QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed
@@ -35,9 +33,6 @@ struct ProgramState {
     int32_t IMAGENUM = 0;         // chart images written since start-up
     bool PRINTERSELECTED = false; // the print dialog has been shown
 };
-
-// Puts the modules' state back to its start-up values.
-void RESETPROGRAMSTATE();
 
 // The installation directory in the path of a Windows executable: the part before the first
 // occurrence of the program's own file name, so with its trailing "\"; empty for a bare name.

@@ -39,8 +39,8 @@ void TMAIN::FormCreate()
     INITVALUES();
     if (mAnalysisOnly)
         return;
-    CONNECTED = SEARCHATSTARTUP();
-    if (CONNECTED)
+    mState.acquisition.CONNECTED = SEARCHATSTARTUP();
+    if (mState.acquisition.CONNECTED)
         MANUAL_REMOTE();
     // A failed search is told by the first tick.
     Timer.start();
@@ -67,30 +67,30 @@ bool TMAIN::SEARCHATSTARTUP()
 
 void TMAIN::TimerTimer()
 {
-    if (NOTCONNECTED)
+    if (mState.acquisition.NOTCONNECTED)
         return;
-    if (!CONNECTED) {
+    if (!mState.acquisition.CONNECTED) {
         // Set first: ticks arriving while the message is open return at once.
-        NOTCONNECTED = true;
+        mState.acquisition.NOTCONNECTED = true;
         mDialogs.showNotice(this, QStringLiteral("Cannot connect to USB"));
         TELLREFUSAL();
     }
-    if (device::LOST) {
+    if (mState.acquisition.lost()) {
         SEARCHAGAINSTEP();
         return;
     }
     if (CONNECTFORM && CONNECTFORM->isVisible())
         CONNECTFORM->hide();
     // Only a frame taken since the last sample stored is a new sample.
-    if (READUSB() == device::CycleStep::Requested && RUNNING && device::SAMPLETAKEN && mState.log.CURDATA.TIME > 0) {
-        device::SAMPLETAKEN = false;
+    if (READUSB() == device::CycleStep::Requested && mState.acquisition.takeSample(mState.log.CURDATA))
         APPENDSAMPLE();
-    }
 }
 
 device::CycleStep TMAIN::READUSB()
 {
-    const device::CycleStep step = device::READUSB(*mLink, mAnalysisOnly, mState.log.CURDATA);
+    if (mAnalysisOnly)
+        return device::CycleStep::Idle;
+    const device::CycleStep step = mState.acquisition.READUSB(*mLink, mState.log.CURDATA);
     switch (step) {
     case device::CycleStep::FrameTaken:
         SHOWSTATUSTEXTS(device::statusTexts(mState.log.CURDATA));
@@ -133,7 +133,7 @@ void TMAIN::APPENDSAMPLE()
 
 void TMAIN::APPARATUSLOST(const QString &what)
 {
-    device::LOSEAPPARATUS(*mLink);
+    mState.acquisition.LOSEAPPARATUS(*mLink);
     mNextSearch = mLink->now() + kSearchAgainEvery;
     SHOWSTATUSTEXTS(device::statusTextsWithoutValues());
     if (CONNECTFORM) {
@@ -141,10 +141,10 @@ void TMAIN::APPARATUSLOST(const QString &what)
         CONNECTFORM->raise(); // it stands where the main window may cover it
     }
     // Stopped as by its button, so the samples are kept and marked unsaved.
-    const bool wasRunning = RUNNING;
-    if (RUNNING && PEmode->text() == kPeltierOn)
+    const bool wasRunning = mState.acquisition.RUNNING;
+    if (mState.acquisition.RUNNING && PEmode->text() == kPeltierOn)
         PEmodeClick();
-    else if (RUNNING)
+    else if (mState.acquisition.RUNNING)
         SBmodeClick();
     QString message = what;
     if (!mLink->DEVICE().isEmpty())
@@ -171,9 +171,9 @@ void TMAIN::SEARCHAGAINSTEP()
         TELLREFUSAL();
         break;
     case device::Link::Search::Found:
-        device::APPARATUSFOUND();
+        mState.acquisition.APPARATUSFOUND();
         // The apparatus has been reset: it is taken under remote control as at start-up.
-        MANUALB = true;
+        mState.acquisition.MANUALB = true;
         MANUAL_REMOTE();
         if (CONNECTFORM)
             CONNECTFORM->hide();
@@ -199,7 +199,7 @@ bool TMAIN::READYFORRUN()
 
 bool TMAIN::REFUSEDWHILELOST()
 {
-    if (!device::LOST)
+    if (!mState.acquisition.lost())
         return false;
     mDialogs.showMessage(this, QStringLiteral("The apparatus is not connected, so a run cannot start. The program "
                                               "looks for it and connects again by itself; start the run then."));
@@ -208,8 +208,8 @@ bool TMAIN::REFUSEDWHILELOST()
 
 void TMAIN::MANUAL_REMOTE()
 {
-    if (MANUALB) {
-        MANUALB = false;
+    if (mState.acquisition.MANUALB) {
+        mState.acquisition.MANUALB = false;
         manual->setText(QStringLiteral("Remote"));
         mLink->SENDUSB(QStringLiteral("MANUAL 0"));
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
@@ -218,7 +218,7 @@ void TMAIN::MANUAL_REMOTE()
         for (FaceButton *b : {SBmode, PEmode, currentButton})
             b->setFaceColour(kRemoteFace);
     } else {
-        MANUALB = true;
+        mState.acquisition.MANUALB = true;
         manual->setText(QStringLiteral("Manual"));
         mLink->SENDUSB(QStringLiteral("MANUAL 1"));
         for (FaceButton *b : {SBmode, PEmode, currentButton})
@@ -228,22 +228,22 @@ void TMAIN::MANUAL_REMOTE()
 
 void TMAIN::manualClick()
 {
-    if (!RUNNING)
+    if (!mState.acquisition.RUNNING)
         MANUAL_REMOTE();
 }
 
 void TMAIN::PEmodeClick()
 {
-    if (MANUALB || SBmode->text() == kSeebeckOn)
+    if (mState.acquisition.MANUALB || SBmode->text() == kSeebeckOn)
         return;
-    if (RUNNING) {
+    if (mState.acquisition.RUNNING) {
         PEmode->setText(QStringLiteral("Peltier off"));
         mLink->SENDUSB(QStringLiteral("CURRENT 0"));
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
-        RUNNING = false;
+        mState.acquisition.RUNNING = false;
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
-        PELTIERRUNNING = false;
+        mState.acquisition.PELTIERRUNNING = false;
         return;
     }
     if (!READYFORRUN())
@@ -254,23 +254,23 @@ void TMAIN::PEmodeClick()
     Chart->showLayout(chart::ChartLayout::PeltierView);
     mLink->SENDUSB(device::scaledCurrentCommand(currentedit1->value()));
     mLink->SENDUSB(QStringLiteral("THERMO 2"));
-    PELTIERRUNNING = true;
+    mState.acquisition.PELTIERRUNNING = true;
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
-    device::STARTRUN();
+    mState.acquisition.STARTRUN();
     showFileInTitle({});
     mState.log.PELTIERM = true;
 }
 
 void TMAIN::SBmodeClick()
 {
-    if (MANUALB || PEmode->text() == kPeltierOn)
+    if (mState.acquisition.MANUALB || PEmode->text() == kPeltierOn)
         return;
-    if (RUNNING) {
+    if (mState.acquisition.RUNNING) {
         SBmode->setText(QStringLiteral("Seeback off"));
         mLink->SENDUSB(QStringLiteral("THERMO 1"));
-        RUNNING = false;
+        mState.acquisition.RUNNING = false;
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
         return;
@@ -287,13 +287,13 @@ void TMAIN::SBmodeClick()
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     JOURNALRUNSTARTED();
-    device::STARTRUN();
+    mState.acquisition.STARTRUN();
     showFileInTitle({});
 }
 
 void TMAIN::PE_SBmodeClick()
 {
-    if (MANUALB || RUNNING)
+    if (mState.acquisition.MANUALB || mState.acquisition.RUNNING)
         return;
     if (PE_SBmode->text() == QLatin1String("Peltier")) {
         PE_SBmode->setText(QStringLiteral("Thermo V"));
@@ -306,7 +306,7 @@ void TMAIN::PE_SBmodeClick()
 
 void TMAIN::SETCURRENT(const chart::FloatSpinEdit &edit)
 {
-    if (!MANUALB)
+    if (!mState.acquisition.MANUALB)
         mLink->SENDUSB(device::scaledCurrentCommand(edit.value()));
 }
 

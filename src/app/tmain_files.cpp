@@ -13,7 +13,7 @@ namespace thermex::app {
 
 void TMAIN::RedrawButtonClick()
 {
-    if (RUNNING || !SAVEQUESTION())
+    if (mState.acquisition.RUNNING || !SAVEQUESTION())
         return;
     mDisplay->CLEARLINES();
     const QString fileName = mDialogs.openFileName(this, mState.SAVEDIRECTORY);

@@ -108,7 +108,7 @@ std::optional<std::string> TMAIN::JOURNALWHOLERUN() const
 
 void TMAIN::RECOVERJOURNAL()
 {
-    if (RUNNING)
+    if (mState.acquisition.RUNNING)
         return;
     const QString fileName = JOURNALFILENAME();
     const std::filesystem::path file = onDisk(fileName);

@@ -34,7 +34,7 @@ void TMAIN::PrintClick()
 {
     QPrinter &page = printer();
     // During a run only the first print asks; later ones go straight to the printer chosen then.
-    if (!RUNNING || !mState.PRINTERSELECTED) {
+    if (!mState.acquisition.RUNNING || !mState.PRINTERSELECTED) {
         mState.PRINTERSELECTED = true;
         if (!mDialogs.choosePrinter(this, page))
             return;

@@ -35,7 +35,7 @@ void TMAIN::INITVALUES()
     dLeditmin->setValue(ranges.THERMOMIN);
     mDisplay->SETTHERMOMIN();
     mDisplay->SETTHERMOMAX();
-    RUNNING = mState.SAVEREQUEST = false;
+    mState.acquisition.RUNNING = mState.SAVEREQUEST = false;
     Chart->showLayout(chart::ChartLayout::TimeView);
     mState.fit.DIMFITSTORAGE();
 }
@@ -82,7 +82,7 @@ void TMAIN::Timer1Timer()
 
 bool TMAIN::CLOSEP()
 {
-    if (RUNNING) {
+    if (mState.acquisition.RUNNING) {
         mDialogs.showMessage(this, QStringLiteral("Measure is on!"));
         return false;
     }
@@ -152,7 +152,7 @@ void TMAIN::QuitClick()
 
 void TMAIN::xmodeButtonClick()
 {
-    if (PELTIERRUNNING || mState.log.PELTIERM)
+    if (mState.acquisition.PELTIERRUNNING || mState.log.PELTIERM)
         return;
     mDisplay->CLEARLINES();
     Chart->showLayout(Chart->xMode() ? chart::ChartLayout::TimeView : chart::ChartLayout::XView);

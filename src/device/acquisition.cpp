@@ -4,20 +4,14 @@
 
 namespace thermex::device {
 
-bool CONNECTED, NOTCONNECTED, RUNNING, MANUALB, PELTIERRUNNING, LOST, SAMPLETAKEN, REQUESTINRUN, SKIPPED;
-int32_t MODE, TIMEPOINTER;
-FrameReader FRAMEREADER;
-
-namespace {
-
-void restartCycle()
+void Acquisition::restartCycle()
 {
     TIMEPOINTER = 0;
     SAMPLETAKEN = REQUESTINRUN = SKIPPED = false;
     FRAMEREADER.clear();
 }
 
-CycleStep readPhase(Link &link, Instant now, data::DATA_T &CURDATA)
+CycleStep Acquisition::readPhase(Link &link, data::DATA_T &CURDATA)
 {
     const std::string bytes = link.readArrived();
     // After a skipped frame, a tick that brings nothing ends the read: part of a line is no frame.
@@ -25,7 +19,7 @@ CycleStep readPhase(Link &link, Instant now, data::DATA_T &CURDATA)
         SKIPPED = false;
         return CycleStep::NothingQueued;
     }
-    const FrameRead read = FRAMEREADER.feed(bytes, now);
+    const FrameRead read = FRAMEREADER.feed(bytes, link.now());
     writeSkippedLines(read.skippedLines);
     switch (read.outcome) {
     case FrameOutcome::Pending:
@@ -48,17 +42,7 @@ CycleStep readPhase(Link &link, Instant now, data::DATA_T &CURDATA)
     return CycleStep::FrameTaken;
 }
 
-} // namespace
-
-void RESETACQUISITIONSTATE()
-{
-    CONNECTED = NOTCONNECTED = RUNNING = PELTIERRUNNING = LOST = false;
-    MANUALB = true;
-    MODE = 0;
-    restartCycle();
-}
-
-void STARTRUN()
+void Acquisition::STARTRUN()
 {
     RUNNING = true;
     SAMPLETAKEN = REQUESTINRUN = false;
@@ -72,10 +56,8 @@ void APPLYMODE(data::DATA_T &sample, int32_t mode)
         sample.CURRENT = 0;
 }
 
-CycleStep READUSB(Link &link, bool analysisOnly, data::DATA_T &CURDATA)
+CycleStep Acquisition::READUSB(Link &link, data::DATA_T &CURDATA)
 {
-    if (analysisOnly)
-        return CycleStep::Idle;
     if (link.portLost())
         return CycleStep::PortLost;
     CycleStep step = CycleStep::Idle;
@@ -87,7 +69,7 @@ CycleStep READUSB(Link &link, bool analysisOnly, data::DATA_T &CURDATA)
         step = CycleStep::Requested;
         break;
     case 1:
-        step = readPhase(link, link.now(), CURDATA);
+        step = readPhase(link, CURDATA);
         if (step != CycleStep::FrameTaken && step != CycleStep::NothingQueued)
             return step;
         break;
@@ -99,14 +81,22 @@ CycleStep READUSB(Link &link, bool analysisOnly, data::DATA_T &CURDATA)
     return step;
 }
 
-void LOSEAPPARATUS(Link &link)
+bool Acquisition::takeSample(const data::DATA_T &CURDATA)
+{
+    if (!RUNNING || !SAMPLETAKEN || !(CURDATA.TIME > 0))
+        return false;
+    SAMPLETAKEN = false;
+    return true;
+}
+
+void Acquisition::LOSEAPPARATUS(Link &link)
 {
     link.CLOSEUSB();
     LOST = true;
     restartCycle();
 }
 
-void APPARATUSFOUND()
+void Acquisition::APPARATUSFOUND()
 {
     LOST = false;
     restartCycle();

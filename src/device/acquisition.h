@@ -13,31 +13,11 @@
 
 namespace thermex::device {
 
-extern bool CONNECTED;      // the apparatus answered the start-up search
-extern bool NOTCONNECTED;   // the failed connection has been reported; the cycle stays idle
-extern bool RUNNING;        // a run is in progress: samples go to the log
-extern bool MANUALB;        // the apparatus is under front-panel control
-extern bool PELTIERRUNNING; // a Peltier run is in progress
-extern int32_t MODE;        // operating-mode number of the latest frame
-extern int32_t TIMEPOINTER; // phase of the cycle: 0 request, 1 read, 2 and 3 idle
-extern bool LOST;           // the apparatus was connected and is gone: it is being searched for again
-extern bool SAMPLETAKEN;    // CURDATA holds a frame of the run, taken since the last sample stored
-extern bool REQUESTINRUN;   // the request awaiting its answer went out during the run
-extern bool SKIPPED;        // the last read skipped a frame, so the phase stayed at reading
-extern FrameReader FRAMEREADER;
-
-// Start-up values of everything above.
-void RESETACQUISITIONSTATE();
-
-// A run begins, its start command sent: its samples come from frames requested from now on, as
-// one taken earlier was measured in the apparatus's previous mode.
-void STARTRUN();
-
 enum class CycleStep {
     Idle,
     Requested,
     Reading,         // the frame has not all arrived; the phase stays at reading
-    FrameTaken,      // CURDATA and MODE hold the new frame, the mode already applied
+    FrameTaken,      // CURDATA and the mode hold the new frame, the mode already applied
     FrameNotTaken,   // a frame was skipped; the phase stays at reading
     NothingQueued,   // reading again after a skip found nothing; the phase moves on
     ApparatusSilent, // no byte within the silence deadline while an answer was awaited
@@ -45,12 +25,46 @@ enum class CycleStep {
     PortLost,        // the port reported an error or a hang-up
 };
 
-// One step of the cycle. In analysis-only mode it does nothing.
-CycleStep READUSB(Link &link, bool analysisOnly, data::DATA_T &CURDATA);
+// The acquisition state of one link and its cycle. The program sets the flags of the apparatus and
+// the run; the cycle's own state changes only through the routines below.
+class Acquisition {
+public:
+    bool CONNECTED = false;      // the apparatus answered the start-up search
+    bool NOTCONNECTED = false;   // the failed connection has been reported; the cycle stays idle
+    bool RUNNING = false;        // a run is in progress: samples go to the log
+    bool MANUALB = true;         // the apparatus is under front-panel control
+    bool PELTIERRUNNING = false; // a Peltier run is in progress
 
-// The apparatus is gone: its port is closed and the cycle starts afresh once it is found again.
-void LOSEAPPARATUS(Link &link);
-void APPARATUSFOUND();
+    // A run begins, its start command sent: its samples come from frames requested from now on, as
+    // one taken earlier was measured in the apparatus's previous mode.
+    void STARTRUN();
+
+    // One step of the cycle; a frame taken goes to CURDATA.
+    CycleStep READUSB(Link &link, data::DATA_T &CURDATA);
+    // After a step: whether CURDATA is a sample to store, a frame requested during the run and
+    // taken since the last sample stored, with a time. Answers true once for each such frame.
+    bool takeSample(const data::DATA_T &CURDATA);
+
+    // The apparatus is gone: its port is closed and the cycle starts afresh once it is found again.
+    void LOSEAPPARATUS(Link &link);
+    void APPARATUSFOUND();
+
+    int32_t mode() const { return MODE; }              // operating-mode number of the latest frame
+    int32_t timePointer() const { return TIMEPOINTER; } // phase of the cycle: 0 request, 1 read, 2 and 3 idle
+    bool lost() const { return LOST; } // the apparatus was connected and is gone: it is being searched for again
+
+private:
+    void restartCycle();
+    CycleStep readPhase(Link &link, data::DATA_T &CURDATA);
+
+    int32_t MODE = 0;
+    int32_t TIMEPOINTER = 0;
+    bool LOST = false;
+    bool SAMPLETAKEN = false;  // CURDATA holds a frame of the run, taken since the last sample stored
+    bool REQUESTINRUN = false; // the request awaiting its answer went out during the run
+    bool SKIPPED = false;      // the last read skipped a frame, so the phase stayed at reading
+    FrameReader FRAMEREADER;
+};
 
 // The mode tells which of thermovoltage and current the apparatus did not measure.
 void APPLYMODE(data::DATA_T &sample, int32_t mode);

@@ -142,7 +142,7 @@ protected:
     {
         const std::vector<data::DATA_T> sent = queueFrames(first, last);
         QTest::mouseClick(window->SBmode, Qt::LeftButton);
-        EXPECT_TRUE(RUNNING);
+        EXPECT_TRUE(window->state().acquisition.RUNNING);
         tick(4 * (static_cast<int>(sent.size()) + 1));
         if (stop)
             QTest::mouseClick(window->SBmode, Qt::LeftButton);
@@ -223,7 +223,7 @@ TEST_F(JournalTest, AFailedSaveKeepsTheJournal)
     dialogs.saveNames = {folder.filePath("no-such-folder/run.txt")};
     QTest::mouseClick(window->SBmode, Qt::LeftButton);
     // The new run is abandoned: the old samples, their request and their journal stay.
-    EXPECT_FALSE(RUNNING);
+    EXPECT_FALSE(window->state().acquisition.RUNNING);
     EXPECT_TRUE(window->state().SAVEREQUEST);
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, first));
@@ -334,7 +334,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
             QDir(lesson).removeRecursively();
         tick(4 * 5 + 3);
         EXPECT_EQ(window->state().log.DATANUM, 6);
-        EXPECT_TRUE(RUNNING);
+        EXPECT_TRUE(window->state().acquisition.RUNNING);
         ASSERT_EQ(dialogs.notices.size(), 1);
         EXPECT_TRUE(dialogs.notices[0].startsWith("The run journal " + QDir::toNativeSeparators(lesson + "/") +
                                                    "thermex-unsaved-run.txt cannot be written: "))
@@ -349,7 +349,7 @@ TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJourna
 {
     const std::vector<data::DATA_T> sent = seebeckRun(1, 3, false);
     tick(1 + 12); // a request that no frame answers, then 3 s of silence
-    EXPECT_FALSE(RUNNING);
+    EXPECT_FALSE(window->state().acquisition.RUNNING);
     EXPECT_EQ(window->SBmode->text(), "Seeback off");
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus does not answer")) << dialogs.notices[0].toStdString();

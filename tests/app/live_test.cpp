@@ -199,8 +199,8 @@ TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
 {
     TMAIN &w = connected({"SETTEMP", "25.5"},
                          {{"SETTEMP 25.5", ""}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}});
-    EXPECT_TRUE(CONNECTED);
-    EXPECT_FALSE(MANUALB);
+    EXPECT_TRUE(acquisition().CONNECTED);
+    EXPECT_FALSE(acquisition().MANUALB);
     EXPECT_EQ(w.manual->text(), "Remote");
     EXPECT_EQ(w.PE_SBmode->text(), "Peltier");
     for (FaceButton *b : {w.SBmode, w.PEmode, w.currentButton})
@@ -214,7 +214,7 @@ TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
     CONNECTFORM = &connecting;
     connecting.show();
     TMAIN &w = window(false);
-    EXPECT_FALSE(CONNECTED);
+    EXPECT_FALSE(acquisition().CONNECTED);
     tick();
     EXPECT_EQ(dialogs.notices, QStringList{"Cannot connect to USB"});
     EXPECT_FALSE(connecting.isVisible());
@@ -222,7 +222,7 @@ TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
     EXPECT_EQ(dialogs.notices.size(), 1);
     // Still under manual control: the experiment buttons do nothing.
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_FALSE(RUNNING);
+    EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_EQ(w.SBmode->text(), "Seebeck off");
     CONNECTFORM = nullptr;
 }
@@ -246,11 +246,11 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
     TMAIN &w = connected();
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    ASSERT_TRUE(RUNNING);
+    ASSERT_TRUE(acquisition().RUNNING);
 
     answerNextRequest(sampleAt(1));
     tick(); // request
-    EXPECT_EQ(TIMEPOINTER, 1);
+    EXPECT_EQ(acquisition().timePointer(), 1);
     EXPECT_EQ(state().log.DATANUM, 0) << "nothing read yet";
     tick(); // read
     EXPECT_EQ(w.TimeText->text(), "Time=1.00 s");
@@ -268,11 +268,11 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
     testing::internal::CaptureStdout();
     tick();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "End\n") << "the skipped lines, not the first";
-    EXPECT_EQ(TIMEPOINTER, 1);
+    EXPECT_EQ(acquisition().timePointer(), 1);
     EXPECT_EQ(state().log.DATANUM, 1) << "no second copy";
     tick(); // reads the frame behind the skipped one
     EXPECT_EQ(state().log.CURDATA.TIME, 2);
-    EXPECT_EQ(TIMEPOINTER, 2);
+    EXPECT_EQ(acquisition().timePointer(), 2);
     tick(2);
     answerNextRequest(sampleAt(3));
     tick();
@@ -323,7 +323,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(port->scriptDone());
         EXPECT_EQ(loggedTimes(state().log), c.stored);
-        EXPECT_TRUE(RUNNING);
+        EXPECT_TRUE(acquisition().RUNNING);
         EXPECT_TRUE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.notices.isEmpty());
         EXPECT_LT(longestTurnMs, kHangMs);
@@ -341,11 +341,11 @@ TEST_F(LiveTest, AnswersThatNeverMakeAFrameStopTheRunAfterThreeSeconds)
     for (int request = 0; request < 4; ++request)
         port->expect("GETDATA", "Error\r\nEnd\r\n");
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 40 && RUNNING; ++i)
+    for (int i = 0; i < 40 && acquisition().RUNNING; ++i)
         tick();
     testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(RUNNING);
-    EXPECT_TRUE(device::LOST);
+    EXPECT_FALSE(acquisition().RUNNING);
+    EXPECT_TRUE(acquisition().lost());
     EXPECT_TRUE(loggedTimes(state().log).empty());
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus sends no readable frames on port0. The run was stopped"))
@@ -414,14 +414,14 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     // under both until the apparatus is found again, nobody having answered.
     port->expect("GETDATA");
     tick(4 + 12);
-    EXPECT_FALSE(RUNNING);
-    ASSERT_TRUE(device::LOST);
+    EXPECT_FALSE(acquisition().RUNNING);
+    ASSERT_TRUE(acquisition().lost());
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 4, 5}));
     ASSERT_EQ(messageBoxesOnScreen().size(), 2);
     plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
-    for (int i = 0; i < 12 && device::LOST; ++i)
+    for (int i = 0; i < 12 && acquisition().lost(); ++i)
         tick();
-    EXPECT_FALSE(device::LOST);
+    EXPECT_FALSE(acquisition().lost());
     EXPECT_TRUE(port->scriptDone());
     EXPECT_FALSE(connecting.isVisible());
     const QStringList stillOpen = messageBoxesOnScreen();
@@ -469,9 +469,9 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     port->expect("GETDATA"); // never answered
     tick();                  // the request stores the sample read before it
     tick(11);
-    EXPECT_TRUE(RUNNING) << "2.75 s after the request";
+    EXPECT_TRUE(acquisition().RUNNING) << "2.75 s after the request";
     tick();
-    EXPECT_FALSE(RUNNING) << "3 s after the request";
+    EXPECT_FALSE(acquisition().RUNNING) << "3 s after the request";
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_TRUE(state().SAVEREQUEST);
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
@@ -484,7 +484,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
 
     // A run cannot start meanwhile; the unsaved run is not touched.
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_FALSE(RUNNING);
+    EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_EQ(w.SBmode->text(), "Seebeck off");
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith("The apparatus is not connected, so a run cannot start."));
@@ -494,10 +494,10 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
 
     // Tried again every 2 s; the port is not there for the first attempts.
     tick(16);
-    EXPECT_TRUE(device::LOST);
+    EXPECT_TRUE(acquisition().lost());
     plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
     tick(8);
-    EXPECT_FALSE(device::LOST);
+    EXPECT_FALSE(acquisition().lost());
     EXPECT_TRUE(port->scriptDone());
     EXPECT_FALSE(connecting.isVisible());
     EXPECT_EQ(w.manual->text(), "Remote");
@@ -508,7 +508,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     dialogs.yesNoAnswers = {false};
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    ASSERT_TRUE(RUNNING);
+    ASSERT_TRUE(acquisition().RUNNING);
     for (double time : {1, 2, 3}) {
         answerNextRequest(sampleAt(time));
         tick(4);
@@ -531,7 +531,7 @@ TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
         SCOPED_TRACE(c.mode);
         answerNextRequest(sample, c.mode);
         tick(4);
-        EXPECT_EQ(MODE, c.mode);
+        EXPECT_EQ(acquisition().mode(), c.mode);
         EXPECT_EQ(w.thermofText->text(), c.thermo);
         EXPECT_EQ(w.CurrentText->text(), c.current);
         EXPECT_EQ(w.T1Text->text(), "T=22.500 °C");
@@ -559,7 +559,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"CURRENT 2.551", "THERMO 2"});
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
-    EXPECT_TRUE(RUNNING && PELTIERRUNNING && state().log.PELTIERM);
+    EXPECT_TRUE(acquisition().RUNNING && acquisition().PELTIERRUNNING && state().log.PELTIERM);
     EXPECT_EQ(w.PEmode->text(), "Peltier on");
     EXPECT_TRUE(w.Chart->isTemperatureAxisOnLeft());
     EXPECT_FALSE(w.Chart->isAxisShown(chart::ThermoAxis));
@@ -580,13 +580,13 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"CURRENT 0", "THERMO 0"});
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
-    EXPECT_FALSE(RUNNING || PELTIERRUNNING);
+    EXPECT_FALSE(acquisition().RUNNING || acquisition().PELTIERRUNNING);
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_FALSE(state().SAVEREQUEST) << "no sample stored";
 
     expect({"THERMO 3"});
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_TRUE(RUNNING);
+    EXPECT_TRUE(acquisition().RUNNING);
     EXPECT_FALSE(state().log.PELTIERM);
     EXPECT_EQ(w.SBmode->text(), "Seebeck on");
     EXPECT_EQ(w.PE_SBmode->text(), "Thermo V");
@@ -597,7 +597,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"THERMO 1"});
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_FALSE(RUNNING);
+    EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_EQ(w.SBmode->text(), "Seeback off");
 
     // Only "Seebeck on" blocks a Peltier start.
@@ -613,7 +613,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"MANUAL 1"});
     w.manualClick();
-    EXPECT_TRUE(MANUALB);
+    EXPECT_TRUE(acquisition().MANUALB);
     EXPECT_EQ(w.manual->text(), "Manual");
     for (FaceButton *b : {w.SBmode, w.PEmode, w.currentButton})
         EXPECT_EQ(b->faceColour().name(), "#ffffff");
@@ -751,7 +751,7 @@ TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked, QStringList{question});
-    EXPECT_TRUE(RUNNING);
+    EXPECT_TRUE(acquisition().RUNNING);
     EXPECT_EQ(state().log.DATANUM, 0);
     EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->points().empty());
     EXPECT_FALSE(state().SAVEREQUEST);
@@ -764,7 +764,7 @@ TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
     dialogs.saveNames = {folder.path()}; // a folder cannot be written as a file
     QTest::mouseClick(w.PEmode, Qt::LeftButton); // no command may be sent
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_FALSE(RUNNING);
+    EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
     EXPECT_EQ(state().log.DATANUM, 2);
     EXPECT_TRUE(state().SAVEREQUEST);
@@ -789,13 +789,13 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
         test_support::onNextModal<QMessageBox>([&](QMessageBox *question) {
             asked = question->text();
             tick(1 + 12);
-            EXPECT_TRUE(device::LOST);
+            EXPECT_TRUE(acquisition().lost());
             question->button(c.save ? QMessageBox::Yes : QMessageBox::No)->click();
         });
         QTest::mouseClick(w.SBmode, Qt::LeftButton);
         dialogs.realQuestions = false;
         EXPECT_EQ(asked, "Measurement is not saved! Save?");
-        EXPECT_FALSE(RUNNING);
+        EXPECT_FALSE(acquisition().RUNNING);
         EXPECT_EQ(w.SBmode->text(), "Seeback off");
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().startsWith("The apparatus is not connected, so a run cannot start."));
@@ -806,11 +806,11 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
 
         // Found again: under remote control as at start-up, and no run was started behind the window.
         plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
-        for (int i = 0; i < 12 && device::LOST; ++i)
+        for (int i = 0; i < 12 && acquisition().lost(); ++i)
             tick();
-        EXPECT_FALSE(device::LOST);
+        EXPECT_FALSE(acquisition().lost());
         EXPECT_TRUE(port->scriptDone());
-        EXPECT_FALSE(RUNNING);
+        EXPECT_FALSE(acquisition().RUNNING);
         closeWindow();
         QFile::remove(folder.filePath("run.txt"));
     }
@@ -889,7 +889,7 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
     settings.settle = settings.drain = settings.greetingPause = 0ms;
     link = std::make_unique<device::Link>(settings);
     TMAIN &w = window(false);
-    ASSERT_TRUE(CONNECTED);
+    ASSERT_TRUE(acquisition().CONNECTED);
     EXPECT_EQ(link->DEVICE(), pty);
 
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
@@ -954,7 +954,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     s.openPort = device::openSerialPort;
     link = std::make_unique<device::Link>(s);
     TMAIN &w = window(false);
-    ASSERT_TRUE(CONNECTED);
+    ASSERT_TRUE(acquisition().CONNECTED);
     beforeEachTick = [&plugged] {
         if (plugged)
             plugged->service();
@@ -966,7 +966,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     plugged.reset();
     QFile::remove(portName);
     tick();
-    EXPECT_FALSE(RUNNING) << "noticed at the next tick";
+    EXPECT_FALSE(acquisition().RUNNING) << "noticed at the next tick";
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The connection to the apparatus was lost on " + portName));
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 4, 5}));
@@ -974,7 +974,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     plugged = apparatus();
     ASSERT_TRUE(QFile::link(plugged->path(), portName));
     tick(4 * 3);
-    ASSERT_FALSE(device::LOST);
+    ASSERT_FALSE(acquisition().lost());
     const std::vector<std::string> afterReplug = plugged->received();
     ASSERT_GE(afterReplug.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(afterReplug.begin(), afterReplug.begin() + 5),
@@ -1010,18 +1010,18 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
     TCONNECTFORM connecting;
     CONNECTFORM = &connecting;
     TMAIN &w = window(false);
-    ASSERT_TRUE(CONNECTED);
+    ASSERT_TRUE(acquisition().CONNECTED);
 
     testing::internal::CaptureStdout();
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     w.Timer.setInterval(50);
     w.Timer.start();
-    EXPECT_TRUE(runUntil([] { return device::LOST; }));
-    EXPECT_FALSE(RUNNING);
+    EXPECT_TRUE(runUntil([&] { return acquisition().lost(); }));
+    EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_TRUE(connecting.isVisible());
     const std::vector<double> firstRun = loggedTimes(state().log);
     EXPECT_GE(firstRun.size(), 2u);
-    EXPECT_TRUE(runUntil([] { return !device::LOST; }));
+    EXPECT_TRUE(runUntil([&] { return !acquisition().lost(); }));
     EXPECT_FALSE(connecting.isVisible());
 
     dialogs.yesNoAnswers = {false};

@@ -242,10 +242,10 @@ TEST_F(LoadTest, RangesReachTheAxesThroughTheLimitsTheEditsHaveAtThatMoment)
 TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
 {
     TMAIN &w = window();
-    RUNNING = true;
+    acquisition().RUNNING = true;
     w.RedrawButtonClick();
     EXPECT_TRUE(dialogs.asked.isEmpty());
-    RUNNING = false;
+    acquisition().RUNNING = false;
 
     state().SAVEREQUEST = true;
     state().fit.LINFITB = true;

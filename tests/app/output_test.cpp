@@ -319,7 +319,7 @@ TEST_F(PrintTest, DuringARunOnlyTheFirstPrintAsks)
 {
     TMAIN &w = window();
     pdfPrinter(w);
-    RUNNING = true;
+    acquisition().RUNNING = true;
     dialogs.printAnswers = {false};
     w.PrintClick();
     EXPECT_EQ(dialogs.asked.size(), 1);

@@ -182,31 +182,31 @@ TEST_F(ShellTest, ScreensThatHoldTheControlsKeepTheLayoutAsDesigned)
 
 TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
 {
-    // Dirty state from an earlier window must not leak into a new one.
-    RUNNING = true;
     MAIN = nullptr;
     TMAIN &w = window();
+    const app::ProgramState &s = w.state();
+    const device::Acquisition &a = s.acquisition;
 
     EXPECT_EQ(MAIN, &w) << "the window is reachable before its start-up work runs";
-    EXPECT_FALSE(CONNECTED || NOTCONNECTED || RUNNING || state().SAVEREQUEST || PELTIERRUNNING || state().PRINTERSELECTED);
-    EXPECT_TRUE(MANUALB);
-    EXPECT_TRUE(state().log.PELTIERM);
-    EXPECT_FALSE(window().Chart->xMode());
-    EXPECT_EQ(MODE, 0);
-    EXPECT_EQ(TIMEPOINTER, 0);
-    EXPECT_EQ(state().IMAGENUM, 0);
-    EXPECT_EQ(state().log.DATANUM, 0);
-    EXPECT_EQ(w.state().fit.N0, 0);
-    EXPECT_FALSE(w.state().fit.LINFITB || w.state().fit.EXPFITB);
+    EXPECT_FALSE(a.CONNECTED || a.NOTCONNECTED || a.RUNNING || s.SAVEREQUEST || a.PELTIERRUNNING || s.PRINTERSELECTED);
+    EXPECT_TRUE(a.MANUALB);
+    EXPECT_TRUE(s.log.PELTIERM);
+    EXPECT_FALSE(w.Chart->xMode());
+    EXPECT_EQ(a.mode(), 0);
+    EXPECT_EQ(a.timePointer(), 0);
+    EXPECT_EQ(s.IMAGENUM, 0);
+    EXPECT_EQ(s.log.DATANUM, 0);
+    EXPECT_EQ(s.fit.N0, 0);
+    EXPECT_FALSE(s.fit.LINFITB || s.fit.EXPFITB);
 
     // Fit work storage: 10001 points of up to 4 regressors, 5 parameters.
-    EXPECT_EQ(w.state().fit.XX.size(), 10001);
-    EXPECT_EQ(w.state().fit.XX[10000].size(), 5);
-    EXPECT_EQ(w.state().fit.YY.size(), 10001);
-    EXPECT_EQ(w.state().fit.XXN.size(), 10001);
-    EXPECT_EQ(w.state().fit.B.size(), 5);
-    EXPECT_EQ(w.state().fit.V.size(), 5);
-    EXPECT_EQ(w.state().fit.V[4].size(), 5);
+    EXPECT_EQ(s.fit.XX.size(), 10001);
+    EXPECT_EQ(s.fit.XX[10000].size(), 5);
+    EXPECT_EQ(s.fit.YY.size(), 10001);
+    EXPECT_EQ(s.fit.XXN.size(), 10001);
+    EXPECT_EQ(s.fit.B.size(), 5);
+    EXPECT_EQ(s.fit.V.size(), 5);
+    EXPECT_EQ(s.fit.V[4].size(), 5);
 }
 
 TEST_F(ShellTest, FloatEditsShowTwoDecimalsAndHoldFullPrecision)
@@ -408,13 +408,13 @@ TEST_F(ClosingTest, QuitDuringARunRefusesAndCloseKeepsTheWindowOpen)
 {
     TMAIN &w = window();
     w.show();
-    RUNNING = true;
+    acquisition().RUNNING = true;
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(dialogs.messages, QStringList{"Measure is on!"});
     EXPECT_FALSE(exitCode);
 
-    RUNNING = false;
+    acquisition().RUNNING = false;
     EXPECT_TRUE(w.close());
     EXPECT_EQ(exitCode, 0);
 }

@@ -114,6 +114,7 @@ protected:
     }
 
     app::ProgramState &state() { return window().state(); }
+    device::Acquisition &acquisition() { return state().acquisition; }
 
     // The next window() starts again from the start-up state.
     void closeWindow() { mWindow.reset(); }
