@@ -71,9 +71,9 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     thermex::device::Link link(linkSettingsFromCommandLine(QApplication::arguments().mid(1)));
     TCONNECTFORM connectForm;
-    CONNECTFORM = &connectForm;
     connectForm.show();
-    TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link);
+    TMAIN mainWindow(EVAULB, dialogs, [](int exitCode) { QCoreApplication::exit(exitCode); }, &link, std::nullopt,
+                     &connectForm);
     mainWindow.fitToScreen(mainWindow.screen()->availableGeometry());
     mainWindow.show();
     return QApplication::exec();

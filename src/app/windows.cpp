@@ -13,8 +13,6 @@
 
 namespace thermex::app {
 
-TCONNECTFORM *CONNECTFORM = nullptr;
-TMAIN *MAIN = nullptr;
 
 using namespace palette;
 
@@ -42,11 +40,7 @@ ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QR
     return {{std::max(available.left(), x), std::max(available.top() + titleBarHeight, y)}};
 }
 
-TMAIN::~TMAIN()
-{
-    if (MAIN == this)
-        MAIN = nullptr;
-}
+TMAIN::~TMAIN() = default;
 
 TCONNECTFORM::TCONNECTFORM()
 {
@@ -56,12 +50,12 @@ TCONNECTFORM::TCONNECTFORM()
 }
 
 TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link,
-             std::optional<QString> programFile)
+             std::optional<QString> programFile, TCONNECTFORM *connectForm)
     : mAnalysisOnly(analysisOnly), mProgramFile(programFile.value_or(QCoreApplication::applicationFilePath())),
+      CONNECTFORM(connectForm),
       mDialogs(dialogs), mExitProcess(std::move(exitProcess)),
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
-    MAIN = this; // before the start-up work, which may reach the window through it
     setObjectName(QStringLiteral("main"));
     showFileInTitle({});
     setGeometry(kDesignGeometry);

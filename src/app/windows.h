@@ -41,8 +41,10 @@ public:
     // analysisOnly: no apparatus, the user works on measurement files. link: the serial link to
     // the apparatus; without one the window makes its own with the program's port names.
     // programFile: the executable the window takes its folders from; the running one by default.
+    // connectForm: the Connecting window, which the window hides once the search is over and
+    // shows while the apparatus is lost; none in the tests that do not look at it.
     TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link = nullptr,
-          std::optional<QString> programFile = std::nullopt);
+          std::optional<QString> programFile = std::nullopt, TCONNECTFORM *connectForm = nullptr);
     ~TMAIN() override;
 
     // Places the window in the available screen area, shrinking its layout when the area is too
@@ -181,6 +183,7 @@ private:
 
     const bool mAnalysisOnly;
     const QString mProgramFile;
+    TCONNECTFORM *const CONNECTFORM;
     ProgramState mState;
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
@@ -203,8 +206,5 @@ struct ScreenFit {
     double scale = 1;
 };
 ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight);
-
-extern TCONNECTFORM *CONNECTFORM;
-extern TMAIN *MAIN;
 
 } // namespace thermex::app

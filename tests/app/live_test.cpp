@@ -91,7 +91,6 @@ protected:
         link.reset();
         for (ScriptedPort *unused : plugged)
             delete unused;
-        CONNECTFORM = nullptr;
     }
 
     // A window whose start-up search finds the scripted apparatus on its one port.
@@ -211,7 +210,7 @@ TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
 TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
 {
     TCONNECTFORM connecting;
-    CONNECTFORM = &connecting;
+    connectForm = &connecting;
     connecting.show();
     TMAIN &w = window(false);
     EXPECT_FALSE(acquisition().CONNECTED);
@@ -224,7 +223,6 @@ TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_EQ(w.SBmode->text(), "Seebeck off");
-    CONNECTFORM = nullptr;
 }
 
 TEST_F(LiveTest, APortRefusedForLackOfPermissionIsToldOnceWithTheHint)
@@ -381,7 +379,7 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
 {
     dialogs.realNotices = true;
     TCONNECTFORM connecting;
-    CONNECTFORM = &connecting;
+    connectForm = &connecting;
     TMAIN &w = connected();
     w.show();
     // Should a message hold the tick again, its box is answered after a while, so the test fails
@@ -431,7 +429,6 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     answerMessageBoxes();
     EXPECT_FALSE(heldTheTick);
     EXPECT_LT(longestTurnMs, kHangMs);
-    CONNECTFORM = nullptr;
 }
 
 TEST(Notices, ReturnAtOnceAndAreNotStackedWhileOpen)
@@ -455,7 +452,7 @@ TEST(Notices, ReturnAtOnceAndAreNotStackedWhileOpen)
 TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
 {
     TCONNECTFORM connecting;
-    CONNECTFORM = &connecting;
+    connectForm = &connecting;
     TMAIN &w = connected();
     port->expect("CURRENT 0.000");
     port->expect("THERMO 2");
@@ -1008,7 +1005,7 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
     settings.parameters = QStringList{"SETTEMP", "30"};
     link = std::make_unique<device::Link>(settings);
     TCONNECTFORM connecting;
-    CONNECTFORM = &connecting;
+    connectForm = &connecting;
     TMAIN &w = window(false);
     ASSERT_TRUE(acquisition().CONNECTED);
 

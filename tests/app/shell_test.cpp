@@ -182,12 +182,10 @@ TEST_F(ShellTest, ScreensThatHoldTheControlsKeepTheLayoutAsDesigned)
 
 TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
 {
-    MAIN = nullptr;
     TMAIN &w = window();
     const app::ProgramState &s = w.state();
     const device::Acquisition &a = s.acquisition;
 
-    EXPECT_EQ(MAIN, &w) << "the window is reachable before its start-up work runs";
     EXPECT_FALSE(a.CONNECTED || a.NOTCONNECTED || a.RUNNING || s.SAVEREQUEST || a.PELTIERRUNNING || s.PRINTERSELECTED);
     EXPECT_TRUE(a.MANUALB);
     EXPECT_TRUE(s.log.PELTIERM);
@@ -231,7 +229,7 @@ TEST_P(StartUpTickTest, AdaptsTheWindowToTheModeAndAsksForTheFolder)
 {
     const bool analysisOnly = GetParam();
     TCONNECTFORM connecting;
-    CONNECTFORM = &connecting;
+    connectForm = &connecting;
     connecting.show();
     TMAIN &w = window(analysisOnly);
     w.show();
@@ -239,7 +237,6 @@ TEST_P(StartUpTickTest, AdaptsTheWindowToTheModeAndAsksForTheFolder)
     EXPECT_EQ(w.Timer1.interval(), 250);
     w.Timer1.start();
     w.Timer1Timer();
-    CONNECTFORM = nullptr;
 
     EXPECT_FALSE(w.Timer1.isActive());
     // In live mode the Connecting window waits for the first acquisition tick.

@@ -101,8 +101,8 @@ protected:
         if (!mWindow) {
             if (!link)
                 link = std::make_unique<device::Link>(noApparatus());
-            mWindow = std::make_unique<app::TMAIN>(analysisOnly, dialogs,
-                                                   [this](int code) { exitCode = code; }, link.get(), programFile);
+            mWindow = std::make_unique<app::TMAIN>(analysisOnly, dialogs, [this](int code) { exitCode = code; },
+                                                   link.get(), programFile, connectForm);
             // Tests run the start-up and acquisition ticks themselves, not whenever they happen to spin events.
             mWindow->Timer1.stop();
             mWindow->Timer.stop();
@@ -134,6 +134,8 @@ protected:
     // The executable the window takes its folders from; set it before the first window(). By
     // default the test's own.
     std::optional<QString> programFile;
+    // The Connecting window handed to the window; set it before the first window(). By default none.
+    app::TCONNECTFORM *connectForm = nullptr;
 
 private:
     QTemporaryDir mMeasureFolder;
