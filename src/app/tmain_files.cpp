@@ -6,9 +6,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-#include <utility>
-
 namespace thermex::app {
 
 void TMAIN::RedrawButtonClick()
@@ -25,7 +22,6 @@ void TMAIN::RedrawButtonClick()
 void TMAIN::LOADDRAW(const QString &fileName)
 {
     data::DataLog &log = mState.log;
-    data::Ranges &ranges = mState.ranges;
 
     const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(),
                                                                 files::MeasurementLog(log.DATA_LIST));
@@ -37,28 +33,19 @@ void TMAIN::LOADDRAW(const QString &fileName)
     log.PELTIERM = loaded.peltier;
     log.DATANUM = loaded.records;
     showFileInTitle(fileName);
-    const data::DATA_T &first = log.DATA_LIST[1];
-    const data::DATA_T &last = log.DATA_LIST[log.DATANUM];
-
-    ranges.TIMEMAX = 1.05 * last.TIME;
-    ranges.TIMEMIN = 0;
-    Timeeditmax->setValue(ranges.TIMEMAX);
-    Timeeditmin->setValue(0);
-    ranges.TEMPMAX = 1.05 * last.DT;
-    ranges.TEMPMIN = first.DT;
-    if (ranges.TEMPMAX < ranges.TEMPMIN)
-        std::swap(ranges.TEMPMAX, ranges.TEMPMIN);
-    Tempeditmax->setValue(ranges.TEMPMAX);
-    Tempeditmin->setValue(ranges.TEMPMIN);
+    const data::LoadedLimits limits = data::LOADEDLIMITS(log);
+    Timeeditmax->setValue(limits.time.max);
+    Timeeditmin->setValue(limits.time.min);
+    Tempeditmax->setValue(limits.temperature.max);
+    Tempeditmin->setValue(limits.temperature.min);
     mDisplay->SETTIMEMIN();
     mDisplay->SETTIMEMAX();
     mDisplay->SETTEMPMIN();
     mDisplay->SETTEMPMAX();
 
-    if (!log.PELTIERM) {
-        const auto [lowest, highest] = std::minmax(first.THERMOF, last.THERMOF);
-        dLeditmin->setValue(lowest);
-        dLeditmax->setValue(highest);
+    if (limits.thermo) {
+        dLeditmin->setValue(limits.thermo->min);
+        dLeditmax->setValue(limits.thermo->max);
         mDisplay->SETTHERMOMIN();
         mDisplay->SETTHERMOMAX();
         Chart->setTemperatureAxisOnLeft(false);
@@ -69,7 +56,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     mDisplay->CLEANDRAW();
 
     if (mAnalysisOnly && log.PELTIERM) {
-        log.CURDATA = last;
+        log.CURDATA = log.DATA_LIST[log.DATANUM];
         const QLocale locale = QLocale::system();
         CurrentText->setText(QStringLiteral("Current=") + locale.toString(log.CURDATA.CURRENT, 'f', 3) + QStringLiteral(" A"));
         T2Text->setText(QStringLiteral("T0=") + locale.toString(log.CURDATA.T2, 'f', 3) + QStringLiteral(" °C"));

@@ -35,18 +35,16 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
     return false;
 }
 
-fit::FitResult TMAIN::fitBetweenMarkers(fit::FitKind kind)
+void TMAIN::fitBetweenMarkers(fit::FitKind kind)
 {
     const fit::IntervalFit selected =
         fit::FITBETWEENMARKERS(mState.fit, kind, mState.log.DATA_LIST.data(), mState.log.DATANUM, mState.ranges,
                                Chart->ChartConstantLine1->position(), Chart->ChartConstantLine2->position());
-    mState.fit.N0 = selected.interval.N0;
-    mState.fit.N1 = selected.interval.N1;
+    fit::SHOWFIT(mState.fit, kind, selected);
+    (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
-    // A refused or failed fit is never shown as one.
     if (!selected.result.ok())
         mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
-    return selected.result;
 }
 
 void TMAIN::FitlinButtonClick()
@@ -56,16 +54,8 @@ void TMAIN::FitlinButtonClick()
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::XView);
     mDisplay->CLEANDRAW();
-    if (beginFitPress(FitlinButton, QStringLiteral("Fit linear")))
-        return;
-
-    const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Linear);
-    if (!result.ok())
-        return;
-    mState.fit.A = result.parameters[0];
-    mState.fit.ZERO = result.parameters[1];
-    mState.fit.LINFITB = true;
-    Chart->LinFuncSeries->setVisible(true);
+    if (!beginFitPress(FitlinButton, QStringLiteral("Fit linear")))
+        fitBetweenMarkers(fit::FitKind::Linear);
 }
 
 void TMAIN::FitexpButtonClick()
@@ -73,17 +63,8 @@ void TMAIN::FitexpButtonClick()
     if (mState.log.DATANUM == 0 || !mState.log.PELTIERM)
         return;
     mDisplay->CLEARLINES();
-    if (beginFitPress(FitexpButton, QStringLiteral("Fit exp.")))
-        return;
-
-    const fit::FitResult result = fitBetweenMarkers(fit::FitKind::Exponential);
-    if (!result.ok())
-        return;
-    mState.fit.T_0 = result.parameters[0];
-    mState.fit.BETA = result.parameters[1];
-    mState.fit.T_INF = result.parameters[2];
-    mState.fit.EXPFITB = true;
-    Chart->ExpFuncSeries->setVisible(true);
+    if (!beginFitPress(FitexpButton, QStringLiteral("Fit exp.")))
+        fitBetweenMarkers(fit::FitKind::Exponential);
 }
 
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)

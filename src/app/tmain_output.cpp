@@ -50,17 +50,8 @@ void TMAIN::PrintClick()
                                              .arg(target));
         return;
     }
-    printChartOn(painter, page);
+    chart::printChartOn(*Chart, painter, page);
     painter.end(); // should drawing throw, the painter's destructor ends the document instead
-}
-
-QRect TMAIN::printChartOn(QCPPainter &painter, const QPaintDevice &page)
-{
-    const int dpiX = page.logicalDpiX();
-    const double lineScale = std::max(dpiX, page.logicalDpiY()) / double(Chart->logicalDpiX());
-    const QRect area = files::PRINTRECT(page.width(), page.height(), dpiX);
-    chart::renderChart(*Chart, painter, area, lineScale);
-    return area;
 }
 
 } // namespace thermex::app

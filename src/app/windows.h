@@ -79,9 +79,6 @@ public:
     void PrintClick();
     // The printer last chosen; the system's default until the user picks one.
     QPrinter &printer();
-    // Draws the chart on page as Print lays it out (the upper half, pens and text enlarged to the
-    // page's resolution) and answers the rectangle it filled, in page pixels.
-    QRect printChartOn(QCPPainter &painter, const QPaintDevice &page);
     // The local time that names images; tests hand in their own clock.
     std::function<QDateTime()> localTime = &QDateTime::currentDateTime;
 
@@ -179,7 +176,7 @@ private:
     // Common start of both fit buttons' presses; answers whether the press is a select press.
     bool beginFitPress(FaceButton *button, const QString &idleCaption);
     // The fit press after the common start; tells the user when the fit is not shown.
-    fit::FitResult fitBetweenMarkers(fit::FitKind kind);
+    void fitBetweenMarkers(fit::FitKind kind);
 
     const bool mAnalysisOnly;
     const QString mProgramFile;

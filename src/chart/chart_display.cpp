@@ -5,11 +5,6 @@
 
 namespace thermex::chart {
 
-namespace {
-// Keeps maximum and minimum apart, so a scale never divides by zero.
-constexpr double kMinimumRangeWidth = 0.000001;
-} // namespace
-
 ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges,
                            const data::DataLog &log, fit::FitState &fit)
     : mChart(chart), mEdits(edits), mRanges(ranges), mLog(log), mFit(fit)
@@ -43,21 +38,27 @@ void ChartDisplay::applyRange(Quantity quantity, RangeBound bound)
     Range r = range(quantity);
     if (bound == RangeBound::Minimum) {
         r.min = r.minEdit->value();
-        r.maxEdit->setMinimum(r.min + kMinimumRangeWidth);
+        r.maxEdit->setMinimum(r.min + data::kMinimumRangeWidth);
     } else {
         r.max = r.maxEdit->value();
-        r.minEdit->setMaximum(r.max - kMinimumRangeWidth);
+        r.minEdit->setMaximum(r.max - data::kMinimumRangeWidth);
     }
     r.scale = 1 / (r.max - r.min);
     r.offset = -r.scale * r.min;
-    mChart.setAxisTransform(quantity, r.scale, r.offset);
-    if (quantity == Quantity::Thermo)
-        mChart.setZeroLineShown(mRanges.THERMOMAX > 0 && mRanges.THERMOMIN < 0);
+    showRange(quantity);
     // The time routines leave the redraw to their callers.
     if (quantity == Quantity::Time)
         mChart.replot(QCustomPlot::rpQueuedReplot);
     else
         CLEANDRAW();
+}
+
+void ChartDisplay::showRange(Quantity quantity)
+{
+    const Range r = range(quantity);
+    mChart.setAxisTransform(quantity, r.scale, r.offset);
+    if (quantity == Quantity::Thermo)
+        mChart.setZeroLineShown(r.max > 0 && r.min < 0);
 }
 
 void ChartDisplay::confirmRangeEdit(Quantity quantity, RangeBound bound)

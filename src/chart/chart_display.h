@@ -16,12 +16,12 @@ struct RangeEdits {
 
 enum class RangeBound { Minimum, Maximum };
 
-struct RangeLimits {
-    double min, max;
-};
+using data::RangeLimits;
 
 // Keeps the chart's series, axes and the range edits consistent with the ranges the user sets.
-// The edits are the source of truth: every range routine reads its edit into ranges.
+// The edits are the source of truth: every range routine reads its edit into ranges. Without edits
+// (RangeEdits{}) the ranges are set by code alone and shown with showRange; the range routines,
+// the zoom and followRun then must not be called.
 class ChartDisplay {
 public:
     // log: the samples drawn; fit: the results whose curves CLEARLINES hides.
@@ -43,6 +43,10 @@ public:
     // During a run: each range the newest sample has left widens as the right zoom button widens
     // it, as often as needed and as far as its edits allow, so the sample is on the chart.
     void followRun(const data::DATA_T &newest);
+
+    // Puts a range as it stands on the chart: the axes' transform and, for the thermovoltage, the
+    // zero line. The series are redrawn by CLEANDRAW.
+    void showRange(Quantity quantity);
 
     void ADD_DRAW(const data::DATA_T &x);
     void CLEANDRAW();

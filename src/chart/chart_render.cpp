@@ -1,6 +1,10 @@
 #include "chart/chart_render.h"
 
+#include "files/chart_output.h"
+
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 namespace thermex::chart {
 
@@ -27,6 +31,15 @@ QImage chartImage(QCustomPlot &chart)
         renderChart(chart, painter, image.rect());
     }
     return image;
+}
+
+QRect printChartOn(QCustomPlot &chart, QCPPainter &painter, const QPaintDevice &page)
+{
+    const int dpiX = page.logicalDpiX();
+    const double lineScale = std::max(dpiX, page.logicalDpiY()) / double(chart.logicalDpiX());
+    const QRect area = files::PRINTRECT(page.width(), page.height(), dpiX);
+    renderChart(chart, painter, area, lineScale);
+    return area;
 }
 
 } // namespace thermex::chart

@@ -6,6 +6,7 @@
 
 class QCustomPlot;
 class QCPPainter;
+class QPaintDevice;
 
 namespace thermex::chart {
 
@@ -17,5 +18,9 @@ void renderChart(QCustomPlot &chart, QCPPainter &painter, const QRect &target, d
 
 // The chart at its on-screen size.
 QImage chartImage(QCustomPlot &chart);
+
+// Draws the chart on a page as Print lays it out (the upper half, pens and text enlarged to the
+// page's resolution) and answers the rectangle it filled, in page pixels.
+QRect printChartOn(QCustomPlot &chart, QCPPainter &painter, const QPaintDevice &page);
 
 } // namespace thermex::chart

@@ -139,7 +139,7 @@ double ThermoChart::ExpFuncSeriesCalculate(double AX) const
 std::pair<double, double> ThermoChart::selectionMarkerStarts() const
 {
     const double R = xAxis->range().upper;
-    return {0.1 * R, 0.9 * R};
+    return {fit::kSelectFirst * R, fit::kSelectSecond * R};
 }
 
 QPointF ThermoChart::unitAt(const QPointF &pixel) const

@@ -19,7 +19,7 @@ namespace thermex::chart {
 // is drawn on; 2 to 5 are labelled axes whose range follows the physical range of their quantity.
 enum ChartAxis { UnitY = 0, UnitX = 1, ThermoAxis = 2, TempAxis = 3, TimeAxis = 4, TempBottomAxis = 5 };
 
-enum class Quantity { Time, Temperature, Thermo };
+using data::Quantity;
 
 enum class ChartLayout {
     TimeView,    // U_T and dT against time
@@ -32,6 +32,9 @@ enum class ChartLayout {
 class ThermoChart : public QCustomPlot {
     Q_OBJECT
 public:
+    // The chart's size in the window's design layout, in which images are written.
+    static constexpr QSize kDesignSize{800, 504};
+
     // log: the samples the chart shows, under ranges, with the fit results of fit.
     ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges, const fit::FitState &fit);
 
@@ -70,8 +73,8 @@ public:
     double LinFuncSeriesCalculate(double AX) const;
     double ExpFuncSeriesCalculate(double AX) const;
 
-    // Where a select press puts the two markers: 10 % and 90 % of the upper bound of the unit axis
-    // under the series, which is 1.
+    // Where a select press puts the two markers: 10 % and 90 % (kSelectFirst, kSelectSecond) of the
+    // upper bound of the unit axis under the series, which is 1.
     std::pair<double, double> selectionMarkerStarts() const;
     // Unit coordinates of a pixel of the chart.
     QPointF unitAt(const QPointF &pixel) const;

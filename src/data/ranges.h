@@ -2,19 +2,54 @@
 // Axis ranges and the maps from physical values to the chart's unit frame (0 at the left or
 // bottom edge of the plot, 1 at the right or top edge).
 
+#include "data/data_log.h"
+
+#include <optional>
+
 namespace thermex::data {
 
-// Invariant after every range routine: SCALE = 1 / (MAX - MIN), OFFSET = -SCALE * MIN. The
-// scales and offsets start unset: the window applies the ranges through its edits at start-up.
+enum class Quantity { Time, Temperature, Thermo };
+
+struct RangeLimits {
+    double min, max;
+};
+
+// Keeps a range's maximum and minimum apart, so a scale never divides by zero.
+inline constexpr double kMinimumRangeWidth = 0.000001;
+// The lowest minimum and the highest maximum the range edits take.
+inline constexpr RangeLimits kTimeReach{0, 1000000};
+inline constexpr RangeLimits kTemperatureReach{-50, 50};
+inline constexpr RangeLimits kThermoReach{-500, 500};
+
+// Invariant after every range routine: SCALE = 1 / (MAX - MIN), OFFSET = -SCALE * MIN. The start-up
+// values are the ones the window applies through its range edits at start-up.
 struct Ranges {
-    double TIMEMIN = 0, TIMEMAX = 250, TIMESCALE = 1, TIMEOFFSET = 0;
-    double TEMPMIN = -50, TEMPMAX = 5, TEMPSCALE = 1, TEMPOFFSET = 0;
-    double THERMOMIN = -200, THERMOMAX = 200, THERMOSCALE = 1, THERMOOFFSET = 0;
+    double TIMEMIN = 0, TIMEMAX = 250;
+    double TIMESCALE = 1 / (TIMEMAX - TIMEMIN), TIMEOFFSET = -TIMESCALE * TIMEMIN;
+    double TEMPMIN = -50, TEMPMAX = 5;
+    double TEMPSCALE = 1 / (TEMPMAX - TEMPMIN), TEMPOFFSET = -TEMPSCALE * TEMPMIN;
+    double THERMOMIN = -200, THERMOMAX = 200;
+    double THERMOSCALE = 1 / (THERMOMAX - THERMOMIN), THERMOOFFSET = -THERMOSCALE * THERMOMIN;
 
     // Physical value to unit coordinate, clamped to 0..1: values outside a range sit on the edge.
     double TIMECONV(double x) const;
     double TEMPCONV(double x) const;
     double THERMOCONV(double x) const;
+
+    // Sets a range to the limits asked for as the window's two range edits of it take them: each
+    // held to the 15 decimals an edit holds, the minimum within its reach and below the range's
+    // maximum as it stood by kMinimumRangeWidth, the maximum within its reach and above the new
+    // minimum by as much.
+    void takeLimits(Quantity quantity, RangeLimits asked);
 };
+
+// The limits a loaded log is shown in: time from 0 to 5 % past its last sample, the temperature
+// difference from its first sample to 5 % past its last (the lower first), and for a Seebeck log
+// the thermovoltage between its first and last samples (the lower first). log holds samples.
+struct LoadedLimits {
+    RangeLimits time, temperature;
+    std::optional<RangeLimits> thermo;
+};
+LoadedLimits LOADEDLIMITS(const DataLog &log);
 
 } // namespace thermex::data

@@ -119,40 +119,52 @@ bool hasNumberForm(std::string_view token)
 
 // Up to 15 digits and no exponent: an exact integer over an exact power of ten, so one correctly
 // rounded division gives the value from_chars gives, many times faster. Every number this program
-// writes takes this path, and parsing dominates the time to load a file.
+// writes takes this path, and parsing dominates the time to load a file: the form is checked in the
+// same pass. Any other token gives nothing here.
 std::optional<double> shortDecimal(std::string_view token)
 {
     constexpr int MAX_DIGITS = 15;
     constexpr double POWERS_OF_TEN[MAX_DIGITS + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t at = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (!token.empty() && (token[0] == '-' || token[0] == '+'))
+        ++at;
     std::uint64_t digits = 0;
     int digitCount = 0;
-    int fractionDigits = 0;
-    bool inFraction = false;
-    for (const char c : token) {
-        if (isDigit(c)) {
+    // At least one digit, at most MAX_DIGITS in all.
+    const auto takeDigits = [&] {
+        const std::size_t start = at;
+        for (; at < token.size() && isDigit(token[at]); ++at) {
             if (++digitCount > MAX_DIGITS)
-                return std::nullopt;
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            if (inFraction)
-                ++fractionDigits;
-        } else if (c == '.') {
-            inFraction = true;
-        } else if (c == 'e' || c == 'E') {
-            return std::nullopt;
+                return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(token[at] - '0');
         }
+        return at > start;
+    };
+    if (!takeDigits())
+        return std::nullopt;
+    int fractionDigits = 0;
+    if (at < token.size() && token[at] == '.') {
+        ++at;
+        const int before = digitCount;
+        if (!takeDigits())
+            return std::nullopt;
+        fractionDigits = digitCount - before;
     }
+    if (at != token.size())
+        return std::nullopt;
     const double value = static_cast<double>(digits) / POWERS_OF_TEN[fractionDigits];
-    return token.front() == '-' ? -value : value;
+    return negative ? -value : value;
 }
 
 // A value beyond the range of double, too large or too small, counts as malformed.
 std::optional<double> toNumber(std::string_view token)
 {
-    if (!hasNumberForm(token))
-        return std::nullopt;
     if (const auto value = shortDecimal(token))
         return value;
+    if (!hasNumberForm(token))
+        return std::nullopt;
     if (token.front() == '+')
         token.remove_prefix(1);
     double value = 0;
@@ -203,6 +215,16 @@ public:
     }
     int64_t line() const { return line_; }
     bool failed() const { return failed_; }
+
+    // The bytes read ahead and not yet taken.
+    std::string_view buffered() const { return {next_, static_cast<std::size_t>(end_ - next_)}; }
+    // Takes the first count buffered bytes, which hold the rest of one line and its line end.
+    void takeBufferedLine(std::size_t count)
+    {
+        next_ += count;
+        previous_ = static_cast<unsigned char>(next_[-1]);
+        ++line_;
+    }
 
 private:
     static constexpr std::size_t READ_BUFFER_SIZE = 64 * 1024;
@@ -278,6 +300,8 @@ public:
     // The five numbers of the next record, then the rest of its line; or why they cannot be read.
     std::optional<BrokenRecord> takeRecord(std::array<double, COLUMNS> &values)
     {
+        if (takeBufferedRecord(values))
+            return std::nullopt;
         bytes_.skipSeparators();
         const int64_t recordLine = bytes_.line();
         for (double &value : values) {
@@ -305,6 +329,39 @@ public:
     }
 
 private:
+    // The usual record, five numbers on the line that starts the buffered bytes and ends within
+    // them, read straight from the buffer; parsing dominates the time to load a file. Anything else
+    // (a record across lines or past the buffer, a token that is no number) is left untaken for the
+    // byte-by-byte reading, which then takes it or says why not.
+    bool takeBufferedRecord(std::array<double, COLUMNS> &values)
+    {
+        const std::string_view rest = bytes_.buffered();
+        const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+        std::size_t at = 0;
+        for (double &value : values) {
+            while (at < rest.size() && isSeparator(rest[at]) && !lineEnd(rest[at]))
+                ++at;
+            const std::size_t start = at;
+            while (at < rest.size() && !isSeparator(rest[at]))
+                ++at;
+            const std::string_view token = rest.substr(start, at - start);
+            if (token.empty() || at == rest.size() || token.size() > token_.size())
+                return false;
+            const std::optional<double> number = toNumber(token);
+            if (!number)
+                return false;
+            value = *number;
+        }
+        while (at < rest.size() && !lineEnd(rest[at]))
+            ++at;
+        // A CR must be seen with the byte after it, which may make CR LF one line end.
+        if (at + 1 >= rest.size())
+            return false;
+        at += rest[at] == '\r' && rest[at + 1] == '\n' ? 2 : 1;
+        bytes_.takeBufferedLine(at);
+        return true;
+    }
+
     ByteReader &bytes_;
     std::array<char, NUMBER_CAPACITY + 64> token_{};
 };

@@ -287,6 +287,25 @@ IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *
     return fit;
 }
 
+void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit)
+{
+    state.N0 = fit.interval.N0;
+    state.N1 = fit.interval.N1;
+    if (!fit.result.ok())
+        return;
+    const std::array<double, 3> &p = fit.result.parameters;
+    if (kind == FitKind::Linear) {
+        state.A = p[0];
+        state.ZERO = p[1];
+        state.LINFITB = true;
+    } else {
+        state.T_0 = p[0];
+        state.BETA = p[1];
+        state.T_INF = p[2];
+        state.EXPFITB = true;
+    }
+}
+
 const char *FITSTATUSKEY(FitStatus status)
 {
     switch (status) {

@@ -64,6 +64,11 @@ struct IntervalFit {
 IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count,
                               const data::Ranges &ranges, double marker1, double marker2);
 
+// A fit press's result in the fit state: the interval it took (N0, N1), and a fit made shown with
+// its parameters (LINFITB with A and ZERO; EXPFITB with T_0, BETA and T_INF). A refused or failed
+// fit is never shown as one.
+void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit);
+
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
 // What the user is told when a fit is not shown.

@@ -9,6 +9,9 @@
 
 namespace thermex::fit {
 
+// Where a select press puts the two markers: these fractions of the unit axis under the series.
+inline constexpr double kSelectFirst = 0.1, kSelectSecond = 0.9;
+
 // The quantity the markers stand on: time in the time and Peltier views, the temperature
 // difference in the X view.
 enum class MarkerAxis { Time, TemperatureDifference };

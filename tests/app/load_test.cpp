@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 #include "data/data_log.h"
+#include "data/ranges.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
 #include "support/main_window_fixture.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -237,6 +239,49 @@ TEST_F(LoadTest, RangesReachTheAxesThroughTheLimitsTheEditsHaveAtThatMoment)
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 100.000001);
     EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), 100.000001);
+}
+
+// thermex-fit sets the ranges of a loaded file without the window's edits: the rule it follows
+// must give what the edits give, to the last bit, after any file loaded before. Each file is
+// loaded after the ones above it.
+TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
+{
+    struct Case {
+        const char *name;
+        bool peltier;
+        std::vector<data::DATA_T> samples;
+    } cases[] = {
+        {"first dT above the temperature edits' start-up limit", false, {sample(1, 10, 1), sample(300, 25, 60)}},
+        {"times past the time edit's reach, U_T past its reach", false, {sample(1e6, 1, 600), sample(2e6, 40, 900)}},
+        {"negative times and a falling dT", true, {sample(-50, 1e-5, 0, 0.5), sample(-0.25, 3e-7, 0, 0.5)}},
+        {"values with more decimals than an edit holds", false,
+         {sample(0.1234567890123456, 0.0111111111111111, 0.0333333333333333),
+          sample(12.345678901234567, 1.1111111111111112, 3.3333333333333335)}},
+        {"a cooling run", false, {sample(1, 0, 0), sample(2, -10, -18), sample(3, -29.99, -54)}},
+        {"one sample", true, {sample(5, 2, 0, 1)}},
+        {"dT below the temperature edits' reach", false, {sample(1, -80, -3), sample(9, -70, 4)}},
+        {"a rising run after all that", false, {sample(1, 0.3, 0.5), sample(400, 41.7, 80)}},
+    };
+    data::Ranges expected;
+    const auto fields = [](const data::Ranges &r) {
+        return std::vector<double>{r.TIMEMIN,  r.TIMEMAX,   r.TIMESCALE, r.TIMEOFFSET,  r.TEMPMIN,     r.TEMPMAX,
+                                   r.TEMPSCALE, r.TEMPOFFSET, r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE, r.THERMOOFFSET};
+    };
+    TMAIN &w = window();
+    EXPECT_EQ(fields(state().ranges), fields(expected)) << "the start-up ranges";
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reload(write(("file" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
+        const data::LoadedLimits limits = data::LOADEDLIMITS(state().log);
+        expected.takeLimits(data::Quantity::Time, limits.time);
+        expected.takeLimits(data::Quantity::Temperature, limits.temperature);
+        if (limits.thermo)
+            expected.takeLimits(data::Quantity::Thermo, *limits.thermo);
+        EXPECT_EQ(fields(state().ranges), fields(expected));
+        EXPECT_EQ(w.Tempeditmin->value(), expected.TEMPMIN);
+        EXPECT_EQ(w.Timeeditmax->value(), expected.TIMEMAX);
+    }
 }
 
 TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)

@@ -1,13 +1,16 @@
 #include "tools/fit/fit_command.h"
 
-#include "app/dialogs.h"
-#include "app/windows.h"
+#include "chart/chart_display.h"
 #include "chart/chart_render.h"
+#include "chart/thermo_chart.h"
 #include "data/data_log.h"
+#include "data/ranges.h"
 #include "files/chart_output.h"
+#include "files/measurement_file.h"
 #include "tools/fit/class_report.h"
 #include "tools/fit/file_evaluation.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -160,31 +163,31 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     return options;
 }
 
-// Answers nothing, keeps every message for the caller to print.
-class CommandLineDialogs : public app::Dialogs {
-public:
-    QString file;
-    QStringList messages;
-
-    QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-    QString openFileName(QWidget *, const QString &) override { return file; }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    void showMessage(QWidget *, const QString &text) override { messages << text; }
-    void showNotice(QWidget *parent, const QString &text) override { showMessage(parent, text); }
-    bool choosePrinter(QWidget *, QPrinter &) override { return false; }
-};
-
-// A file loaded as ReLoad loads it, into a window that is never shown.
+// A file loaded as ReLoad loads it: the log, the ranges loading sets and a fit state to fit in.
 struct LoadedFile {
     explicit LoadedFile(const std::string &file)
     {
-        dialogs.file = QString::fromLocal8Bit(file);
-        window.Timer1.stop();
-        window.RedrawButtonClick();
+        const files::LoadResult loaded = files::readMeasurementFile(file, files::MeasurementLog(log.DATA_LIST));
+        message = loaded.message;
+        if (loaded.status == files::LoadStatus::Refused)
+            return;
+        log.PELTIERM = loaded.peltier;
+        log.DATANUM = loaded.records;
+        const data::LoadedLimits limits = data::LOADEDLIMITS(log);
+        ranges.takeLimits(data::Quantity::Time, limits.time);
+        ranges.takeLimits(data::Quantity::Temperature, limits.temperature);
+        if (limits.thermo)
+            ranges.takeLimits(data::Quantity::Thermo, *limits.thermo);
+        fit.DIMFITSTORAGE();
     }
-    CommandLineDialogs dialogs;
-    app::TMAIN window{true, dialogs, [](int) {}};
+    // A Seebeck file loads in the X view, whose markers stand on the temperature difference; a
+    // Peltier file in the Peltier view, on time.
+    bool xView() const { return !log.PELTIERM; }
+
+    data::DataLog log;
+    data::Ranges ranges;
+    fit::FitState fit;
+    std::string message; // what the window tells the user about the file; empty when it loaded whole
 };
 
 bool fits(Mode mode)
@@ -200,64 +203,70 @@ std::string number(double value)
 }
 
 // Where the markers stand: at the select press's places, or at the unit coordinates of the given
-// values (temperature differences or times) under the ranges the file set.
-std::pair<double, double> markerPositions(const Options &options, const chart::ThermoChart &chart,
-                                          const data::Ranges &ranges, bool onTemperatureDifference)
+// values (temperature differences or times) under the ranges the file set. Markers stand on the
+// axis of the view the file loads in; the fits use the same axes.
+std::pair<double, double> markerPositions(const Options &options, const LoadedFile &loaded)
 {
     if (!options.from)
-        return chart.selectionMarkerStarts();
-    const double scale = onTemperatureDifference ? ranges.TEMPSCALE : ranges.TIMESCALE;
-    const double offset = onTemperatureDifference ? ranges.TEMPOFFSET : ranges.TIMEOFFSET;
+        return {fit::kSelectFirst, fit::kSelectSecond};
+    const data::Ranges &r = loaded.ranges;
+    const double scale = loaded.xView() ? r.TEMPSCALE : r.TIMESCALE;
+    const double offset = loaded.xView() ? r.TEMPOFFSET : r.TIMEOFFSET;
     return {scale * *options.from + offset, scale * *options.to + offset};
 }
 
-// Markers stand on the axis of the view the file loads in: the temperature difference for a
-// Seebeck file (X view), time for a Peltier file. The fits use the same axes.
-std::pair<double, double> markerPositions(const Options &options, const app::TMAIN &window)
-{
-    return markerPositions(options, *window.Chart, window.state().ranges, window.Chart->xMode());
-}
-
 // What the window's readout shows for the interval between the markers.
-IntervalEnds intervalEnds(const app::TMAIN &window, std::pair<double, double> markers)
+IntervalEnds intervalEnds(const LoadedFile &loaded, std::pair<double, double> markers)
 {
-    const data::DataLog &log = window.state().log;
+    const data::DataLog &log = loaded.log;
     const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, window.state().ranges,
-                           window.Chart->xMode() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
+        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, loaded.ranges,
+                           loaded.xView() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
                            markers.first, markers.second);
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
 }
 
-// Evaluates the file loaded into the window.
-FileEvaluation evaluateLoaded(const Options &options, app::TMAIN &window, const std::string &file,
-                              std::ostream &err, int &exitCode)
+fit::FitKind fitKindOf(Mode mode)
 {
-    const data::DataLog &log = window.state().log;
+    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
+}
+
+// The file is not of the kind the fit asks for: --linear fits Seebeck files, --exp Peltier files.
+bool wrongKind(const Options &options, const LoadedFile &loaded)
+{
+    return fits(options.mode) && (options.mode == Mode::Linear) == loaded.log.PELTIERM;
+}
+
+// Evaluates the loaded file as the window's presses of the fit button do.
+FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const std::string &file, std::ostream &err,
+                              int &exitCode)
+{
+    const data::DataLog &log = loaded.log;
     FileEvaluation evaluation;
     evaluation.file = file;
     evaluation.peltier = log.PELTIERM;
     evaluation.samples = log.DATANUM;
     if (options.mode == Mode::Ranges) {
-        const data::Ranges &r = window.state().ranges;
+        const data::Ranges &r = loaded.ranges;
         evaluation.ranges = {r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
         return evaluation;
     }
-    const bool linear = options.mode == Mode::Linear;
-    if (fits(options.mode) && linear == log.PELTIERM) {
+    if (wrongKind(options, loaded)) {
+        const bool linear = options.mode == Mode::Linear;
         err << file << ": a " << (linear ? "Peltier" : "Seebeck") << " measurement; "
             << (linear ? "--linear fits Seebeck files, use --exp" : "--exp fits Peltier files, use --linear") << "\n";
         exitCode = std::max(exitCode, EXIT_BADINPUT);
         evaluation.outcome = FileEvaluation::Outcome::WrongKind;
         return evaluation;
     }
-    const auto markers = markerPositions(options, window);
-    evaluation.ends = intervalEnds(window, markers);
+    const auto markers = markerPositions(options, loaded);
+    evaluation.ends = intervalEnds(loaded, markers);
     if (!fits(options.mode))
         return evaluation;
-    const fit::FitKind kind = linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
-    evaluation.fit = fit::FITBETWEENMARKERS(window.state().fit, kind, log.DATA_LIST.data(), log.DATANUM,
-                                            window.state().ranges, markers.first, markers.second);
+    const fit::FitKind kind = fitKindOf(options.mode);
+    evaluation.fit = fit::FITBETWEENMARKERS(loaded.fit, kind, log.DATA_LIST.data(), log.DATANUM, loaded.ranges,
+                                            markers.first, markers.second);
+    fit::SHOWFIT(loaded.fit, kind, *evaluation.fit);
     if (!evaluation.fit->result.ok()) {
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
@@ -265,45 +274,61 @@ FileEvaluation evaluateLoaded(const Options &options, app::TMAIN &window, const 
     return evaluation;
 }
 
-// The chart as the window shows it after the user's presses of the fit button, with the markers
-// moved in between to where the evaluation takes them: both presses for a fit, the select press
-// alone for the markers' readout.
-void showEvaluation(const Options &options, app::TMAIN &window)
-{
-    if (options.mode == Mode::Ranges)
-        return;
-    const bool peltier = window.state().log.PELTIERM;
-    void (app::TMAIN::*press)() = peltier ? &app::TMAIN::FitexpButtonClick : &app::TMAIN::FitlinButtonClick;
-    if (fits(options.mode) && (options.mode == Mode::Linear) == peltier)
-        return; // the wrong kind: the window ignores the press
-    const auto [marker1, marker2] = markerPositions(options, window);
-    (window.*press)();
-    window.Chart->ChartConstantLine1->setPosition(marker1);
-    window.Chart->ChartConstantLine2->setPosition(marker2);
-    if (fits(options.mode))
-        (window.*press)();
-}
+// The chart of an evaluated file as the window shows it after the user's presses of the fit button,
+// with the markers moved in between to where the evaluation takes them: both presses for a fit, the
+// select press alone for the markers' readout, none for the ranges or a file of the wrong kind.
+class ShownChart {
+public:
+    ShownChart(const Options &options, LoadedFile &loaded)
+        : mChart(nullptr, loaded.log, loaded.ranges, loaded.fit),
+          mDisplay(mChart, chart::RangeEdits{}, loaded.ranges, loaded.log, loaded.fit)
+    {
+        mChart.resize(chart::ThermoChart::kDesignSize);
+        for (data::Quantity quantity : {data::Quantity::Time, data::Quantity::Temperature, data::Quantity::Thermo})
+            mDisplay.showRange(quantity);
+        if (loaded.xView()) {
+            mChart.setTemperatureAxisOnLeft(false);
+            mChart.showLayout(chart::ChartLayout::XView);
+        } else {
+            mChart.showLayout(chart::ChartLayout::PeltierView);
+        }
+        mDisplay.CLEANDRAW();
+        const bool pressed = options.mode != Mode::Ranges && !wrongKind(options, loaded);
+        const auto [marker1, marker2] = markerPositions(options, loaded);
+        for (auto [marker, position] : {std::pair{mChart.ChartConstantLine1, marker1}, {mChart.ChartConstantLine2, marker2}}) {
+            marker->setVisible(pressed);
+            marker->setPosition(position);
+        }
+        mChart.LinFuncSeries->setVisible(loaded.fit.LINFITB);
+        mChart.ExpFuncSeries->setVisible(loaded.fit.EXPFITB);
+    }
+    chart::ThermoChart &chart() { return mChart; }
+
+private:
+    chart::ThermoChart mChart;
+    chart::ChartDisplay mDisplay;
+};
 
 // Loads the file as ReLoad does, evaluates it and draws its chart when asked. An unreadable file
 // gives no results and no image.
 FileEvaluation evaluateFile(const Options &options, const std::string &file, std::ostream &err, int &exitCode)
 {
     LoadedFile loaded(file);
-    for (const QString &message : loaded.dialogs.messages)
-        err << file << ": " << message.toLocal8Bit().constData() << "\n";
-    if (loaded.window.state().log.DATANUM == 0) {
+    if (!loaded.message.empty())
+        err << file << ": " << loaded.message << "\n";
+    if (loaded.log.DATANUM == 0) {
         exitCode = std::max(exitCode, EXIT_BADINPUT);
         FileEvaluation unreadable;
         unreadable.file = file;
         unreadable.outcome = FileEvaluation::Outcome::Unreadable;
-        unreadable.problem = loaded.dialogs.messages.join(QLatin1Char(' ')).toStdString();
+        unreadable.problem = loaded.message;
         return unreadable;
     }
-    FileEvaluation evaluation = evaluateLoaded(options, loaded.window, file, err, exitCode);
-    evaluation.readNote = loaded.dialogs.messages.join(QLatin1Char(' ')).toStdString();
+    FileEvaluation evaluation = evaluateLoaded(options, loaded, file, err, exitCode);
+    evaluation.readNote = loaded.message;
     if (const std::string image = imagePathFor(options, file); !image.empty()) {
-        showEvaluation(options, loaded.window);
-        const QString error = files::writeJpegFile(chart::chartImage(*loaded.window.Chart), QString::fromLocal8Bit(image));
+        ShownChart shown(options, loaded);
+        const QString error = files::writeJpegFile(chart::chartImage(shown.chart()), QString::fromLocal8Bit(image));
         if (!error.isEmpty()) {
             err << error.toLocal8Bit().constData() << "\n";
             exitCode = std::max(exitCode, EXIT_BADINPUT);
@@ -437,16 +462,16 @@ QString commandLine(const std::vector<std::string> &arguments)
     return words.join(QLatin1Char(' '));
 }
 
-// The report loads every readable file again: the window holds one log at a time.
+// The report loads every readable file again, to hold one log at a time, and shows its evaluation.
 void writeReport(const Options &options, const std::vector<std::string> &arguments,
                  const std::vector<FileEvaluation> &evaluations, std::ostream &err, int &exitCode)
 {
-    std::unique_ptr<LoadedFile> shown;
     const ChartOnPage chartOnPage = [&](const FileEvaluation &evaluation, QCPPainter &painter, const QPaintDevice &page) {
-        shown.reset(); // one window at a time
-        shown = std::make_unique<LoadedFile>(evaluation.file);
-        showEvaluation(options, shown->window);
-        return shown->window.printChartOn(painter, page);
+        LoadedFile loaded(evaluation.file);
+        if (evaluation.fit)
+            fit::SHOWFIT(loaded.fit, fitKindOf(options.mode), *evaluation.fit);
+        ShownChart shown(options, loaded);
+        return chart::printChartOn(shown.chart(), painter, page);
     };
     const ReportHeading heading{QDateTime::currentDateTime(), commandLine(arguments)};
     const QString error = writeClassReport(QString::fromLocal8Bit(options.report), options.mode, evaluations, heading,
@@ -464,6 +489,16 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     const std::optional<Options> options = parseOptions(arguments, err);
     if (!options)
         return EXIT_BADINPUT;
+    // Images and the report are drawn with Qt's widgets; loading and fitting need no more than the
+    // standard library, and start much quicker without an application object.
+    int argc = 1;
+    char name[] = "thermex-fit";
+    char *argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> drawing;
+    const bool draws = !options->image.empty() || !options->imageDir.empty() || !options->report.empty();
+    if (draws && !QCoreApplication::instance())
+        drawing = std::make_unique<QApplication>(argc, argv);
+
     int exitCode = EXIT_ALLVALID;
     std::vector<FileEvaluation> evaluations;
     for (const std::string &file : options->files)

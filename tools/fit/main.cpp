@@ -1,7 +1,7 @@
 #include "cli/standard_options.h"
 #include "tools/fit/fit_command.h"
 
-#include <QApplication>
+#include <QtGlobal>
 
 #include <iostream>
 
@@ -23,10 +23,9 @@ int main(int argc, char *argv[])
     if (const auto exitCode = cli::answerStandardOptions("thermex-fit", fitcli::kHelp, argc, argv, std::cout))
         return *exitCode;
     qInstallMessageHandler(keepQtNotesOffStandardError);
-    // The window that loads the files is never shown: no display is needed.
+    // The charts drawn for images and reports are never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return fitcli::runFitCommand(arguments, std::cout, std::cerr);
 }
