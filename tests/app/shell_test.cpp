@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using namespace thermex;
 using namespace thermex::app;
@@ -205,6 +206,44 @@ TEST_F(ShellTest, StartUpStateOfTheProgramVariables)
     EXPECT_EQ(s.fit.B.size(), 5);
     EXPECT_EQ(s.fit.V.size(), 5);
     EXPECT_EQ(s.fit.V[4].size(), 5);
+}
+
+// Each window holds its own log, ranges, fit and acquisition: what the user does in one is not
+// seen in another in the same process.
+TEST_F(ShellTest, TwoWindowsShareNoLogRangesOrFit)
+{
+    const auto ranges = [](const data::Ranges &r) {
+        return std::vector<double>{r.TIMEMIN, r.TIMEMAX, r.TIMESCALE, r.TEMPMIN, r.TEMPMAX, r.TEMPSCALE,
+                                   r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE};
+    };
+    TMAIN &first = window();
+    test_support::ScriptedDialogs otherDialogs;
+    device::Link otherLink(noApparatus());
+    TMAIN second(true, otherDialogs, [](int) {}, &otherLink, programFile);
+    second.Timer1.stop();
+
+    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/seebeck.txt")};
+    QTest::mouseClick(first.RedrawButton, Qt::LeftButton);
+    QTest::mouseClick(first.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(first.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(first.Time, Qt::RightButton);
+    first.state().acquisition.RUNNING = true;
+    ASSERT_TRUE(first.state().fit.LINFITB);
+    const std::vector<double> firstRanges = ranges(first.state().ranges);
+    const int32_t firstSamples = first.state().log.DATANUM;
+
+    EXPECT_EQ(second.state().log.DATANUM, 0);
+    EXPECT_EQ(ranges(second.state().ranges), ranges(data::Ranges{}));
+    EXPECT_FALSE(second.state().fit.LINFITB || second.state().acquisition.RUNNING || second.Chart->xMode());
+    EXPECT_TRUE(second.Chart->thermo_TempLineSeries->points().empty());
+
+    otherDialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    QTest::mouseClick(second.RedrawButton, Qt::LeftButton);
+    ASSERT_TRUE(second.state().log.PELTIERM);
+    EXPECT_FALSE(first.state().log.PELTIERM);
+    EXPECT_EQ(first.state().log.DATANUM, firstSamples);
+    EXPECT_EQ(ranges(first.state().ranges), firstRanges);
+    EXPECT_TRUE(first.state().fit.LINFITB && first.Chart->xMode());
 }
 
 TEST_F(ShellTest, FloatEditsShowTwoDecimalsAndHoldFullPrecision)

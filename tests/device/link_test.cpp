@@ -1,3 +1,4 @@
+#include "device/acquisition.h"
 #include "device/link.h"
 #include "device/protocol.h"
 #include "support/pty_apparatus.h"
@@ -387,6 +388,141 @@ TEST_F(PortSearch, APortThatVanishesIsLostAtOnce)
     EXPECT_TRUE(link.portLost());
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.readArrived(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The acquisition cycle without a window, on a scripted apparatus and the test's clock.
+class AcquisitionCycle : public ::testing::Test {
+protected:
+    AcquisitionCycle()
+    {
+        port = new ScriptedPort({{"RESET", kGreetingLine}});
+        scripted = std::make_unique<ScriptedLink>(std::vector<ScriptedPort *>{port});
+        scripted->link->STARTUSB();
+        EXPECT_EQ(scripted->search(), Link::Search::Found);
+    }
+    static std::string frame(double time, int mode = 3)
+    {
+        return "Data\r\n1.5\r\n0.25\r\n30\r\n20\r\n10\r\n" + std::to_string(time) + "\r\n" + std::to_string(mode) +
+               "\r\nEnd\r\n";
+    }
+    // Moves the clock on, lets bytes arrive and ticks once; a request tick expects its command.
+    CycleStep tick(Milliseconds after, const std::string &arriving = {})
+    {
+        scripted->now += after;
+        if (acquisition.timePointer() == 0)
+            port->expect("GETDATA");
+        port->feed(arriving);
+        return acquisition.READUSB(*scripted->link, CURDATA);
+    }
+
+    ScriptedPort *port; // owned by the link once opened
+    std::unique_ptr<ScriptedLink> scripted;
+    Acquisition acquisition;
+    data::DATA_T CURDATA;
+};
+
+// Each row: what arrives before each tick, and the step and phase the tick leaves.
+TEST_F(AcquisitionCycle, EachTickTakesWhatHasArrivedAndMovesThePhase)
+{
+    struct Tick {
+        int afterMs;
+        std::string arriving;
+        CycleStep step;
+        int32_t phase;
+    };
+    const std::string whole = frame(12.5);
+    const std::string skipped = "Dta\r\n1\r\nEnd\r\n";
+    const struct {
+        const char *name;
+        std::vector<Tick> ticks;
+    } cases[] = {
+        {"a whole frame: request, read, two idle ticks, request",
+         {{0, "", CycleStep::Requested, 1},
+          {250, whole, CycleStep::FrameTaken, 2},
+          {250, "", CycleStep::Idle, 3},
+          {250, "", CycleStep::Idle, 0},
+          {250, "", CycleStep::Requested, 1}}},
+        {"a frame in pieces keeps the phase at reading",
+         {{0, "", CycleStep::Requested, 1},
+          {250, "", CycleStep::Reading, 1},
+          {250, whole.substr(0, 13), CycleStep::Reading, 1},
+          {250, whole.substr(13), CycleStep::FrameTaken, 2}}},
+        {"a frame without Data is skipped; a tick that brings nothing more ends the read",
+         {{0, "", CycleStep::Requested, 1},
+          {250, skipped, CycleStep::FrameNotTaken, 1},
+          {250, "", CycleStep::NothingQueued, 2},
+          {250, "", CycleStep::Idle, 3}}},
+        {"a skipped frame with a whole one behind it: the whole one is taken",
+         {{0, "", CycleStep::Requested, 1}, {250, skipped + whole, CycleStep::FrameNotTaken, 1},
+          {250, "", CycleStep::FrameTaken, 2}}},
+        {"silence for 3 s while the answer is awaited",
+         {{0, "", CycleStep::Requested, 1}, {2750, "", CycleStep::Reading, 1}, {250, "", CycleStep::ApparatusSilent, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Acquisition fresh;
+        acquisition = fresh;
+        port->readAll(); // nothing left over from the row before
+        for (std::size_t i = 0; i < c.ticks.size(); ++i) {
+            SCOPED_TRACE("tick " + std::to_string(i));
+            const Tick &t = c.ticks[i];
+            EXPECT_EQ(tick(Milliseconds(t.afterMs), t.arriving), t.step);
+            EXPECT_EQ(acquisition.timePointer(), t.phase);
+        }
+    }
+    EXPECT_EQ(CURDATA.TIME, 12.5);
+    EXPECT_EQ(CURDATA.CURRENT, 0) << "mode 3 has no current";
+}
+
+// A frame requested before the run's start command was measured in the old mode; a sample is
+// stored once, and only with a time.
+TEST_F(AcquisitionCycle, ARunTakesOnlyFramesRequestedAfterItsStartEachOnce)
+{
+    tick(0ms);
+    acquisition.STARTRUN();
+    EXPECT_EQ(tick(250ms, frame(1)), CycleStep::FrameTaken);
+    EXPECT_FALSE(acquisition.takeSample(CURDATA)) << "requested before the start";
+    tick(250ms), tick(250ms);
+    EXPECT_EQ(tick(250ms), CycleStep::Requested);
+    EXPECT_EQ(tick(250ms, frame(2)), CycleStep::FrameTaken);
+    EXPECT_TRUE(acquisition.takeSample(CURDATA));
+    EXPECT_FALSE(acquisition.takeSample(CURDATA)) << "the same frame again";
+    tick(250ms), tick(250ms), tick(250ms);
+    EXPECT_EQ(tick(250ms, frame(0)), CycleStep::FrameTaken);
+    EXPECT_FALSE(acquisition.takeSample(CURDATA)) << "no time: not a sample";
+    acquisition.RUNNING = false;
+    tick(250ms), tick(250ms), tick(250ms);
+    EXPECT_EQ(tick(250ms, frame(4)), CycleStep::FrameTaken);
+    EXPECT_FALSE(acquisition.takeSample(CURDATA)) << "no run";
+}
+
+// A hang-up is noticed at the next tick; the port is then closed and the cycle starts afresh once
+// the apparatus is back, with nothing written meanwhile.
+TEST_F(AcquisitionCycle, AHangUpLosesTheApparatusAndTheCycleStartsAfreshWhenItIsFound)
+{
+    tick(0ms);
+    port->close();
+    EXPECT_EQ(tick(250ms), CycleStep::PortLost);
+    acquisition.LOSEAPPARATUS(*scripted->link);
+    EXPECT_TRUE(acquisition.lost());
+    EXPECT_FALSE(scripted->link->isOpen());
+    EXPECT_EQ(acquisition.timePointer(), 0);
+
+    auto *replugged = new ScriptedPort({{"RESET", kGreetingLine}});
+    scripted->plugged["port0"] = replugged;
+    scripted->link->SEARCHAGAIN();
+    ASSERT_EQ(scripted->search(), Link::Search::Found);
+    acquisition.APPARATUSFOUND();
+    EXPECT_FALSE(acquisition.lost());
+    port = replugged;
+    EXPECT_EQ(tick(0ms), CycleStep::Requested);
+    EXPECT_EQ(tick(250ms, frame(7, 1)), CycleStep::FrameTaken);
+    EXPECT_EQ(CURDATA.TIME, 7);
+    EXPECT_EQ(acquisition.mode(), 1);
 }
 
 } // namespace
