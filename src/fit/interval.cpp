@@ -4,33 +4,6 @@
 
 namespace thermex::fit {
 
-int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, const UnitOf &unitOf, double marker)
-{
-    int32_t n = 1;
-    while (unitOf(log[n]) < marker && n < count)
-        ++n;
-    return n;
-}
-
-int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, const UnitOf &unitOf, double marker)
-{
-    const double first = unitOf(log[1]);
-    if (!(first > marker)) { // at or below the marker, or not a number: the walk up
-        const int32_t n = WALKTOMARKER(log, count, unitOf, marker);
-        if (!(unitOf(log[n]) < marker))
-            return n; // reached, or a coordinate that is not a number ended the walk
-        // No sample reaches the marker: the end of the log nearer to it.
-        return unitOf(log[count]) >= first ? count : 1;
-    }
-    int32_t n = 1;
-    while (unitOf(log[n]) > marker && n < count)
-        ++n;
-    if (!(unitOf(log[n]) > marker))
-        return n; // crossed, or a coordinate that is not a number ended the walk
-    // No sample comes down to the marker: the end of the log nearer to it.
-    return unitOf(log[count]) < first ? count : 1;
-}
-
 namespace {
 
 Interval sorted(int32_t a, int32_t b)

@@ -5,7 +5,6 @@
 #include "data/ranges.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace thermex::fit {
 
@@ -16,13 +15,17 @@ struct Interval {
     int32_t N1 = 1;
 };
 
-// A sample's unit coordinate along the axis the markers stand on.
-using UnitOf = std::function<double(const data::DATA_T &)>;
-
-// The first sample, in log order from index 1, whose unit coordinate is not below the marker, or
-// the last sample when none is. A first crossing, not a search by value; a coordinate that is
-// not a number ends the walk. log[1..count] are the samples.
-int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, const UnitOf &unitOf, double marker);
+// The first sample, in log order from index 1, whose unit coordinate (unitOf(sample)) is not
+// below the marker, or the last sample when none is. A first crossing, not a search by value; a
+// coordinate that is not a number ends the walk. log[1..count] are the samples.
+template <typename UnitOf>
+int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, UnitOf unitOf, double marker)
+{
+    int32_t n = 1;
+    while (unitOf(log[n]) < marker && n < count)
+        ++n;
+    return n;
+}
 
 // The first crossing of the marker from whichever side the log starts on: a log whose first sample
 // is not above the marker is walked up as WALKTOMARKER walks it, one that starts above it down to
@@ -32,7 +35,25 @@ int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, const UnitOf &unitO
 // above, not below it for a marker below), then the first. So a log that never goes below its
 // first sample, as a rising curve does, gets every sample WALKTOMARKER gives it, and a falling curve
 // is walked as its mirror image, a rising one, would be.
-int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, const UnitOf &unitOf, double marker);
+template <typename UnitOf>
+int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, UnitOf unitOf, double marker)
+{
+    const double first = unitOf(log[1]);
+    if (!(first > marker)) { // at or below the marker, or not a number: the walk up
+        const int32_t n = WALKTOMARKER(log, count, unitOf, marker);
+        if (!(unitOf(log[n]) < marker))
+            return n; // reached, or a coordinate that is not a number ended the walk
+        // No sample reaches the marker: the end of the log nearer to it.
+        return unitOf(log[count]) >= first ? count : 1;
+    }
+    int32_t n = 1;
+    while (unitOf(log[n]) > marker && n < count)
+        ++n;
+    if (!(unitOf(log[n]) > marker))
+        return n; // crossed, or a coordinate that is not a number ended the walk
+    // No sample comes down to the marker: the end of the log nearer to it.
+    return unitOf(log[count]) < first ? count : 1;
+}
 
 // The sample the walk assigns to one marker: against the converted temperature difference the
 // first crossing from either side (WALKTOCROSSING), so that a falling temperature difference is
