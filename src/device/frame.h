@@ -60,8 +60,8 @@ enum class FrameOutcome {
     Pending,    // the frame is not complete yet: feed the reader again later
     Taken,      // sample() and mode() hold the frame; missing or unreadable values are 0
     Skipped,    // the first line was not "Data": lines up to the next "End", or kResyncLineLimit
-                // lines, were skipped
-    Silent,     // nothing came for kSilence while an answer was awaited
+                // lines, were skipped; or the answer stopped for kNextLineIdle before it made a frame
+    Silent,     // nothing came for kSilence after the request
     Unreadable, // bytes keep coming, but no frame was taken for kSilence since an answer was first
                 // awaited
 };
@@ -99,6 +99,7 @@ private:
     Instant mLastActivity{};
     std::optional<Instant> mAwaitedSince; // the oldest request not answered by a frame taken
     int mLinesTaken = 0; // of the values, or of the lines skipped
+    bool mAnswerBegun = false; // bytes came since the request, or since the last frame skipped
     data::DATA_T mIncoming{}, mSample{};
     int32_t mIncomingMode = 0, mMode = 0;
 };

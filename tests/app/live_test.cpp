@@ -298,6 +298,8 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         {"frame cut inside a line", whole.substr(0, whole.find("22.") + 3), "", {1, 2, 4, 5}},
         {"skipped frame, then part of a line", "Error\r\nEnd\r\nx", "", {1, 2, 4, 5}},
         {"babbling answer", babble, "", {1, 2, 4, 5}},
+        {"babble that stops without End", babble.substr(0, babble.find("babble 41")), "", {1, 2, 4, 5}},
+        {"frame cut inside its first line", "Da", "", {1, 2, 4, 5}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
