@@ -12,6 +12,7 @@
 #include "sim/answer_faults.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -95,6 +96,17 @@ struct SentFrame {
 };
 
 enum class UserAction { Nothing, ClickSeebeck, ClickPeltier, StopRun, SetCurrent, Save };
+
+// The journal syncs every sample to disk on its own thread, and each run's end waits for the last
+// sync: on a disk shared with a build that cost four times the schedules' own time. A memory file
+// system, where there is one, keeps them quick.
+std::unique_ptr<QTemporaryDir> measurementFolder()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable())
+        return std::make_unique<QTemporaryDir>(memory.filePath() + QStringLiteral("/thermex-schedule-XXXXXX"));
+    return std::make_unique<QTemporaryDir>();
+}
 
 class Driver;
 
@@ -227,7 +239,8 @@ private:
     std::deque<std::pair<int, UserAction>> mPlanned; // ticks from now, action
 
     // The program, and what it did so far.
-    QTemporaryDir mFolder;
+    std::unique_ptr<QTemporaryDir> mFolderHolder = measurementFolder();
+    QTemporaryDir &mFolder = *mFolderHolder;
     ChaosDialogs mDialogs{*this};
     std::unique_ptr<device::Link> mLink;
     std::unique_ptr<app::TMAIN> mWindow;
