@@ -201,9 +201,12 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
         break;
     case Stage::FirstLine:
         mLinesTaken = 0;
+        mIncomingCut = false;
         mStage = *line == "Data" ? Stage::Values : Stage::Resync;
         break;
     case Stage::Values:
+        if (!line && mLinesTaken <= kValueLines)
+            mIncomingCut = true;
         if (mLinesTaken < kValueLines) {
             mIncoming.*kFields[mLinesTaken] = line ? parseFrameDouble(*line).value_or(0) : 0;
         } else if (mLinesTaken == kValueLines) {
@@ -212,6 +215,7 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
             // The closing "End", not compared.
             mSample = mIncoming;
             mMode = mIncomingMode;
+            mSampleCut = mIncomingCut;
             mStage = Stage::Idle;
             return FrameOutcome::Taken;
         }

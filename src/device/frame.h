@@ -85,6 +85,8 @@ public:
     bool holdsCompleteLine() const { return mLines.holdsCompleteLine(); }
     const data::DATA_T &sample() const { return mSample; }
     int32_t mode() const { return mMode; }
+    // A value or the mode of the frame taken never came: the zeros in its place were not measured.
+    bool sampleCut() const { return mSampleCut; }
     void clear();
 
 private:
@@ -102,6 +104,7 @@ private:
     bool mAnswerBegun = false; // bytes came since the request, or since the last frame skipped
     data::DATA_T mIncoming{}, mSample{};
     int32_t mIncomingMode = 0, mMode = 0;
+    bool mIncomingCut = false, mSampleCut = false;
 };
 
 } // namespace thermex::device

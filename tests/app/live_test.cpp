@@ -294,6 +294,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 4, 5}},
         {"frame without its first line", whole.substr(6), "", {1, 2, 4, 5}},
         {"frame cut after three values", whole.substr(0, whole.find("22\r\n")), "", {1, 2, 4, 5}},
+        {"frame cut after its time", whole.substr(0, whole.find("3\r\nEnd")), "", {1, 2, 4, 5}},
         {"frame split over two ticks", whole.substr(0, 20), whole.substr(20), {1, 2, 3, 4, 5}},
         {"frame cut inside a line", whole.substr(0, whole.find("22.") + 3), "", {1, 2, 4, 5}},
         {"skipped frame, then part of a line", "Error\r\nEnd\r\nx", "", {1, 2, 4, 5}},

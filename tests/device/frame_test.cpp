@@ -139,10 +139,12 @@ TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
         std::vector<std::string> lines;
         int missing;
         data::DATA_T sample;
+        bool cut; // a value or the mode is missing
     } cases[] = {
-        {"after Data", {"Data"}, 8, {}},
-        {"after three values", {"Data", "1", "2", "3"}, 5, {1, 2, 3, 0, 0, 0}},
-        {"without End", {"Data", "1", "2", "3", "4", "5", "6", "3"}, 1, {1, 2, 3, 4, 5, 6}},
+        {"after Data", {"Data"}, 8, {}, true},
+        {"after three values", {"Data", "1", "2", "3"}, 5, {1, 2, 3, 0, 0, 0}, true},
+        {"after its time", {"Data", "1", "2", "3", "4", "5", "6"}, 2, {1, 2, 3, 4, 5, 6}, true},
+        {"without End", {"Data", "1", "2", "3", "4", "5", "6", "3"}, 1, {1, 2, 3, 4, 5, 6}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +157,7 @@ TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
         EXPECT_EQ(reader.feed({}, due).outcome, FrameOutcome::Taken);
         EXPECT_EQ(reader.sample().T1, c.sample.T1);
         EXPECT_EQ(reader.sample().TIME, c.sample.TIME);
+        EXPECT_EQ(reader.sampleCut(), c.cut);
     }
 }
 
