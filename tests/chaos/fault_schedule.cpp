@@ -675,12 +675,7 @@ void Driver::sampleStored(const data::DATA_T &sample)
     const SentFrame &frame = mFrames[static_cast<std::size_t>(id - 1)];
     data::DATA_T expected = frame.values;
     device::APPLYMODE(expected, frame.mode);
-    const data::DATA_T &sent = frame.values;
-    const bool fits = sample.T1 == sent.T1 && sample.T2 == sent.T2 && sample.DT == sent.DT && sample.TIME == sent.TIME &&
-                      (sample.THERMOF == sent.THERMOF || sample.THERMOF == 0) &&
-                      (sample.CURRENT == sent.CURRENT || sample.CURRENT == 0) &&
-                      (!sim::keepsFrameWhole(frame.fault) || sameSample(sample, expected));
-    if (!fits)
+    if (!sameSample(sample, expected))
         violate(which + " is frame " + std::to_string(id) + " with other values");
     else if (frame.requested <= run.start)
         violate(which + " is frame " + std::to_string(id) + ", requested before the run began");
