@@ -131,6 +131,13 @@ void TMAIN::APPENDSAMPLE()
     JOURNALSAMPLE(stored, logFull);
 }
 
+void TMAIN::STORELASTSAMPLE()
+{
+    // A frame read since the last request was measured during the run: stopping must not drop it.
+    if (mState.acquisition.takeSample(mState.log.CURDATA))
+        APPENDSAMPLE();
+}
+
 void TMAIN::APPARATUSLOST(const QString &what)
 {
     mState.acquisition.LOSEAPPARATUS(*mLink);
@@ -237,6 +244,7 @@ void TMAIN::PEmodeClick()
     if (mState.acquisition.MANUALB || SBmode->text() == kSeebeckOn)
         return;
     if (mState.acquisition.RUNNING) {
+        STORELASTSAMPLE();
         PEmode->setText(QStringLiteral("Peltier off"));
         mLink->SENDUSB(QStringLiteral("CURRENT 0"));
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
@@ -268,6 +276,7 @@ void TMAIN::SBmodeClick()
     if (mState.acquisition.MANUALB || PEmode->text() == kPeltierOn)
         return;
     if (mState.acquisition.RUNNING) {
+        STORELASTSAMPLE();
         SBmode->setText(QStringLiteral("Seeback off"));
         mLink->SENDUSB(QStringLiteral("THERMO 1"));
         mState.acquisition.RUNNING = false;

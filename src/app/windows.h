@@ -156,6 +156,8 @@ private:
     // The apparatus is gone (what: how it was noticed): the run stops, the user is told, the
     // search for it begins.
     void APPARATUSLOST(const QString &what);
+    // The run stops: the sample read since the last one stored is stored as its last.
+    void STORELASTSAMPLE();
     // One step of the search while the apparatus is lost: a new attempt every two seconds.
     void SEARCHAGAINSTEP();
     void TELLREFUSAL();

@@ -38,7 +38,8 @@ CycleStep Acquisition::readPhase(Link &link, data::DATA_T &CURDATA)
     CURDATA = FRAMEREADER.sample();
     MODE = FRAMEREADER.mode();
     APPLYMODE(CURDATA, MODE);
-    SAMPLETAKEN = REQUESTINRUN;
+    // A frame cut short is shown, but its missing values are no measurement to store.
+    SAMPLETAKEN = REQUESTINRUN && !FRAMEREADER.sampleCut();
     return CycleStep::FrameTaken;
 }
 

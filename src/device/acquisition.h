@@ -41,8 +41,8 @@ public:
 
     // One step of the cycle; a frame taken goes to CURDATA.
     CycleStep READUSB(Link &link, data::DATA_T &CURDATA);
-    // After a step: whether CURDATA is a sample to store, a frame requested during the run and
-    // taken since the last sample stored, with a time. Answers true once for each such frame.
+    // After a step: whether CURDATA is a sample to store, a frame requested during the run, taken
+    // whole since the last sample stored, with a time. Answers true once for each such frame.
     bool takeSample(const data::DATA_T &CURDATA);
 
     // The apparatus is gone: its port is closed and the cycle starts afresh once it is found again.

@@ -122,6 +122,7 @@ void FrameReader::expect(Instant now)
     mStage = Stage::FirstLine;
     mLastActivity = now;
     mLinesTaken = 0;
+    mAnswerBegun = false;
     if (!mAwaitedSince)
         mAwaitedSince = now;
 }
@@ -130,6 +131,7 @@ void FrameReader::clear()
 {
     mLines.clear();
     mStage = Stage::Idle;
+    mAnswerBegun = false;
     mLinesTaken = 0;
     mAwaitedSince.reset();
 }
@@ -140,6 +142,7 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
     if (!bytes.empty()) {
         mLines.feed(bytes);
         mLastActivity = now;
+        mAnswerBegun = mStage != Stage::Idle;
     }
     if (mStage == Stage::Idle)
         return read;
@@ -156,6 +159,12 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
             if (const std::optional<FrameOutcome> done = take(std::nullopt, read))
                 return finish(*done, read, now, !bytes.empty());
         }
+    } else if (mAnswerBegun && now - mLastActivity >= kNextLineIdle) {
+        // An answer that stopped before it made a frame was damaged; the apparatus waits for the next
+        // request, which would never come.
+        mLines.dropPartialLine();
+        mStage = Stage::FirstLine;
+        return finish(FrameOutcome::Skipped, read, now, false);
     } else if (now - mLastActivity >= kSilence) {
         return finish(FrameOutcome::Silent, read, now, false);
     }
@@ -164,6 +173,8 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
 
 FrameRead &FrameReader::finish(FrameOutcome outcome, FrameRead &read, Instant now, bool bytesCame)
 {
+    if (outcome != FrameOutcome::Pending)
+        mAnswerBegun = false;
     if (outcome == FrameOutcome::Taken) {
         mAwaitedSince.reset();
     } else if (outcome == FrameOutcome::Silent) {
@@ -190,9 +201,12 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
         break;
     case Stage::FirstLine:
         mLinesTaken = 0;
+        mIncomingCut = false;
         mStage = *line == "Data" ? Stage::Values : Stage::Resync;
         break;
     case Stage::Values:
+        if (!line && mLinesTaken <= kValueLines)
+            mIncomingCut = true;
         if (mLinesTaken < kValueLines) {
             mIncoming.*kFields[mLinesTaken] = line ? parseFrameDouble(*line).value_or(0) : 0;
         } else if (mLinesTaken == kValueLines) {
@@ -201,6 +215,7 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
             // The closing "End", not compared.
             mSample = mIncoming;
             mMode = mIncomingMode;
+            mSampleCut = mIncomingCut;
             mStage = Stage::Idle;
             return FrameOutcome::Taken;
         }

@@ -60,8 +60,8 @@ enum class FrameOutcome {
     Pending,    // the frame is not complete yet: feed the reader again later
     Taken,      // sample() and mode() hold the frame; missing or unreadable values are 0
     Skipped,    // the first line was not "Data": lines up to the next "End", or kResyncLineLimit
-                // lines, were skipped
-    Silent,     // nothing came for kSilence while an answer was awaited
+                // lines, were skipped; or the answer stopped for kNextLineIdle before it made a frame
+    Silent,     // nothing came for kSilence after the request
     Unreadable, // bytes keep coming, but no frame was taken for kSilence since an answer was first
                 // awaited
 };
@@ -85,6 +85,8 @@ public:
     bool holdsCompleteLine() const { return mLines.holdsCompleteLine(); }
     const data::DATA_T &sample() const { return mSample; }
     int32_t mode() const { return mMode; }
+    // A value or the mode of the frame taken never came: the zeros in its place were not measured.
+    bool sampleCut() const { return mSampleCut; }
     void clear();
 
 private:
@@ -99,8 +101,10 @@ private:
     Instant mLastActivity{};
     std::optional<Instant> mAwaitedSince; // the oldest request not answered by a frame taken
     int mLinesTaken = 0; // of the values, or of the lines skipped
+    bool mAnswerBegun = false; // bytes came since the request, or since the last frame skipped
     data::DATA_T mIncoming{}, mSample{};
     int32_t mIncomingMode = 0, mMode = 0;
+    bool mIncomingCut = false, mSampleCut = false;
 };
 
 } // namespace thermex::device

@@ -294,10 +294,13 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 4, 5}},
         {"frame without its first line", whole.substr(6), "", {1, 2, 4, 5}},
         {"frame cut after three values", whole.substr(0, whole.find("22\r\n")), "", {1, 2, 4, 5}},
+        {"frame cut after its time", whole.substr(0, whole.find("3\r\nEnd")), "", {1, 2, 4, 5}},
         {"frame split over two ticks", whole.substr(0, 20), whole.substr(20), {1, 2, 3, 4, 5}},
         {"frame cut inside a line", whole.substr(0, whole.find("22.") + 3), "", {1, 2, 4, 5}},
         {"skipped frame, then part of a line", "Error\r\nEnd\r\nx", "", {1, 2, 4, 5}},
         {"babbling answer", babble, "", {1, 2, 4, 5}},
+        {"babble that stops without End", babble.substr(0, babble.find("babble 41")), "", {1, 2, 4, 5}},
+        {"frame cut inside its first line", "Da", "", {1, 2, 4, 5}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +373,40 @@ TEST_F(LiveTest, ARunStoresOnlyFramesRequestedAfterItsStart)
             tick();
         EXPECT_TRUE(port->scriptDone());
         EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{2, 3}));
+        closeWindow();
+    }
+}
+
+// The frame read after the last request was measured during the run: stopping keeps it.
+TEST_F(LiveTest, StoppingARunKeepsTheFrameReadSinceTheLastSample)
+{
+    const struct {
+        const char *name;
+        std::deque<Exchange> start, stop;
+        FaceButton *TMAIN::*button;
+    } cases[] = {
+        {"Seebeck", {{"THERMO 3", ""}}, {{"THERMO 1", ""}}, &TMAIN::SBmode},
+        {"Peltier", {{"CURRENT 0.000", ""}, {"THERMO 2", ""}}, {{"CURRENT 0", ""}, {"THERMO 0", ""}}, &TMAIN::PEmode},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = connected();
+        for (const Exchange &command : c.start)
+            port->expect(command.command);
+        QTest::mouseClick(w.*c.button, Qt::LeftButton);
+        for (double time : {1, 2})
+            answerNextRequest(sampleAt(time));
+        tick(4 + 2); // frame 1 stored at the second request, frame 2 read
+        ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1}));
+        for (const Exchange &command : c.stop)
+            port->expect(command.command);
+        QTest::mouseClick(w.*c.button, Qt::LeftButton);
+        EXPECT_FALSE(acquisition().RUNNING);
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
+        EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 2u);
+        port->expect("GETDATA");
+        tick(4);
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2})) << "stored once";
         closeWindow();
     }
 }
@@ -721,7 +758,8 @@ TEST_F(LiveTest, CurrentSetSendsTheScaledCurrentOfItsEditUnderRemoteControl)
 
 class LiveRunTest : public LiveTest {
 protected:
-    // A finished Seebeck run of two samples, not yet saved.
+    // A finished Seebeck run of three samples, not yet saved: the third was read after the last
+    // request and stored by the stop.
     TMAIN &afterARun()
     {
         TMAIN &w = connected();
@@ -733,7 +771,7 @@ protected:
         }
         port->expect("THERMO 1");
         QTest::mouseClick(w.SBmode, Qt::LeftButton);
-        EXPECT_EQ(state().log.DATANUM, 2);
+        EXPECT_EQ(state().log.DATANUM, 3);
         EXPECT_TRUE(state().SAVEREQUEST);
         return w;
     }
@@ -763,7 +801,7 @@ TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_FALSE(acquisition().RUNNING);
     EXPECT_EQ(w.PEmode->text(), "Peltier off");
-    EXPECT_EQ(state().log.DATANUM, 2);
+    EXPECT_EQ(state().log.DATANUM, 3);
     EXPECT_TRUE(state().SAVEREQUEST);
 }
 
@@ -796,7 +834,7 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
         EXPECT_EQ(w.SBmode->text(), "Seeback off");
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().startsWith("The apparatus is not connected, so a run cannot start."));
-        EXPECT_EQ(state().log.DATANUM, 2);
+        EXPECT_EQ(state().log.DATANUM, 3);
         // A No gives nothing up for a run that does not start.
         EXPECT_EQ(state().SAVEREQUEST, !c.save);
         EXPECT_EQ(QFile::exists(folder.filePath("run.txt")), c.save);
@@ -857,7 +895,7 @@ TEST_F(LiveRunTest, CancelInTheSaveDialogWhenQuittingKeepsTheProgramOpen)
         EXPECT_FALSE(exitCode);
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(state().SAVEREQUEST);
-        EXPECT_EQ(state().log.DATANUM, 2);
+        EXPECT_EQ(state().log.DATANUM, 3);
         EXPECT_EQ(dialogs.asked.size(), 2);
         EXPECT_TRUE(port->scriptDone()) << "nothing sent";
 

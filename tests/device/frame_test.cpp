@@ -139,10 +139,12 @@ TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
         std::vector<std::string> lines;
         int missing;
         data::DATA_T sample;
+        bool cut; // a value or the mode is missing
     } cases[] = {
-        {"after Data", {"Data"}, 8, {}},
-        {"after three values", {"Data", "1", "2", "3"}, 5, {1, 2, 3, 0, 0, 0}},
-        {"without End", {"Data", "1", "2", "3", "4", "5", "6", "3"}, 1, {1, 2, 3, 4, 5, 6}},
+        {"after Data", {"Data"}, 8, {}, true},
+        {"after three values", {"Data", "1", "2", "3"}, 5, {1, 2, 3, 0, 0, 0}, true},
+        {"after its time", {"Data", "1", "2", "3", "4", "5", "6"}, 2, {1, 2, 3, 4, 5, 6}, true},
+        {"without End", {"Data", "1", "2", "3", "4", "5", "6", "3"}, 1, {1, 2, 3, 4, 5, 6}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +157,7 @@ TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
         EXPECT_EQ(reader.feed({}, due).outcome, FrameOutcome::Taken);
         EXPECT_EQ(reader.sample().T1, c.sample.T1);
         EXPECT_EQ(reader.sample().TIME, c.sample.TIME);
+        EXPECT_EQ(reader.sampleCut(), c.cut);
     }
 }
 
@@ -194,7 +197,8 @@ TEST(ReplyFrame, ADamagedAnswerCostsNothingOfTheNextFrame)
         FrameOutcome outcome; // once its missing lines timed out
     } cases[] = {
         {"cut inside a value line", "Data\r\n1.5\r\n0.25\r\n22.", FrameOutcome::Taken},
-        {"cut inside its first line", "Da", FrameOutcome::Silent},
+        {"cut inside its first line", "Da", FrameOutcome::Skipped},
+        {"lines without End that stop", "babble\r\nbabble\r\n", FrameOutcome::Skipped},
         {"skipped, then part of a line", "Error\r\nEnd\r\nx", FrameOutcome::Skipped},
         {"first line and a hundred more without End", babble, FrameOutcome::Skipped},
     };
@@ -219,17 +223,20 @@ TEST(ReplyFrame, ADamagedAnswerCostsNothingOfTheNextFrame)
 // Only an apparatus that sends nothing, or nothing but lines that are no frame, for 3 s is lost.
 TEST(ReplyFrame, SilenceAndLinesThatAreNoFrameEndTheReadAfterThreeSeconds)
 {
-    // Nothing for 3 s after the request, or after the last byte.
+    // Nothing for 3 s after the request.
     FrameReader silent;
     silent.expect(kRequest);
     EXPECT_EQ(silent.feed({}, kRequest + kSilence - 1ms).outcome, FrameOutcome::Pending);
     EXPECT_EQ(silent.feed({}, kRequest + kSilence).outcome, FrameOutcome::Silent);
 
+    // An answer that stops before it is a frame is damaged, not silent: it is skipped as soon as a
+    // line would have timed out, so that the next request is sent.
     FrameReader stalled;
     stalled.expect(kRequest);
     EXPECT_EQ(stalled.feed("Error\r\nDa", kRequest + 2s).outcome, FrameOutcome::Pending);
-    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kSilence - 1ms).outcome, FrameOutcome::Pending);
-    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kSilence).outcome, FrameOutcome::Silent);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - 1ms).outcome, FrameOutcome::Pending);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle).outcome, FrameOutcome::Skipped);
+    EXPECT_FALSE(stalled.holdsCompleteLine());
 
     // Lines without "End", one every 100 ms: no frame for 3 s since the request.
     FrameReader babbling;

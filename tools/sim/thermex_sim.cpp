@@ -2,6 +2,7 @@
 // be tried and tested without the hardware. It answers like the apparatus, with plausible
 // physics, and can inject the faults a real serial line shows.
 #include "cli/standard_options.h"
+#include "sim/answer_faults.h"
 
 #include <pty.h>
 #include <termios.h>
@@ -23,6 +24,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,11 @@ const char kUsage[] =
     "  --unplug-after N       after N frames close the terminal and remove the link, as a pulled cable\n"
     "  --replug-after S       S seconds after the unplug open a new terminal, print its path and point\n"
     "                         the link at it, as the cable plugged in again\n"
+    "  --chaos SEED           answer data requests with the faults of a serial line at random: late,\n"
+    "                         in pieces, byte by byte, garbage first, without the first line, cut,\n"
+    "                         babbling, silent for 0.5 to 5 s, or a hang-up with a replug 0.5 to 5 s\n"
+    "                         later (under the --link name); the fault of each frame goes to standard\n"
+    "                         error and before the frame in --frames\n"
     "  --frames PATH          also write every frame sent to PATH, one line each\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
@@ -70,6 +77,7 @@ struct Options {
     unsigned seed = 1;
     long loseFirstLine = 0, garbage = 0, cutFrame = 0, cutLine = 0, babble = 0, silentAfter = -1, unplugAfter = -1;
     double replugAfter = -1;
+    long chaos = -1;
     bool wrongGreeting = false;
 };
 
@@ -240,6 +248,9 @@ bool parse(int argc, char *argv[], Options &options)
         } else if (arg == "--unplug-after" && hasValue) {
             if (!count(options.unplugAfter))
                 return false;
+        } else if (arg == "--chaos" && hasValue) {
+            if (!count(options.chaos))
+                return false;
         } else if (arg == "--replug-after" && hasValue) {
             options.replugAfter = std::strtod(argv[++i], nullptr);
             if (!(options.replugAfter >= 0))
@@ -341,12 +352,27 @@ int main(int argc, char *argv[])
     Apparatus apparatus(options);
     const auto started = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+    std::mt19937 chaos(static_cast<unsigned>(options.chaos));
+    const thermex::sim::Draw draw = [&chaos](unsigned bound) {
+        return std::uniform_int_distribution<unsigned>(0, bound - 1)(chaos);
+    };
+    struct Due {
+        double at; // s
+        std::string bytes;
+    };
+    std::vector<Due> due; // answers on their way, oldest first
     std::string pending;
     long framesSent = 0;
-    double unpluggedAt = -1;
+    double unpluggedAt = -1, replugAfter = options.replugAfter;
+    auto unplug = [&] {
+        terminal.close(options.link);
+        due.clear();
+        unpluggedAt = seconds();
+        std::fprintf(stderr, "[%9s s] -- unplugged\n", fixed3(unpluggedAt).c_str());
+    };
     while (!gStop) {
         if (!terminal.isOpen()) {
-            if (options.replugAfter >= 0 && seconds() - unpluggedAt >= options.replugAfter) {
+            if (replugAfter >= 0 && seconds() - unpluggedAt >= replugAfter) {
                 if (!terminal.open(options.link))
                     return 1;
                 std::fprintf(stderr, "[%9s s] -- plugged in again: %s\n", fixed3(seconds()).c_str(), terminal.path.c_str());
@@ -358,13 +384,20 @@ int main(int argc, char *argv[])
             }
             continue;
         }
+        while (!due.empty() && due.front().at <= seconds()) {
+            if (!writeAll(terminal.master, due.front().bytes))
+                std::perror("thermex-sim: write");
+            due.erase(due.begin());
+        }
+        const int waitMs = due.empty() ? 200 : std::clamp(static_cast<int>((due.front().at - seconds()) * 1000), 0, 200);
         pollfd wait{terminal.master, POLLIN, 0};
-        if (::poll(&wait, 1, 200) <= 0)
+        if (::poll(&wait, 1, waitMs) <= 0)
             continue;
         char bytes[512];
         const ssize_t n = ::read(terminal.master, bytes, sizeof bytes);
         if (n <= 0)
             continue;
+        bool hangUp = false;
         for (ssize_t i = 0; i < n; ++i) {
             if (bytes[i] == '\r')
                 continue;
@@ -374,11 +407,30 @@ int main(int argc, char *argv[])
             }
             std::fprintf(stderr, "[%9s s] %s\n", fixed3(seconds()).c_str(), pending.c_str());
             const std::string answer = apparatus.handle(pending);
-            if (!answer.empty() && !writeAll(terminal.master, answer))
-                std::perror("thermex-sim: write");
+            const bool isFrame = pending == "GETDATA" && answer.rfind("Data\r\n", 0) == 0;
+            auto fault = thermex::sim::AnswerFault::Whole;
+            if (options.chaos >= 0 && isFrame) {
+                fault = thermex::sim::pickFault(draw(256));
+                const thermex::sim::ShapedAnswer shaped = thermex::sim::shapeAnswer(fault, answer, draw);
+                if (fault != thermex::sim::AnswerFault::Whole)
+                    std::fprintf(stderr, "[%9s s] -- frame %ld: %s%s%s%s\n", fixed3(seconds()).c_str(), framesSent + 1,
+                                 thermex::sim::faultName(fault), shaped.detail.empty() ? "" : " (",
+                                 shaped.detail.c_str(), shaped.detail.empty() ? "" : ")");
+                for (const thermex::sim::TimedBytes &piece : shaped.pieces)
+                    due.push_back({seconds() + piece.atMs / 1000.0, piece.bytes});
+                std::stable_sort(due.begin(), due.end(), [](const Due &a, const Due &b) { return a.at < b.at; });
+                if (fault == thermex::sim::AnswerFault::HangUp) {
+                    hangUp = true;
+                    replugAfter = (500 + draw(4501)) / 1000.0;
+                }
+            } else if (!answer.empty()) {
+                due.push_back({seconds(), answer});
+            }
             if (pending == "GETDATA" && !answer.empty()) {
                 ++framesSent;
                 if (frames) {
+                    if (options.chaos >= 0)
+                        std::fprintf(frames, "%s: ", thermex::sim::faultName(fault));
                     for (char c : answer)
                         std::fputc(c == '\r' || c == '\n' ? ' ' : c, frames);
                     std::fputc('\n', frames);
@@ -387,11 +439,15 @@ int main(int argc, char *argv[])
             }
             pending.clear();
         }
+        if (hangUp)
+            unplug();
         // Once: a cable pulled after the frame went out.
         if (framesSent == options.unplugAfter && unpluggedAt < 0) {
-            terminal.close(options.link);
-            unpluggedAt = seconds();
-            std::fprintf(stderr, "[%9s s] -- unplugged\n", fixed3(unpluggedAt).c_str());
+            while (!due.empty()) {
+                writeAll(terminal.master, due.front().bytes);
+                due.erase(due.begin());
+            }
+            unplug();
         }
     }
     terminal.close(options.link);
