@@ -1,11 +1,10 @@
 // Loading a measurement file into the log and deriving the chart's ranges and view from it.
+#include "app/disk_names.h"
 #include "app/program_state.h"
 #include "app/windows.h"
 #include "chart/scaling.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -28,7 +27,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     using namespace chart;
     using data::DATA_LIST, data::DATANUM;
 
-    const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(), DATA_LIST);
+    const files::LoadResult loaded = files::readMeasurementFile(onDisk(fileName), DATA_LIST);
     // A refused file leaves the measurement on screen as it was.
     if (loaded.status == files::LoadStatus::Refused) {
         mDialogs.showMessage(this, QString::fromStdString(loaded.message));

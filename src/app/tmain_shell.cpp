@@ -1,4 +1,5 @@
 // Start-up, the closing path and saving.
+#include "app/disk_names.h"
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "app/windows.h"
@@ -8,7 +9,6 @@
 #include "fit/fit_state.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -126,7 +126,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     std::fflush(stdout);
     if (fileName.isEmpty())
         return SaveOutcome::NotSaved;
-    const std::filesystem::path file = QFile::encodeName(fileName).toStdString();
+    const std::filesystem::path file = onDisk(fileName);
     const std::optional<std::string> wholeRun = JOURNALWHOLERUN();
     const files::SaveResult result =
         wholeRun ? files::writeMeasurementText(file, *wholeRun)
