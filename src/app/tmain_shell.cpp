@@ -51,7 +51,7 @@ QString TMAIN::GET_INSTDIR()
     // Searching for a bare program name could stop at a parent folder of that name.
     MAINPATH = QFileInfo(mProgramFile).absolutePath() + BBS;
 #endif
-    FILESPATH = defaultFilesFolder(MAINPATH, QDir::homePath());
+    FILESPATH = defaultFilesFolder(MAINPATH, usersOwnFolder());
     IMAGEDIRECTORY = FILESPATH + IMAGEDIRECTORY;
     SAVEDIRECTORY = FILESPATH + SAVEDIRECTORY;
     return MAINPATH;
