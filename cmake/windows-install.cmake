@@ -57,3 +57,8 @@ endforeach()
 # What the installer script takes from the build.
 file(WRITE ${CMAKE_BINARY_DIR}/installer.nsh
      "!define VERSION \"${PROJECT_VERSION}\"\n!define ICON \"${THERMEX_ICON}\"\n")
+
+# The licences of the libraries that come with the programs.
+install(DIRECTORY ${QT6_INSTALL_PREFIX}/licenses/ DESTINATION licenses)
+install(FILES /usr/share/doc/gcc-mingw-w64-base/copyright DESTINATION licenses RENAME MinGW-w64-GCC-runtime.txt)
+install(FILES /usr/share/doc/mingw-w64-common/copyright DESTINATION licenses RENAME MinGW-w64-runtime.txt)
