@@ -4,8 +4,10 @@
 # this tree; thermex-sim stays a Linux tool.
 set(thermex_programs thermex thermex-live thermex-fit)
 
-# The two windowed programs open no console window beside their own.
-set_target_properties(thermex thermex-live PROPERTIES WIN32_EXECUTABLE ON)
+# The two windowed programs open no console window beside their own. Qt's WinMain entry defines
+# QT_NEEDS_QMAIN for them, which the shared precompiled headers were made without; each compiles
+# one small file.
+set_target_properties(thermex thermex-live PROPERTIES WIN32_EXECUTABLE ON DISABLE_PRECOMPILE_HEADERS ON)
 
 # The program icon, for Explorer, the Start menu and the installer.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -25,9 +27,13 @@ add_custom_command(OUTPUT ${THERMEX_ICON}
   COMMAND ${IMAGEMAGICK_CONVERT} ${icon_pngs} ${THERMEX_ICON}
   DEPENDS ${icon_pngs} VERBATIM)
 file(WRITE ${CMAKE_BINARY_DIR}/thermex.rc "1 ICON \"${THERMEX_ICON}\"\n")
-set_source_files_properties(${CMAKE_BINARY_DIR}/thermex.rc PROPERTIES OBJECT_DEPENDS ${THERMEX_ICON})
+add_custom_target(thermex_icon DEPENDS ${THERMEX_ICON})
+# The programs are defined in src/app, where the resource is compiled.
+set_source_files_properties(${CMAKE_BINARY_DIR}/thermex.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src/app
+                            PROPERTIES OBJECT_DEPENDS ${THERMEX_ICON})
 foreach(program IN LISTS thermex_programs)
   target_sources(${program} PRIVATE ${CMAKE_BINARY_DIR}/thermex.rc)
+  add_dependencies(${program} thermex_icon)
 endforeach()
 
 install(TARGETS ${thermex_programs} RUNTIME DESTINATION .)
