@@ -42,9 +42,8 @@ install(FILES packaging/copyright DESTINATION . RENAME copyright.txt)
 
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::SerialPort
         QCustomPlotQt6::QCustomPlotQt6 RUNTIME DESTINATION .)
-# The desktop, JPEG images, and the display-less platform thermex-fit draws its charts on.
+# The desktop, JPEG images and the native look of the controls.
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)
-install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QOffscreenIntegrationPlugin LIBRARY DESTINATION platforms)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QJpegPlugin LIBRARY DESTINATION imageformats)
 if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)

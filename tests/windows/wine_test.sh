@@ -41,20 +41,20 @@ click() {
   xdotool mousemove --window "$window" "$2" "$3" click 1
   sleep 1
 }
-# keys WINDOW_NAME KEY...: keys typed into the window.
+# keys WINDOW_NAME KEY...: keys typed into the window (there is no window manager to raise it).
 keys() {
   local window
   window=$(window_named "$1") || return 1
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers "${@:2}"
   sleep 1
 }
-type_text() {
-  local window
-  window=$(window_named "$1") || return 1
-  xdotool windowfocus --sync "$window"
-  xdotool type --delay 50 "$2"
-  sleep 0.5
+# A dialog of Wine's own without a title: it has the keyboard once the window has lost it.
+focus_left() { [ "$(xdotool getwindowfocus)" != "$(window_named "$1")" ]; }
+type_into_focus() {
+  xdotool type --delay 50 "$1"
+  xdotool key Return
+  sleep 1
 }
 
 # --- The prefix and the installation --------------------------------------------------------------
@@ -65,6 +65,11 @@ user_folder=$WINEPREFIX/drive_c/users/$(id -un)
 rm -f "$user_folder/Documents"
 mkdir -p "$user_folder/Documents"
 documents=$user_folder/Documents
+# Windows' dialog font is missing here, and Wine's stand-in for it is a math font so tall that text
+# edits show nothing: Liberation Sans stands in for it, as Arial's metric twin.
+for font in "MS Shell Dlg" "MS Shell Dlg 2" Tahoma; do
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Liberation Sans" /f >>"$log" 2>&1
+done
 
 install_quietly() { wine "$installer" /S && wineserver -w; }
 check "the installer installs without questions (/S)" install_quietly
@@ -74,7 +79,7 @@ installed_tree() {
   local file
   for file in thermex.exe thermex-live.exe thermex-fit.exe uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
               Qt6PrintSupport.dll Qt6SerialPort.dll libQCustomPlotQt6.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-              libwinpthread-1.dll platforms/qwindows.dll platforms/qoffscreen.dll imageformats/qjpeg.dll \
+              libwinpthread-1.dll platforms/qwindows.dll imageformats/qjpeg.dll styles/qwindowsvistastyle.dll \
               examples/peltier.txt examples/seebeck.txt; do
     [ -f "$programs/$file" ] || { echo "missing: $file"; return 1; }
   done
@@ -108,7 +113,19 @@ LC_ALL=C awk 'BEGIN {
 cp seebeck-cooling.txt "Messung Jürgen 5€.txt"
 
 fit_exe='C:\Program Files\thermex\thermex-fit.exe'
-# same_fit ARGUMENTS...: both builds print the same text and end with the same status.
+# same_numbers A B: the two texts differ at most in the last digits of numbers, which the C
+# libraries' exp may round one unit apart: the same words, and numbers within 1e-12 of each other.
+same_numbers() {
+  words() { printf '%s\n' "$1" | tr ',= \t' '\n\n\n\n' | grep -v '^$'; }
+  paste -d '\n' <(words "$1") <(words "$2") |
+    LC_ALL=C awk 'NR % 2 { a = $0; next }
+      a != $0 { if (a !~ /^-?[0-9.]+(e-?[0-9]+)?$/ || $0 !~ /^-?[0-9.]+(e-?[0-9]+)?$/) bad = 1
+                else { d = a - $0; m = a < 0 ? -a : a; if ((d < 0 ? -d : d) > 1e-12 * m) bad = 1 }
+                print "  Linux " a ", Windows " $0 }
+      END { exit bad }'
+}
+# same_fit ARGUMENTS...: both builds print the same text and end with the same status; the log
+# shows any number that differs in its last digits.
 same_fit() {
   local linux_out windows_out linux_status windows_status
   linux_out=$("$linux/thermex-fit" "$@" 2>&1)
@@ -116,11 +133,11 @@ same_fit() {
   windows_out=$(wine "$fit_exe" "$@" 2>&1 | tr -d '\r')
   windows_status=${PIPESTATUS[0]}
   printf '%s\n(status %s)\n' "$windows_out" "$windows_status"
-  if [ "$linux_out" != "$windows_out" ] || [ "$linux_status" != "$windows_status" ]; then
-    diff <(printf '%s\n(status %s)\n' "$linux_out" "$linux_status") \
-         <(printf '%s\n(status %s)\n' "$windows_out" "$windows_status")
-    return 1
-  fi
+  [ "$linux_status" = "$windows_status" ] || { echo "status: Linux $linux_status"; return 1; }
+  [ "$linux_out" = "$windows_out" ] && return 0
+  echo "differs from Linux in:"
+  [ "$(printf '%s' "$linux_out" | wc -l)" = "$(printf '%s' "$windows_out" | wc -l)" ] &&
+    same_numbers "$linux_out" "$windows_out"
 }
 check "thermex-fit: the ranges of a file" same_fit seebeck.txt
 check "thermex-fit: linear fit of the example" same_fit --linear seebeck.txt
@@ -133,7 +150,7 @@ check "thermex-fit: the wrong kind of file is refused alike" same_fit --exp seeb
 check "thermex-fit: a missing file is refused alike" same_fit --linear missing.txt
 
 # The class report: the same pages with the same numbers; the text is drawn with other fonts.
-report_numbers() { pdftotext -layout "$1" - | grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' ; }
+report_numbers() { pdftotext -layout "$1" - | grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | tr '\n' ' '; }
 same_report() {
   "$linux/thermex-fit" --exp --report linux/report.pdf --image-dir linux peltier.txt peltier-quick.txt >/dev/null 2>&1
   wine "$fit_exe" --exp --report windows/report.pdf --image-dir windows peltier.txt peltier-quick.txt >/dev/null 2>&1
@@ -142,7 +159,7 @@ same_report() {
   windows_pages=$(pdfinfo windows/report.pdf | sed -n 's/^Pages: *//p')
   echo "pages: Linux $linux_pages, Windows $windows_pages"
   [ -n "$linux_pages" ] && [ "$linux_pages" = "$windows_pages" ] || return 1
-  diff <(report_numbers linux/report.pdf) <(report_numbers windows/report.pdf) && echo "numbers: the same"
+  same_numbers "$(report_numbers linux/report.pdf)" "$(report_numbers windows/report.pdf)" && echo "numbers: the same"
 }
 check "thermex-fit: the class report has the same pages and numbers" same_report
 same_images() {
@@ -171,16 +188,15 @@ jpegs_in() { find "$1" -maxdepth 1 -name '*.jpg' -exec identify -format '%m %wx%
 evaluate() {
   local folder=$1 name=$2
   (cd "$documents" && exec wine "$folder\\thermex.exe" >>"$log" 2>&1) &
-  check "$name: the folder question comes up" until_true 60 window_named "Select Measure Directory"
+  check "$name: the folder question comes up" until_true 60 window_named "^Select Folder$"
   shot "$name-1-folder-question"
-  keys "Select Measure Directory" Escape
+  keys "^Select Folder$" Escape
   check "$name: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
   shot "$name-2-window"
-  keys "Peltier & Seebeck effects" ctrl+o
-  check "$name: ReLoad opens the file dialog" until_true 30 window_named "^Open"
+  keys "^Peltier & Seebeck effects" ctrl+o
+  check "$name: ReLoad opens the file dialog" until_true 30 focus_left "^Peltier & Seebeck effects"
   shot "$name-3-open"
-  type_text "^Open" "seebeck.txt"
-  keys "^Open" Return
+  type_into_focus seebeck.txt
   check "$name: ReLoad loads seebeck.txt" until_true 30 window_named "^seebeck.txt - Peltier"
   shot "$name-4-loaded"
   click "seebeck.txt - Peltier" "${at_fit_linear[@]}"
@@ -220,8 +236,8 @@ check "thermex-sim is linked as COM3" until_true 10 test -L "$WINEPREFIX/dosdevi
 check "live: the Connecting window shows" until_true 60 window_named "^Connecting"
 shot live-1-connecting
 check "live: the apparatus answers on COM3 (RESET, then remote control)" until_true 60 grep -q GETDATA "$sim_log"
-check "live: the folder question comes up" until_true 60 window_named "Select Measure Directory"
-keys "Select Measure Directory" Escape
+check "live: the folder question comes up" until_true 60 window_named "^Select Folder$"
+keys "^Select Folder$" Escape
 check "live: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
 click "Peltier & Seebeck effects" "${at_seebeck_run[@]}"
 check "live: a Seebeck run records samples into its journal" until_true 30 \
