@@ -18,9 +18,15 @@ const char kAnalysisHelp[] =
     "exponential between two markers, saves the chart as a JPEG image or prints it.\n"
     "thermex-live is the same program driving the apparatus.\n"
     "\n"
+#ifdef Q_OS_WIN
+    "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
+    "Documents\\thermex\\measures, which starts with two example files; run from a folder of its own\n"
+    "it offers measures\\ beside itself.\n"
+#else
     "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
     "~/thermex/measures, which starts with two example files; run from its build folder it offers\n"
     "measures/ beside itself.\n"
+#endif
     "\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
@@ -30,10 +36,17 @@ const char kLiveHelp[] =
     "Records Peltier and Seebeck runs from the thermoelectric teaching apparatus, plots them as they\n"
     "arrive, saves them as measurement files and evaluates them like thermex.\n"
     "\n"
+#ifdef Q_OS_WIN
+    "At start-up it looks for the apparatus on the serial ports COM3 to COM6, then asks for the folder\n"
+    "of measurement files and images: an installed program offers Documents\\thermex\\measures. An\n"
+    "apparatus that is lost later (cable pulled, no answer for 3 s) is looked for again every 2 s and\n"
+    "taken back by itself.\n"
+#else
     "At start-up it looks for the apparatus on the USB serial ports /dev/ttyACM0 to /dev/ttyACM3 (the\n"
     "user needs to be in the dialout group), then asks for the folder of measurement files and\n"
     "images: an installed program offers ~/thermex/measures. An apparatus that is lost later (cable\n"
     "pulled, no answer for 3 s) is looked for again every 2 s and taken back by itself.\n"
+#endif
     "\n"
     "  --port NAME      look for the apparatus on NAME only (for example a thermex-sim terminal)\n"
     "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after each connection\n"

@@ -1,10 +1,10 @@
 // Loading a measurement file into the log and deriving the chart's ranges and view from it.
+#include "app/disk_names.h"
 #include "app/program_state.h"
 #include "app/windows.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 
-#include <QFile>
 
 namespace thermex::app {
 
@@ -23,8 +23,8 @@ void TMAIN::LOADDRAW(const QString &fileName)
 {
     data::DataLog &log = mState.log;
 
-    const files::LoadResult loaded = files::readMeasurementFile(QFile::encodeName(fileName).toStdString(),
-                                                                files::MeasurementLog(log.DATA_LIST));
+    const files::LoadResult loaded =
+        files::readMeasurementFile(onDisk(fileName), files::MeasurementLog(log.DATA_LIST));
     // A refused file leaves the measurement on screen as it was.
     if (loaded.status == files::LoadStatus::Refused) {
         mDialogs.showMessage(this, QString::fromStdString(loaded.message));

@@ -1,30 +1,15 @@
 // The run journal in the window: started by a run's first sample, removed once the run is saved or
 // discarded, offered back at start-up when a crash left it behind.
+#include "app/disk_names.h"
 #include "app/program_state.h"
 #include "app/windows.h"
 #include "data/data_log.h"
 #include "device/protocol.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace thermex::app {
-
-namespace {
-
-std::filesystem::path onDisk(const QString &fileName)
-{
-    return QFile::encodeName(fileName).toStdString();
-}
-
-QString shown(const std::filesystem::path &file)
-{
-    return QDir::toNativeSeparators(QFile::decodeName(file.c_str()));
-}
-
-} // namespace
 
 QString TMAIN::JOURNALFILENAME() const
 {
@@ -54,7 +39,7 @@ void TMAIN::JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest)
                                  .arg(data::DATASIZE - 2);
         if (mJournal.writing())
             mDialogs.showNotice(this, kept + QStringLiteral("; the run journal %1 keeps every sample, and Save writes them all.")
-                                                 .arg(shown(mJournal.file())));
+                                                 .arg(shownName(mJournal.file())));
         else
             mDialogs.showNotice(this, kept + QStringLiteral("; the samples in between are not kept, as the run journal cannot be written."));
     }
@@ -69,7 +54,7 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
         if (!files::setJournalAside(file, error)) {
             mDialogs.showNotice(this, QStringLiteral("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), "
                                                      "so this run has no journal. Its samples stay in the window; save them when it ends.")
-                                          .arg(shown(file), QString::fromStdString(error)));
+                                          .arg(shownName(file), QString::fromStdString(error)));
             return;
         }
     }
@@ -81,7 +66,7 @@ void TMAIN::TELLJOURNALFAILED()
 {
     mDialogs.showNotice(this, QStringLiteral("The run journal %1 cannot be written: %2. The run goes on and its samples stay "
                                              "in the window; save them when it ends.")
-                                  .arg(shown(mJournal.file()), QString::fromStdString(mJournal.error())));
+                                  .arg(shownName(mJournal.file()), QString::fromStdString(mJournal.error())));
 }
 
 void TMAIN::JOURNALSAVED(const std::filesystem::path &savedFile)
@@ -117,7 +102,7 @@ void TMAIN::RECOVERJOURNAL()
     if (!summary) {
         if (!error.empty())
             mDialogs.showMessage(this, QStringLiteral("An unsaved run was found in %1, but it %2.")
-                                           .arg(shown(file), QString::fromStdString(error)));
+                                           .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
     // Nothing to load (the process ended while creating it); kept all the same.
@@ -136,12 +121,12 @@ void TMAIN::RECOVERJOURNAL()
     if (!mDialogs.askYesNo(this, QStringLiteral("Unsaved run"), question)) {
         if (!files::setJournalAside(file, error))
             mDialogs.showMessage(this, QStringLiteral("The unsaved run %1 cannot be renamed: %2.")
-                                           .arg(shown(file), QString::fromStdString(error)));
+                                           .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
     if (!files::dropIncompleteRecord(file, error)) {
         mDialogs.showMessage(this, QStringLiteral("The unsaved run %1 cannot be loaded: %2.")
-                                       .arg(shown(file), QString::fromStdString(error)));
+                                       .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
     // As ReLoad: the start-up's zero results would otherwise stay drawn over the run, like fits.

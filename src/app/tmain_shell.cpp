@@ -1,4 +1,5 @@
 // Start-up, the closing path and saving.
+#include "app/disk_names.h"
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "app/windows.h"
@@ -6,7 +7,6 @@
 #include "files/measurement_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -49,7 +49,7 @@ QString TMAIN::GET_INSTDIR()
     // Searching for a bare program name could stop at a parent folder of that name.
     mState.MAINPATH = QFileInfo(mProgramFile).absolutePath() + BBS;
 #endif
-    mState.FILESPATH = defaultFilesFolder(mState.MAINPATH, QDir::homePath());
+    mState.FILESPATH = defaultFilesFolder(mState.MAINPATH, usersOwnFolder());
     mState.IMAGEDIRECTORY = mState.FILESPATH + mState.IMAGEDIRECTORY;
     mState.SAVEDIRECTORY = mState.FILESPATH + mState.SAVEDIRECTORY;
     return mState.MAINPATH;
@@ -124,7 +124,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     std::fflush(stdout);
     if (fileName.isEmpty())
         return SaveOutcome::NotSaved;
-    const std::filesystem::path file = QFile::encodeName(fileName).toStdString();
+    const std::filesystem::path file = onDisk(fileName);
     const std::optional<std::string> wholeRun = JOURNALWHOLERUN();
     const files::SaveResult result =
         wholeRun ? files::writeMeasurementText(file, *wholeRun)

@@ -6,12 +6,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace thermex::app {
 
 QString installedExamplesFolder(const QString &programFolder)
 {
+#ifdef Q_OS_WIN
+    return QDir::cleanPath(programFolder + QStringLiteral("examples"));
+#else
     return QDir::cleanPath(programFolder + QStringLiteral("../share/thermex/examples"));
+#endif
+}
+
+QString usersOwnFolder()
+{
+#ifdef Q_OS_WIN
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    return QDir::homePath();
+#endif
 }
 
 QString defaultFilesFolder(const QString &programFolder, const QString &homeFolder)

@@ -7,12 +7,16 @@ namespace thermex::app {
 
 // The folder, with its trailing separator, that holds the default measures/ and prints/: the
 // program's own folder when it runs from a folder its user may write (its build folder), else
-// thermex/ in the home folder. An installed program (its examples in ../share/thermex) always
-// uses the home folder: root may write /usr/bin, but nothing of a user belongs there.
+// thermex/ in homeFolder. An installed program (its examples in ../share/thermex, or beside it on
+// Windows) always uses homeFolder: root may write /usr/bin, and an administrator Program Files,
+// but nothing of a user belongs there.
 QString defaultFilesFolder(const QString &programFolder, const QString &homeFolder);
 
 // The example measurement files an installed program ships, beside its own folder.
 QString installedExamplesFolder(const QString &programFolder);
+
+// Where a user keeps files of their own: the home folder, or Documents on Windows.
+QString usersOwnFolder();
 
 // Creates the measurement folder when it is missing and copies the examples into the new folder,
 // so a new user can press ReLoad at once. False when the folder is not there afterwards.

@@ -50,6 +50,18 @@ bool hungUp(QSerialPort &port)
 #endif
 }
 
+// A zero wait makes the driver hand over what it holds. On Windows the event loop's overlapped
+// reads do that already, and a synchronous wait there takes results the loop has queued for
+// itself: Qt SerialPort 6.4 then dereferences an empty queue.
+void pollDriver(QSerialPort &port)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(port);
+#else
+    port.waitForReadyRead(0);
+#endif
+}
+
 QString nameOf(const QSerialPortInfo &info)
 {
 #ifdef Q_OS_WIN
@@ -219,7 +231,7 @@ bool Link::INITUSB(Handshake &handshake, Instant now)
 {
     if (SERIALHANDLER && handshake.drained < kDrainBytes) {
         if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
-            serial->waitForReadyRead(0);
+            pollDriver(*serial);
         handshake.drained += static_cast<int>(SERIALHANDLER->read(kDrainBytes - handshake.drained).size());
     }
     return handshake.drained >= kDrainBytes || now >= handshake.until;
@@ -282,7 +294,7 @@ std::string Link::readArrived()
         return {};
     // A zero wait only looks at what the driver holds.
     if (auto *serial = qobject_cast<QSerialPort *>(SERIALHANDLER.get()))
-        serial->waitForReadyRead(0);
+        pollDriver(*serial);
     return SERIALHANDLER->readAll().toStdString();
 }
 
@@ -298,7 +310,7 @@ bool Link::portLost()
         return true;
     }
     // An error shows only once the driver is asked.
-    serial->waitForReadyRead(0);
+    pollDriver(*serial);
     bool lost = hungUp(*serial);
     switch (serial->error()) {
     case QSerialPort::ResourceError:

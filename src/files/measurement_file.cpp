@@ -1,6 +1,7 @@
 #include "files/measurement_file.h"
 
 #include "files/error_reason.h"
+#include "files/system_file.h"
 
 #include <array>
 #include <cerrno>
@@ -441,7 +442,7 @@ std::FILE *createTemporaryBeside(const std::filesystem::path &target, std::files
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
         temporary = target;
         temporary += ".thermex-" + std::to_string(random()) + ".tmp";
-        if (std::FILE *file = std::fopen(temporary.c_str(), "wbx"))
+        if (std::FILE *file = createNewFile(temporary))
             return file;
         if (errno != EEXIST)
             return nullptr;
@@ -541,7 +542,7 @@ LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog
     if (!std::filesystem::is_regular_file(kind))
         return loadFailed(file, "it is not a regular file");
     errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(openFile(file, "rb"), &std::fclose);
     if (!in)
         return loadFailed(file, reasonOf(errno));
     ByteReader bytes(in.get());

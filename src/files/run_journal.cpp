@@ -2,8 +2,8 @@
 
 #include "files/error_reason.h"
 #include "files/measurement_file.h"
+#include "files/system_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,15 +85,11 @@ private:
                 return;
             mSyncWanted = false;
             lock.unlock();
-            if (::fdatasync(mFd) != 0)
+            if (syncFileData(mFd) != 0)
                 mSyncFailure.store(errno, std::memory_order_relaxed);
             // The new file's name must reach the disk too.
             if (!folderSynced) {
-                const int folder = ::open(mFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (folder >= 0) {
-                    ::fsync(folder);
-                    ::close(folder);
-                }
+                syncFolder(mFolder);
                 folderSynced = true;
             }
             lock.lock();
@@ -117,7 +113,7 @@ bool RunJournal::start(const std::filesystem::path &file, bool peltier, const da
     forget();
     mFile = file;
     mPeltier = peltier;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = openForWriting(file);
     if (fd < 0)
         return fail(reasonOf(errno));
     mWriter = std::make_unique<Writer>(fd, file.parent_path().empty() ? "." : file.parent_path());
@@ -245,10 +241,7 @@ bool dropIncompleteRecord(const std::filesystem::path &file, std::string &error)
 
 std::optional<std::filesystem::path> setJournalAside(const std::filesystem::path &file, std::string &error)
 {
-    struct stat status {};
-    const std::time_t written = ::stat(file.c_str(), &status) == 0 ? status.st_mtime : std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&written, &local);
+    const std::tm local = localTime(lastWritten(file).value_or(std::time(nullptr)));
     char stamp[32];
     std::strftime(stamp, sizeof stamp, " %Y-%m-%d %H-%M-%S", &local);
 

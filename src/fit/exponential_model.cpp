@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__GLIBC__)
 // glibc declares its vector variants only under -ffast-math, which would also change how every
 // other expression here rounds; this declaration asks for them alone.
 extern "C" double exp(double) noexcept __attribute__((simd("notinbranch")));

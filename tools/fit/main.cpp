@@ -23,9 +23,12 @@ int main(int argc, char *argv[])
     if (const auto exitCode = cli::answerStandardOptions("thermex-fit", fitcli::kHelp, argc, argv, std::cout))
         return *exitCode;
     qInstallMessageHandler(keepQtNotesOffStandardError);
-    // The charts drawn for images and reports are never shown: no display is needed.
+    // The charts drawn for images and reports are never shown: no display is needed. Windows' own
+    // platform needs none either, and it alone finds the system's fonts there.
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     std::vector<std::string> arguments(argv + 1, argv + argc);
     return fitcli::runFitCommand(arguments, std::cout, std::cerr);
 }

@@ -105,8 +105,11 @@ bool OUTOFBOUNDS(const TVECTOR& B) {
 
 // Residuals y - model into residuals, and the sum of their squares. Eight interleaved partial
 // sums, added in a fixed order, let the loop run in vector registers with the same result on
-// every processor; the build picks the widest instruction set at run time.
+// every processor; the build picks the widest instruction set at run time where the executable
+// format can (ELF's ifunc; Windows has none).
+#ifndef _WIN32
 __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 double SQUAREDRESIDUALS(const double* y, const double* model, double* residuals, int count) {
     constexpr int LANES = 8;
     double partial[LANES] = {};
