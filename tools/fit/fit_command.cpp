@@ -1,5 +1,6 @@
 #include "tools/fit/fit_command.h"
 
+#include "app/disk_names.h"
 #include "chart/chart_display.h"
 #include "chart/chart_render.h"
 #include "chart/thermo_chart.h"
@@ -167,7 +168,8 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
 struct LoadedFile {
     explicit LoadedFile(const std::string &file)
     {
-        const files::LoadResult loaded = files::readMeasurementFile(file, files::MeasurementLog(log.DATA_LIST));
+        const files::LoadResult loaded =
+            files::readMeasurementFile(app::onDisk(QString::fromLocal8Bit(file)), files::MeasurementLog(log.DATA_LIST));
         message = loaded.message;
         if (loaded.status == files::LoadStatus::Refused)
             return;
