@@ -77,16 +77,20 @@ inline ShapedAnswer shapeAnswer(AnswerFault fault, const std::string &frame, con
         lineEnds.push_back(at + 1);
     ShapedAnswer answer;
     auto whole = [&](int atMs) { answer.pieces.push_back({atMs, frame}); };
-    switch (fault) {
-    case AnswerFault::Whole:
-        whole(static_cast<int>(draw(20)));
-        break;
-    case AnswerFault::Late: {
-        const int ms = 20 + static_cast<int>(draw(1980));
+    auto soon = [&] { return static_cast<int>(draw(20)); }; // an answer's usual delay
+    // The frame whole after a delay drawn from [fromMs, fromMs + spreadMs).
+    auto delayed = [&](int fromMs, unsigned spreadMs) {
+        const int ms = fromMs + static_cast<int>(draw(spreadMs));
         whole(ms);
         answer.detail = std::to_string(ms) + " ms";
+    };
+    switch (fault) {
+    case AnswerFault::Whole:
+        whole(soon());
         break;
-    }
+    case AnswerFault::Late:
+        delayed(20, 1980);
+        break;
     case AnswerFault::Pieces: {
         // Gaps short of the 500 ms a line may pause, so the frame still comes whole.
         const unsigned cuts = 1 + draw(5);
@@ -121,16 +125,16 @@ inline ShapedAnswer shapeAnswer(AnswerFault fault, const std::string &frame, con
         const unsigned lines = 1 + draw(3);
         for (unsigned i = 0; i < lines; ++i)
             garbage += kGarbage[draw(5)];
-        answer.pieces.push_back({static_cast<int>(draw(20)), garbage + frame});
+        answer.pieces.push_back({soon(), garbage + frame});
         answer.detail = std::to_string(lines) + " lines";
         break;
     }
     case AnswerFault::NoFirstLine:
-        answer.pieces.push_back({static_cast<int>(draw(20)), frame.substr(lineEnds.front())});
+        answer.pieces.push_back({soon(), frame.substr(lineEnds.front())});
         break;
     case AnswerFault::CutAtLineEnd: {
         const unsigned lines = 1 + draw(static_cast<unsigned>(lineEnds.size() - 1));
-        answer.pieces.push_back({static_cast<int>(draw(20)), frame.substr(0, lineEnds[lines - 1])});
+        answer.pieces.push_back({soon(), frame.substr(0, lineEnds[lines - 1])});
         answer.detail = "after line " + std::to_string(lines);
         break;
     }
@@ -140,7 +144,7 @@ inline ShapedAnswer shapeAnswer(AnswerFault fault, const std::string &frame, con
         const std::size_t length = lineEnds[line] - start;
         // At least one byte of the line and never its line feed.
         const std::size_t kept = length > 2 ? 1 + draw(static_cast<unsigned>(length - 2)) : 1;
-        answer.pieces.push_back({static_cast<int>(draw(20)), frame.substr(0, start + kept)});
+        answer.pieces.push_back({soon(), frame.substr(0, start + kept)});
         answer.detail = "in line " + std::to_string(line + 1) + " after " + std::to_string(kept) + " bytes";
         break;
     }
@@ -149,16 +153,13 @@ inline ShapedAnswer shapeAnswer(AnswerFault fault, const std::string &frame, con
         std::string text;
         for (unsigned i = 1; i <= lines; ++i)
             text += "babble " + std::to_string(i) + "\r\n";
-        answer.pieces.push_back({static_cast<int>(draw(20)), text});
+        answer.pieces.push_back({soon(), text});
         answer.detail = std::to_string(lines) + " lines";
         break;
     }
-    case AnswerFault::Silent: {
-        const int ms = 500 + static_cast<int>(draw(4501));
-        whole(ms);
-        answer.detail = std::to_string(ms) + " ms";
+    case AnswerFault::Silent:
+        delayed(500, 4501);
         break;
-    }
     case AnswerFault::HangUp:
     case AnswerFault::Count:
         break;
