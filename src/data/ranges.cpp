@@ -45,6 +45,14 @@ void Ranges::takeLimits(Quantity quantity, RangeLimits asked)
     r.offset = -r.scale * r.min;
 }
 
+void Ranges::takeLimits(const LoadedLimits &loaded)
+{
+    takeLimits(Quantity::Time, loaded.time);
+    takeLimits(Quantity::Temperature, loaded.temperature);
+    if (loaded.thermo)
+        takeLimits(Quantity::Thermo, *loaded.thermo);
+}
+
 LoadedLimits LOADEDLIMITS(const DataLog &log)
 {
     const DATA_T &first = log.DATA_LIST[1];

@@ -21,6 +21,8 @@ inline constexpr RangeLimits kTimeReach{0, 1000000};
 inline constexpr RangeLimits kTemperatureReach{-50, 50};
 inline constexpr RangeLimits kThermoReach{-500, 500};
 
+struct LoadedLimits;
+
 // Invariant after every range routine: SCALE = 1 / (MAX - MIN), OFFSET = -SCALE * MIN. The start-up
 // values are the ones the window applies through its range edits at start-up.
 struct Ranges {
@@ -41,6 +43,8 @@ struct Ranges {
     // maximum as it stood by kMinimumRangeWidth, the maximum within its reach and above the new
     // minimum by as much.
     void takeLimits(Quantity quantity, RangeLimits asked);
+    // The ranges a loaded file is shown in, each taken as above; a Peltier file keeps the U_T range.
+    void takeLimits(const LoadedLimits &loaded);
 };
 
 // The limits a loaded log is shown in: time from 0 to 5 % past its last sample, the temperature

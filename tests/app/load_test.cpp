@@ -273,11 +273,7 @@ TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reload(write(("file" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
-        const data::LoadedLimits limits = data::LOADEDLIMITS(state().log);
-        expected.takeLimits(data::Quantity::Time, limits.time);
-        expected.takeLimits(data::Quantity::Temperature, limits.temperature);
-        if (limits.thermo)
-            expected.takeLimits(data::Quantity::Thermo, *limits.thermo);
+        expected.takeLimits(data::LOADEDLIMITS(state().log));
         EXPECT_EQ(fields(state().ranges), fields(expected));
         EXPECT_EQ(w.Tempeditmin->value(), expected.TEMPMIN);
         EXPECT_EQ(w.Timeeditmax->value(), expected.TIMEMAX);

@@ -175,11 +175,7 @@ struct LoadedFile {
             return;
         log.PELTIERM = loaded.peltier;
         log.DATANUM = loaded.records;
-        const data::LoadedLimits limits = data::LOADEDLIMITS(log);
-        ranges.takeLimits(data::Quantity::Time, limits.time);
-        ranges.takeLimits(data::Quantity::Temperature, limits.temperature);
-        if (limits.thermo)
-            ranges.takeLimits(data::Quantity::Thermo, *limits.thermo);
+        ranges.takeLimits(data::LOADEDLIMITS(log));
         fit.DIMFITSTORAGE();
     }
     // A Seebeck file loads in the X view, whose markers stand on the temperature difference; a
