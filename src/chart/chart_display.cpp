@@ -43,8 +43,7 @@ void ChartDisplay::applyRange(Quantity quantity, RangeBound bound)
         r.max = r.maxEdit->value();
         r.minEdit->setMaximum(r.max - data::kMinimumRangeWidth);
     }
-    r.scale = 1 / (r.max - r.min);
-    r.offset = -r.scale * r.min;
+    mRanges.rescale(quantity);
     showRange(quantity);
     // The time routines leave the redraw to their callers.
     if (quantity == Quantity::Time)

@@ -32,17 +32,35 @@ double Ranges::THERMOCONV(double x) const { return toUnit(x, THERMOSCALE, THERMO
 void Ranges::takeLimits(Quantity quantity, RangeLimits asked)
 {
     struct Range {
-        double &min, &max, &scale, &offset;
+        double &min, &max;
         RangeLimits reach;
     };
-    const Range r = quantity == Quantity::Time          ? Range{TIMEMIN, TIMEMAX, TIMESCALE, TIMEOFFSET, kTimeReach}
-                    : quantity == Quantity::Temperature ? Range{TEMPMIN, TEMPMAX, TEMPSCALE, TEMPOFFSET, kTemperatureReach}
-                                                        : Range{THERMOMIN, THERMOMAX, THERMOSCALE, THERMOOFFSET, kThermoReach};
+    const Range r = quantity == Quantity::Time          ? Range{TIMEMIN, TIMEMAX, kTimeReach}
+                    : quantity == Quantity::Temperature ? Range{TEMPMIN, TEMPMAX, kTemperatureReach}
+                                                        : Range{THERMOMIN, THERMOMAX, kThermoReach};
     const double maximum = std::clamp(heldByEdit(asked.max), heldByEdit(r.min + kMinimumRangeWidth), r.reach.max);
     r.min = std::clamp(heldByEdit(asked.min), r.reach.min, heldByEdit(r.max - kMinimumRangeWidth));
     r.max = std::max(maximum, heldByEdit(r.min + kMinimumRangeWidth));
-    r.scale = 1 / (r.max - r.min);
-    r.offset = -r.scale * r.min;
+    rescale(quantity);
+}
+
+void Ranges::rescale(Quantity quantity)
+{
+    auto scaled = [](double min, double max, double &scale, double &offset) {
+        scale = 1 / (max - min);
+        offset = -scale * min;
+    };
+    switch (quantity) {
+    case Quantity::Time:
+        scaled(TIMEMIN, TIMEMAX, TIMESCALE, TIMEOFFSET);
+        return;
+    case Quantity::Temperature:
+        scaled(TEMPMIN, TEMPMAX, TEMPSCALE, TEMPOFFSET);
+        return;
+    case Quantity::Thermo:
+        scaled(THERMOMIN, THERMOMAX, THERMOSCALE, THERMOOFFSET);
+        return;
+    }
 }
 
 void Ranges::takeLimits(const LoadedLimits &loaded)

@@ -43,6 +43,8 @@ struct Ranges {
     // maximum as it stood by kMinimumRangeWidth, the maximum within its reach and above the new
     // minimum by as much.
     void takeLimits(Quantity quantity, RangeLimits asked);
+    // SCALE and OFFSET of a range from its MIN and MAX, after either changed.
+    void rescale(Quantity quantity);
     // The ranges a loaded file is shown in, each taken as above; a Peltier file keeps the U_T range.
     void takeLimits(const LoadedLimits &loaded);
 };
