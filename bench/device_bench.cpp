@@ -412,13 +412,15 @@ BENCHMARK_CAPTURE(BM_LinkFault, pulled_and_replugged, Fault::Replug)
 // resets the simulator received meanwhile and whether the apparatus was found again by then.
 enum class Raised { JournalMessage, LossMessage };
 
-// Messages are the real boxes; a question is answered at once, as by a user who cancels.
+// Messages are the real boxes; a question is answered at once, as by a user who cancels, but the
+// save question: No, so a next run starts.
 class RealMessages : public app::QtDialogs {
 public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Benchmarks answer every dialog at once, as a user who cancels.
+// Benchmarks answer every dialog at once, as a user who cancels, but for the save question: No, so
+// a next run starts.
 
 #include "app/dialogs.h"
 
@@ -11,6 +12,7 @@ public:
     QString openFileName(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     void showMessage(QWidget *, const QString &) override {}
     void showNotice(QWidget *parent, const QString &text) override { showMessage(parent, text); }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }

@@ -23,8 +23,7 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without a suffix gets ".txt", so the file is listed where measurements are.
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    // An existing file is replaced without a second question, as the lab is used to.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt asks before an existing file is replaced (two groups, one name); No returns to the dialog.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -34,6 +33,18 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &caption, const QString 
 {
     return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+Dialogs::Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &caption, const QString &question)
+{
+    switch (QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
 }
 
 void QtDialogs::showMessage(QWidget *parent, const QString &text)

@@ -15,11 +15,16 @@ namespace thermex::app {
 // A returned empty text means the user cancelled.
 class Dialogs {
 public:
+    // Cancel first: an answer never given is a cancel.
+    enum class Answer { Cancel, Yes, No };
+
     virtual ~Dialogs() = default;
     virtual QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) = 0;
     virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
+    // Escape and the box's close button answer Cancel: a slip of the hand changes nothing.
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) = 0;
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
     // A message that does not wait for its OK: it returns at once, so the acquisition tick that
     // raises it goes on. The same text is not shown a second time while it is still open.
@@ -34,6 +39,7 @@ public:
     QString openFileName(QWidget *parent, const QString &initialDir) override;
     QString saveFileName(QWidget *parent, const QString &initialDir) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
+    Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;
     void showNotice(QWidget *parent, const QString &text) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;

@@ -87,11 +87,18 @@ bool TMAIN::CLOSEP()
         return false;
     }
     if (mState.SAVEREQUEST) {
-        if (!mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion))
-            JOURNALDISCARDED();
-        // A save cancelled or failed keeps the program open: quitting now would lose the measurement.
-        else if (SAVEP() != SaveOutcome::Saved)
+        switch (mDialogs.askYesNoCancel(this, kSaveCaption, kSaveQuestion)) {
+        case Dialogs::Answer::Cancel:
             return false;
+        case Dialogs::Answer::No:
+            JOURNALDISCARDED();
+            break;
+        case Dialogs::Answer::Yes:
+            // A save cancelled or failed keeps the program open: quitting now would lose the measurement.
+            if (SAVEP() != SaveOutcome::Saved)
+                return false;
+            break;
+        }
     }
     mLink->SENDUSB(QStringLiteral("RESET"));
     mExitProcess(0);
@@ -102,9 +109,11 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
 {
     bool discard = false;
     if (mState.SAVEREQUEST) {
-        discard = !mDialogs.askYesNo(this, kSaveCaption, kSaveQuestion);
-        // The run stays unsaved, and the action that asked does not replace it.
-        if (!discard && SAVEP() == SaveOutcome::Failed)
+        const Dialogs::Answer answer = mDialogs.askYesNoCancel(this, kSaveCaption, kSaveQuestion);
+        discard = answer == Dialogs::Answer::No;
+        // Cancelled, or a save that did not complete: the run stays unsaved, and the action that
+        // asked does not replace it.
+        if (answer == Dialogs::Answer::Cancel || (!discard && SAVEP() != SaveOutcome::Saved))
             return false;
     }
     if (stillPossible && !stillPossible())

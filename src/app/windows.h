@@ -59,9 +59,9 @@ public:
 
     // Shutdown and saving. CLOSEP answers false when it refused to end the process.
     bool CLOSEP();
-    // Answers false when the save it was asked for failed, or when the action that asked can no
-    // longer be done once the user has answered (stillPossible, which tells the user why): the
-    // caller must not replace the log, and a No then discards nothing.
+    // Answers false when the user cancelled, when the save asked for did not complete, or when the
+    // action that asked can no longer be done once the user has answered (stillPossible, which
+    // tells the user why): the caller must not replace the log, and a No then discards nothing.
     bool SAVEQUESTION(const std::function<bool()> &stillPossible = {});
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <utility>
+#include <span>
 
 namespace thermex::data {
 
@@ -22,6 +22,10 @@ double heldByEdit(double value)
     std::from_chars(text, written.ptr, held);
     return held;
 }
+
+// A run that only rises or only falls still wobbles with the apparatus's noise: samples this far
+// beyond the range its first and last samples give (a fraction of that range) stay at its edge.
+constexpr double kNoiseBeyondEnds = 0.05;
 
 } // namespace
 
@@ -73,15 +77,26 @@ void Ranges::takeLimits(const LoadedLimits &loaded)
 
 LoadedLimits LOADEDLIMITS(const DataLog &log)
 {
-    const DATA_T &first = log.DATA_LIST[1];
-    const DATA_T &last = log.DATA_LIST[log.DATANUM];
-    LoadedLimits limits{{0, 1.05 * last.TIME}, {first.DT, 1.05 * last.DT}, std::nullopt};
-    if (limits.temperature.max < limits.temperature.min)
-        std::swap(limits.temperature.max, limits.temperature.min);
-    if (!log.PELTIERM) {
-        const auto [lowest, highest] = std::minmax(first.THERMOF, last.THERMOF);
-        limits.thermo = RangeLimits{lowest, highest};
-    }
+    const std::span samples(log.DATA_LIST.data() + 1, log.DATANUM);
+    // The limits a quantity is shown in, from its first and last samples, or from its extremes
+    // ordered as first and last would be in a run that only rises or only falls; the range of a run
+    // that turns back beyond its first and last samples by more than noise.
+    const auto shown = [samples](double DATA_T::*quantity, auto limitsFromFirstAndLast) {
+        const double first = samples.front().*quantity, last = samples.back().*quantity;
+        const auto [lowest, highest] = std::ranges::minmax(samples, {}, quantity);
+        const RangeLimits fromEnds = limitsFromFirstAndLast(first, last);
+        const RangeLimits fromExtremes = last < first ? limitsFromFirstAndLast(highest.*quantity, lowest.*quantity)
+                                                      : limitsFromFirstAndLast(lowest.*quantity, highest.*quantity);
+        const double noise = kNoiseBeyondEnds * (fromEnds.max - fromEnds.min);
+        const bool turnsBack = fromExtremes.min < fromEnds.min - noise || fromExtremes.max > fromEnds.max + noise;
+        return turnsBack ? fromExtremes : fromEnds;
+    };
+    const auto ordered = [](double a, double b) { return a <= b ? RangeLimits{a, b} : RangeLimits{b, a}; };
+    LoadedLimits limits{shown(&DATA_T::TIME, [](double, double last) { return RangeLimits{0, 1.05 * last}; }),
+                        shown(&DATA_T::DT, [&](double first, double last) { return ordered(first, 1.05 * last); }),
+                        std::nullopt};
+    if (!log.PELTIERM)
+        limits.thermo = shown(&DATA_T::THERMOF, ordered);
     return limits;
 }
 

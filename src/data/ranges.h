@@ -51,7 +51,9 @@ struct Ranges {
 
 // The limits a loaded log is shown in: time from 0 to 5 % past its last sample, the temperature
 // difference from its first sample to 5 % past its last (the lower first), and for a Seebeck log
-// the thermovoltage between its first and last samples (the lower first). log holds samples.
+// the thermovoltage between its first and last samples (the lower first). A run that turns back
+// beyond those (cooled, then relaxing) is shown whole: its extremes take the places of its first
+// and last samples. log holds samples.
 struct LoadedLimits {
     RangeLimits time, temperature;
     std::optional<RangeLimits> thermo;

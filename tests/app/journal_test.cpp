@@ -181,35 +181,37 @@ TEST_F(JournalTest, EveryRunSampleIsOnDiskAsItArrivesAndASaveRemovesTheJournal)
 
 TEST_F(JournalTest, OnlyASaveOrANoRemovesTheJournal)
 {
+    using Answer = Dialogs::Answer;
     const struct {
         const char *name;
-        bool answer; // to the save question before the next run
+        Answer answer; // to the save question before the next run
         QString saveName;
-        bool removed;
+        bool removed; // and the new run started
     } cases[] = {
-        {"saved", true, "run.txt", true},
-        {"answered No", false, {}, true},
-        {"save dialog cancelled", true, {}, false},
+        {"saved", Answer::Yes, "run.txt", true},
+        {"answered No", Answer::No, {}, true},
+        {"save dialog cancelled", Answer::Yes, {}, false},
+        {"question cancelled", Answer::Cancel, {}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         startProgram();
         const std::vector<data::DATA_T> first = seebeckRun(1, 2);
-        dialogs.yesNoAnswers = {c.answer};
-        if (c.answer)
+        dialogs.yesNoCancelAnswers = {c.answer};
+        if (c.answer == Answer::Yes)
             dialogs.saveNames = {c.saveName.isEmpty() ? QString() : folder.filePath(c.saveName)};
-        // The click of a new run asks the save question first; its journal starts with its first sample.
-        const std::vector<data::DATA_T> second = seebeckRun(7, 8);
-        EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, second));
-        const QStringList aside = QDir(folder.path()).entryList({"thermex-unsaved-run *.txt"});
         if (c.removed) {
-            EXPECT_TRUE(aside.isEmpty());
+            // The click of a new run asks the save question first; its journal starts with its first sample.
+            const std::vector<data::DATA_T> second = seebeckRun(7, 8);
+            EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, second));
         } else {
-            // Neither saved nor discarded: set aside by the next journal, never overwritten.
-            ASSERT_EQ(aside.size(), 1);
-            EXPECT_EQ(contentOf(folder.filePath(aside[0])), files::formatMeasurement(false, first));
-            QFile::remove(folder.filePath(aside[0]));
+            // Neither saved nor discarded: no new run, the journal as it was.
+            QTest::mouseClick(window->SBmode, Qt::LeftButton);
+            EXPECT_FALSE(window->state().acquisition.RUNNING);
+            EXPECT_TRUE(window->state().SAVEREQUEST);
+            EXPECT_EQ(contentOf(journalName()), files::formatMeasurement(false, first));
         }
+        EXPECT_TRUE(QDir(folder.path()).entryList({"thermex-unsaved-run *.txt"}).isEmpty());
         EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
         EXPECT_TRUE(dialogs.notices.isEmpty()) << dialogs.notices.join('\n').toStdString();
         QFile::remove(journalName());
@@ -219,7 +221,7 @@ TEST_F(JournalTest, OnlyASaveOrANoRemovesTheJournal)
 TEST_F(JournalTest, AFailedSaveKeepsTheJournal)
 {
     const std::vector<data::DATA_T> first = seebeckRun(1, 2);
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::Yes};
     dialogs.saveNames = {folder.filePath("no-such-folder/run.txt")};
     QTest::mouseClick(window->SBmode, Qt::LeftButton);
     // The new run is abandoned: the old samples, their request and their journal stay.

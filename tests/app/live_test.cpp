@@ -539,7 +539,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_EQ(dialogs.notices.size(), 1) << "nothing more to tell";
 
     // Its clock restarted with the reset: the new run holds only what it measured.
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     ASSERT_TRUE(acquisition().RUNNING);
@@ -782,7 +782,7 @@ protected:
 TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
 {
     TMAIN &w = afterARun();
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked, QStringList{question});
@@ -795,7 +795,7 @@ TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
 TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
 {
     TMAIN &w = afterARun();
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::Yes};
     dialogs.saveNames = {folder.path()}; // a folder cannot be written as a file
     QTest::mouseClick(w.PEmode, Qt::LeftButton); // no command may be sent
     EXPECT_EQ(dialogs.messages.size(), 1);
@@ -855,7 +855,7 @@ TEST_F(LiveRunTest, QuitIsRefusedDuringARunAndSendsResetOtherwise)
 {
     TMAIN &w = afterARun();
     port->expect("THERMO 3");
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     QTest::mouseClick(w.Quit, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages, QStringList{"Measure is on!"});
@@ -868,46 +868,73 @@ TEST_F(LiveRunTest, QuitIsRefusedDuringARunAndSendsResetOtherwise)
     EXPECT_EQ(exitCode, 0);
 }
 
-// Yes to the save question, then Cancel in the real save dialog: back to the window with the run
-// unsaved, the apparatus not reset.
-TEST_F(LiveRunTest, CancelInTheSaveDialogWhenQuittingKeepsTheProgramOpen)
+// Every action that would lose the unsaved run asks first, in the real question box. Escape, its
+// close button, or Yes and then Cancel in the real save dialog: back to the window as it was, the
+// run unsaved and journalled, nothing sent to the apparatus, no file opened.
+TEST_F(LiveRunTest, ASaveQuestionNotAnsweredOrASaveNotDoneChangesNothing)
 {
     const struct {
         const char *name;
-        std::function<void(TMAIN &)> close;
-    } ways[] = {{"Quit", [](TMAIN &w) { QTest::mouseClick(w.Quit, Qt::LeftButton); }},
-                {"closing the window", [](TMAIN &w) { w.close(); }}};
-    for (const auto &way : ways) {
-        SCOPED_TRACE(way.name);
-        TMAIN &w = afterARun();
-        w.show();
-        dialogs.realQuestions = dialogs.realSaveDialog = true;
-        bool cancelled = false;
-        onNextModal<QMessageBox>([&cancelled](QMessageBox *question) {
-            onNextModal<QFileDialog>([&cancelled](QFileDialog *save) {
-                QTest::keyClick(save, Qt::Key_Escape);
-                cancelled = true;
+        std::function<void(TMAIN &)> act;
+        bool quits;
+    } actions[] = {
+        {"Quit", [](TMAIN &w) { QTest::mouseClick(w.Quit, Qt::LeftButton); }, true},
+        {"closing the window", [](TMAIN &w) { w.close(); }, true},
+        {"ReLoad", [](TMAIN &w) { QTest::mouseClick(w.RedrawButton, Qt::LeftButton); }, false},
+        {"Seebeck off", [](TMAIN &w) { QTest::mouseClick(w.SBmode, Qt::LeftButton); }, false},
+        {"Peltier off", [](TMAIN &w) { QTest::mouseClick(w.PEmode, Qt::LeftButton); }, false},
+    };
+    const struct {
+        const char *name;
+        std::function<void(QMessageBox *)> answer;
+    } answers[] = {
+        {"Escape", [](QMessageBox *question) { QTest::keyClick(question, Qt::Key_Escape); }},
+        {"the close button", [](QMessageBox *question) { question->close(); }},
+        {"Yes, then Cancel in the save dialog",
+         [](QMessageBox *question) {
+             onNextModal<QFileDialog>([](QFileDialog *save) { QTest::keyClick(save, Qt::Key_Escape); });
+             question->button(QMessageBox::Yes)->click();
+         }},
+    };
+    for (const auto &action : actions) {
+        for (const auto &answer : answers) {
+            SCOPED_TRACE(std::string(action.name) + ", " + answer.name);
+            TMAIN &w = afterARun();
+            w.show();
+            const std::string journal = w.journal().file().string();
+            dialogs.realQuestions = dialogs.realSaveDialog = true;
+            QString asked;
+            onNextModal<QMessageBox>([&](QMessageBox *question) {
+                asked = question->text();
+                answer.answer(question);
             });
-            question->button(QMessageBox::Yes)->click();
-        });
-        way.close(w);
-        EXPECT_TRUE(cancelled);
-        EXPECT_FALSE(exitCode);
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(state().SAVEREQUEST);
-        EXPECT_EQ(state().log.DATANUM, 3);
-        EXPECT_EQ(dialogs.asked.size(), 2);
-        EXPECT_TRUE(port->scriptDone()) << "nothing sent";
+            action.act(w);
+            dialogs.realQuestions = dialogs.realSaveDialog = false;
+            EXPECT_EQ(asked, "Measurement is not saved! Save?");
+            EXPECT_FALSE(exitCode);
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_FALSE(acquisition().RUNNING);
+            EXPECT_EQ(w.SBmode->text(), "Seeback off");
+            EXPECT_EQ(w.PEmode->text(), "Peltier off");
+            EXPECT_TRUE(state().SAVEREQUEST);
+            EXPECT_EQ(state().log.DATANUM, 3);
+            EXPECT_EQ(w.Chart->thermo_TimeLineSeries->points().size(), 3u);
+            EXPECT_TRUE(QFile::exists(QString::fromStdString(journal)));
+            EXPECT_FALSE(dialogs.asked.join('\n').contains("open:")) << "no file asked for";
+            EXPECT_TRUE(port->scriptDone()) << "nothing sent";
 
-        // Asked again, a No ends the program.
-        dialogs.realQuestions = dialogs.realSaveDialog = false;
-        dialogs.yesNoAnswers = {false};
-        port->expect("RESET");
-        way.close(w);
-        EXPECT_EQ(exitCode, 0);
-        closeWindow();
-        exitCode.reset();
-        dialogs.asked.clear();
+            if (action.quits) {
+                // Asked again, a No ends the program.
+                dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
+                port->expect("RESET");
+                action.act(w);
+                EXPECT_EQ(exitCode, 0);
+                EXPECT_FALSE(QFile::exists(QString::fromStdString(journal)));
+            }
+            closeWindow();
+            exitCode.reset();
+            dialogs.asked.clear();
+        }
     }
 }
 
@@ -1017,7 +1044,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
 
     // The apparatus's clock restarted with the reset: the new run holds the frames requested after
     // its start, whatever phase the cycle was in.
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     tick(4 * 4);
     const std::vector<std::string> &received = plugged->received();
@@ -1059,7 +1086,7 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
     EXPECT_TRUE(runUntil([&] { return !acquisition().lost(); }));
     EXPECT_FALSE(connecting.isVisible());
 
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_TRUE(runUntil([&] { return state().log.DATANUM >= 3; }));
     QTest::mouseClick(w.SBmode, Qt::LeftButton);

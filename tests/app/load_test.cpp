@@ -230,6 +230,87 @@ TEST_F(LoadTest, FallingTemperatureDifferenceExchangesTheLimits)
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 0);
 }
 
+// Before a loaded run was shown whole, its first and last samples alone set its ranges.
+data::LoadedLimits firstAndLastSampleLimits(const data::DataLog &log)
+{
+    const data::DATA_T &first = log.DATA_LIST[1], &last = log.DATA_LIST[log.DATANUM];
+    data::LoadedLimits limits{{0, 1.05 * last.TIME}, {first.DT, 1.05 * last.DT}, std::nullopt};
+    if (limits.temperature.max < limits.temperature.min)
+        std::swap(limits.temperature.max, limits.temperature.min);
+    if (!log.PELTIERM)
+        limits.thermo = data::RangeLimits{std::min(first.THERMOF, last.THERMOF), std::max(first.THERMOF, last.THERMOF)};
+    return limits;
+}
+
+std::vector<double> rangeFields(const data::Ranges &r)
+{
+    return {r.TIMEMIN,  r.TIMEMAX,   r.TIMESCALE, r.TIMEOFFSET,  r.TEMPMIN,     r.TEMPMAX,
+            r.TEMPSCALE, r.TEMPOFFSET, r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE, r.THERMOOFFSET};
+}
+
+// A run that turns back (a Peltier module cooled and left to relax) is shown with every sample on
+// the chart; a run that only rises or only falls keeps the ranges it always had, to the last bit.
+TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
+{
+    struct Case {
+        const char *name;
+        bool peltier;
+        std::vector<data::DATA_T> samples;
+        // Only for a run that turns back: time max, dT min and max, U_T min and max.
+        std::vector<double> whole;
+    } cases[] = {
+        {"Peltier: cools to -9 and relaxes to -2.13", true,
+         {sample(250, -0.01, 0, 2), sample(300, -6, 0, 2), sample(400, -9, 0, 0), sample(700, -2.13, 0, 0)},
+         {735, 1.05 * -9, -0.01}},
+        {"Peltier: heats to 7 and relaxes to 1", true,
+         {sample(10, 0.5, 0, 2), sample(20, 7, 0, 2), sample(90, 1, 0, 0)}, {94.5, 0.5, 7.35}},
+        {"Seebeck: U_T and dT overshoot and settle", false,
+         {sample(1, 2, 2.5), sample(5, 12, 15), sample(9, 10, 12.5)}, {9.45, 2, 12.6, 2.5, 15}},
+        {"Seebeck: falls below its end and comes back", false,
+         {sample(1, 0, 0), sample(5, -12, -15), sample(9, -10, -12.5)}, {9.45, -12.6, 0, -15, 0}},
+        {"rising", false, {sample(1, 0.3, 0.5), sample(2, 0.3, 0.6), sample(400, 41.7, 80)}, {}},
+        {"rising, with noise past its last sample", false, {sample(1, 0.3, 0.5), sample(2, 30, 40.2), sample(3, 29.9, 40)}, {}},
+        {"falling", true, {sample(1, 5, 0, 1), sample(2, -1, 0, 1), sample(3, -29.99, 0, 1)}, {}},
+        {"rising below zero, within 5 % of its start", false, {sample(1, -10, -3), sample(2, -9.8, -2)}, {}},
+        {"flat", true, {sample(1, 3, 0, 1), sample(2, 3, 0, 1)}, {}},
+        {"one sample", false, {sample(5, 2, 1)}, {}},
+    };
+    // Each file in a window of its own: the edits' limits at the moment of loading shape the ranges.
+    const auto load = [this](const QString &path) -> TMAIN & {
+        closeWindow();
+        TMAIN &w = window();
+        reload(path);
+        return w;
+    };
+    const auto shownAsBefore = [this] {
+        data::Ranges before;
+        before.takeLimits(firstAndLastSampleLimits(state().log));
+        EXPECT_EQ(rangeFields(state().ranges), rangeFields(before));
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = load(write(("run" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
+        if (c.whole.empty()) {
+            shownAsBefore();
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), c.whole[0]);
+        EXPECT_DOUBLE_EQ(w.Tempeditmin->value(), c.whole[1]);
+        EXPECT_DOUBLE_EQ(w.Tempeditmax->value(), c.whole[2]);
+        if (!c.peltier) {
+            EXPECT_DOUBLE_EQ(w.dLeditmin->value(), c.whole[3]);
+            EXPECT_DOUBLE_EQ(w.dLeditmax->value(), c.whole[4]);
+        }
+    }
+    // Measured runs, with the apparatus's noise about their first and last samples.
+    for (const char *example : {"peltier.txt", "seebeck.txt"}) {
+        SCOPED_TRACE(example);
+        load(QStringLiteral(THERMEX_EXAMPLES_DIR "/") + QLatin1String(example));
+        shownAsBefore();
+    }
+}
+
 TEST_F(LoadTest, RangesReachTheAxesThroughTheLimitsTheEditsHaveAtThatMoment)
 {
     TMAIN &w = window();
@@ -263,18 +344,14 @@ TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
         {"a rising run after all that", false, {sample(1, 0.3, 0.5), sample(400, 41.7, 80)}},
     };
     data::Ranges expected;
-    const auto fields = [](const data::Ranges &r) {
-        return std::vector<double>{r.TIMEMIN,  r.TIMEMAX,   r.TIMESCALE, r.TIMEOFFSET,  r.TEMPMIN,     r.TEMPMAX,
-                                   r.TEMPSCALE, r.TEMPOFFSET, r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE, r.THERMOOFFSET};
-    };
     TMAIN &w = window();
-    EXPECT_EQ(fields(state().ranges), fields(expected)) << "the start-up ranges";
+    EXPECT_EQ(rangeFields(state().ranges), rangeFields(expected)) << "the start-up ranges";
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reload(write(("file" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
         expected.takeLimits(data::LOADEDLIMITS(state().log));
-        EXPECT_EQ(fields(state().ranges), fields(expected));
+        EXPECT_EQ(rangeFields(state().ranges), rangeFields(expected));
         EXPECT_EQ(w.Tempeditmin->value(), expected.TEMPMIN);
         EXPECT_EQ(w.Timeeditmax->value(), expected.TIMEMAX);
     }
@@ -291,7 +368,7 @@ TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
     state().SAVEREQUEST = true;
     state().fit.LINFITB = true;
     w.Chart->ChartConstantLine2->setVisible(true);
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     w.RedrawButtonClick(); // open dialog cancelled
     EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_FALSE(state().fit.LINFITB);
@@ -395,7 +472,7 @@ TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
     state().log.DATA_LIST[1] = sample(1, 1, 1);
     state().log.DATA_LIST[2] = sample(2, 2, 2);
     state().SAVEREQUEST = true;
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::Yes};
     dialogs.saveNames = {folder.filePath("no such folder/run.txt")};
     reload(write("other.txt", true, {sample(5, 5, 5, 1)}));
 
@@ -409,7 +486,7 @@ TEST_F(LoadTest, FailedSaveBeforeAReloadKeepsTheRunAndLoadsNothing)
     EXPECT_EQ(state().log.DATA_LIST[2].TIME, 2);
 
     // Quit then still asks, and a save that works lets it go.
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::Yes};
     dialogs.saveNames = {folder.filePath("run.txt")};
     w.QuitClick();
     EXPECT_EQ(exitCode, 0);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -458,7 +459,7 @@ TEST_F(ClosingTest, QuitDuringARunRefusesAndCloseKeepsTheWindowOpen)
 TEST_F(ClosingTest, UnsavedLogAnsweredNoIsDiscardedAtQuit)
 {
     state().SAVEREQUEST = true;
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     window().QuitClick();
     EXPECT_EQ(dialogs.asked, QStringList{question});
     EXPECT_EQ(exitCode, 0);
@@ -467,7 +468,7 @@ TEST_F(ClosingTest, UnsavedLogAnsweredNoIsDiscardedAtQuit)
 TEST_F(ClosingTest, UnsavedLogAnsweredYesIsWrittenBeforeQuitting)
 {
     state().SAVEREQUEST = true;
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::Yes};
     dialogs.saveNames = {target("run.txt")};
     window().QuitClick();
     EXPECT_EQ(exitCode, 0);
@@ -478,7 +479,7 @@ TEST_F(ClosingTest, UnsavedLogAnsweredYesIsWrittenBeforeQuitting)
 TEST_F(ClosingTest, FailedSaveTellsTheUserKeepsTheRequestAndTheProgramOpen)
 {
     state().SAVEREQUEST = true;
-    dialogs.yesNoAnswers = {true};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::Yes};
     dialogs.saveNames = {folder.path()}; // a folder cannot be written as a file
     window().QuitClick();
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -510,39 +511,60 @@ TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
                              "      1.000000" + record + "      2.000000" + record);
 }
 
-// Names typed into the real save dialog. ReLoad lists measurements by ".txt".
-TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
+// Names typed into the real save dialog. ReLoad lists measurements by ".txt". An existing file is
+// replaced only after a Yes in the real question; No returns to the dialog.
+TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxtAndAsksBeforeReplacing)
 {
     TMAIN &w = window();
     w.show();
     state().SAVEDIRECTORY = folder.path() + BBS;
     dialogs.realSaveDialog = true;
+    enum class Replace { NotAsked, Yes, NoThenCancel };
     const struct {
         const char *typed, *saved;
         double firstTime;
+        Replace replace;
+        double timeInFile;
     } cases[] = {
-        {"anna-peltier", "anna-peltier.txt", 1},
-        {"anna-peltier", "anna-peltier.txt", 7}, // replaced without a question, as any existing file
-        {"anna.dat", "anna.dat", 1},
-        {"anna-peltier.txt", "anna-peltier.txt", 3},
+        {"anna-peltier", "anna-peltier.txt", 1, Replace::NotAsked, 1},
+        {"anna-peltier", "anna-peltier.txt", 5, Replace::NoThenCancel, 1},
+        {"anna-peltier", "anna-peltier.txt", 7, Replace::Yes, 7},
+        {"anna.dat", "anna.dat", 1, Replace::NotAsked, 1},
+        {"anna-peltier.txt", "anna-peltier.txt", 3, Replace::Yes, 3},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + " at " + std::to_string(c.firstTime));
         state().log.DATA_LIST[1].TIME = c.firstTime;
         state().SAVEREQUEST = true;
-        test_support::onNextModal<QFileDialog>([&c](QFileDialog *save) {
+        QString replaceQuestion;
+        test_support::onNextModal<QFileDialog>([&c, &replaceQuestion](QFileDialog *save) {
             auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
+            if (c.replace != Replace::NotAsked) {
+                test_support::onNextModal<QMessageBox>([&c, &replaceQuestion](QMessageBox *question) {
+                    replaceQuestion = question->text();
+                    if (c.replace == Replace::Yes)
+                        question->button(QMessageBox::Yes)->click();
+                    else
+                        QTest::keyClick(question, Qt::Key_Escape);
+                });
+            }
             QTest::keyClicks(name, QString::fromLatin1(c.typed));
             QTest::keyClick(name, Qt::Key_Return);
+            if (c.replace == Replace::NoThenCancel) {
+                EXPECT_TRUE(save->isVisible()) << "back in the dialog";
+                QTest::keyClick(save, Qt::Key_Escape);
+            }
         });
         QTest::mouseClick(w.Save, Qt::LeftButton);
-        EXPECT_FALSE(state().SAVEREQUEST);
+        EXPECT_EQ(replaceQuestion.contains(QLatin1String(c.saved)), c.replace != Replace::NotAsked)
+            << replaceQuestion.toStdString();
+        EXPECT_EQ(state().SAVEREQUEST, c.replace == Replace::NoThenCancel);
         std::ifstream file(target(c.saved).toStdString(), std::ios::binary);
         std::string header, first;
         std::getline(file, header);
         file >> first;
-        EXPECT_EQ(std::stod(first), c.firstTime);
+        EXPECT_EQ(std::stod(first), c.timeInFile);
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"anna-peltier.txt", "anna.dat"}));
 }
@@ -550,7 +572,7 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxt)
 TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)
 {
     state().SAVEREQUEST = true;
-    dialogs.yesNoAnswers = {false};
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     window().SAVEQUESTION();
     EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_EQ(dialogs.asked, QStringList{question});

@@ -150,6 +150,7 @@ public:
     QString openFileName(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &) override;
     bool askYesNo(QWidget *, const QString &, const QString &question) override;
+    Answer askYesNoCancel(QWidget *, const QString &, const QString &question) override;
     void showMessage(QWidget *, const QString &text) override;
     void showNotice(QWidget *, const QString &text) override;
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
@@ -169,6 +170,7 @@ public:
     // The user's side, while a box is open.
     void modal(const std::string &what);
     bool answerYes();
+    app::Dialogs::Answer answerYesNoCancel();
     QString saveName();
     void told(const QString &text) { note("program says: " + text.left(60).toStdString() + "..."); }
     // Between a hang-up and the tick that notices it the program may still send: that command is lost
@@ -303,6 +305,12 @@ bool ChaosDialogs::askYesNo(QWidget *, const QString &, const QString &question)
 {
     mDriver.modal("question \"" + question.toStdString() + "\"");
     return mDriver.answerYes();
+}
+
+app::Dialogs::Answer ChaosDialogs::askYesNoCancel(QWidget *, const QString &, const QString &question)
+{
+    mDriver.modal("question \"" + question.toStdString() + "\"");
+    return mDriver.answerYesNoCancel();
 }
 
 void ChaosDialogs::showMessage(QWidget *, const QString &text)
@@ -533,6 +541,15 @@ bool Driver::answerYes()
     const bool yes = mBytes.draw(2) == 1;
     note(std::string("user answers ") + (yes ? "Yes" : "No"));
     return yes;
+}
+
+app::Dialogs::Answer Driver::answerYesNoCancel()
+{
+    const auto answer = static_cast<app::Dialogs::Answer>(mBytes.draw(3));
+    note(std::string("user answers ") + (answer == app::Dialogs::Answer::Yes  ? "Yes"
+                                         : answer == app::Dialogs::Answer::No ? "No"
+                                                                               : "Cancel"));
+    return answer;
 }
 
 QString Driver::saveName()

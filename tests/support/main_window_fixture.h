@@ -32,11 +32,13 @@ public:
         unused("open file", openNames.size());
         unused("save file", saveNames.size());
         unused("yes/no", yesNoAnswers.size());
+        unused("yes/no/cancel", yesNoCancelAnswers.size());
         unused("print", printAnswers.size());
     }
 
     std::deque<QString> folders, openNames, saveNames;
     std::deque<bool> yesNoAnswers;
+    std::deque<Answer> yesNoCancelAnswers; // none left: cancelled
     std::deque<bool> printAnswers; // true: a printer was chosen; none left: cancelled
     QStringList asked;    // "kind: title or text | initial directory"
     QStringList messages; // texts of plain messages, each waiting for its OK
@@ -64,6 +66,11 @@ public:
     {
         asked << QStringLiteral("question: %1 | %2").arg(caption, question);
         return realQuestions ? mReal.askYesNo(parent, caption, question) : take(yesNoAnswers);
+    }
+    Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override
+    {
+        asked << QStringLiteral("question: %1 | %2").arg(caption, question);
+        return realQuestions ? mReal.askYesNoCancel(parent, caption, question) : take(yesNoCancelAnswers);
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
     void showNotice(QWidget *parent, const QString &text) override
