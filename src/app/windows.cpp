@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStyle>
 
@@ -210,10 +211,25 @@ void TMAIN::connectShortcuts()
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
     };
     for (const auto &s : shortcuts) {
+        mWindowKeys.append(s.key);
         auto *shortcut = new QShortcut(s.key, this);
         connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
+    for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
+        edit->installEventFilter(this);
+}
+
+bool TMAIN::eventFilter(QObject *watched, QEvent *event)
+{
+    // An edit on an X11 desktop claims Ctrl+E as "end of line" before the window's shortcut sees
+    // it: the window's keys act while the user types into an edit.
+    if (event->type() == QEvent::ShortcutOverride &&
+        mWindowKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMAIN::showFileInTitle(const QString &fileName)

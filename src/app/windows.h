@@ -12,6 +12,8 @@
 #include "fit/curve_fits.h"
 
 #include <QDateTime>
+#include <QKeySequence>
+#include <QList>
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
@@ -144,6 +146,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -194,6 +197,7 @@ private:
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
     std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up
+    QList<QKeySequence> mWindowKeys;    // Ctrl+O, Ctrl+S, ...: the buttons' keys
 };
 
 // Where the main window's client area goes and by how much its layout shrinks: its design place

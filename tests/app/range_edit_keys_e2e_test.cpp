@@ -4,6 +4,7 @@
 #include "support/x_display.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -115,6 +116,22 @@ TEST_F(RangeEditKeys, NegativeValuesAndLimitsWithRealKeys)
         EXPECT_EQ(enter(row.edit, row.typed, row.keys).toStdString(), row.shown);
     }
     EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A line edit on an X11 desktop takes Ctrl+E as "end of line": the window's keys must still act
+// while the user is typing a range.
+TEST_F(RangeEditKeys, TheWindowsKeysActWhileARangeEditHasFocus)
+{
+    ASSERT_TRUE(click(window, kEditText.at("Timeeditmax"))) << toolTrouble.toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("prints")); // the default image folder beside the program
+    const QDir prints(dir.filePath("prints"));
+    ASSERT_TRUE(pressKeys(window, {"ctrl+e"})) << toolTrouble.toStdString();
+    EXPECT_TRUE(waitFor([&] { return prints.entryList({"*_image.jpg"}).size() == 1; }, kXStepMs)) << "Image";
+
+    ASSERT_TRUE(click(window, kEditText.at("dLeditmin"))) << toolTrouble.toStdString();
+    ASSERT_TRUE(pressKeys(window, {"ctrl+q"})) << toolTrouble.toStdString();
+    EXPECT_TRUE(program.waitForFinished(kXStepMs)) << "Quit";
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace
