@@ -10,9 +10,15 @@ using namespace palette;
 
 namespace {
 const QString kSelectCaption = QStringLiteral("Select interval");
+
+// The linear fit's markers stand on the temperature difference, the exponential fit's on time.
+fit::MarkerAxis markerAxisOf(fit::FitKind kind)
+{
+    return kind == fit::FitKind::Linear ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time;
+}
 } // namespace
 
-bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
+bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::FitKind kind, bool markersShown)
 {
     Chart->ChartConstantLine1->setVisible(true);
     Chart->ChartConstantLine2->setVisible(true);
@@ -22,9 +28,8 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
         Chart->LinFuncSeries->setVisible(false);
         Chart->ExpFuncSeries->setVisible(false);
         button->setFaceColour(kRed);
-        const auto [first, second] = Chart->selectionMarkerStarts();
-        Chart->ChartConstantLine1->setPosition(first);
-        Chart->ChartConstantLine2->setPosition(second);
+        Chart->placeMarkers(fit::SELECTPLACES(mState.ranges, markerAxisOf(kind),
+                                              markersShown ? Chart->markerPlaces() : fit::MarkerPlaces{}));
         mState.fit.LINFITB = false;
         mState.fit.EXPFITB = false;
         Chart->replot(QCustomPlot::rpQueuedReplot);
@@ -32,14 +37,15 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption)
     }
     button->setText(idleCaption);
     button->setFaceColour(kSilver);
+    Chart->placeMarkers(fit::FITPLACES(mState.ranges, markerAxisOf(kind), Chart->markerPlaces()));
     return false;
 }
 
 void TMAIN::fitBetweenMarkers(fit::FitKind kind)
 {
     const fit::IntervalFit selected =
-        fit::FITBETWEENMARKERS(mState.fit, kind, mState.log.DATA_LIST.data(), mState.log.DATANUM, mState.ranges,
-                               Chart->ChartConstantLine1->position(), Chart->ChartConstantLine2->position());
+        fit::FITBETWEENMARKERS(mState.fit, kind, mState.log.DATA_LIST.data(), mState.log.DATANUM,
+                               Chart->ChartConstantLine1->place().value, Chart->ChartConstantLine2->place().value);
     fit::SHOWFIT(mState.fit, kind, selected);
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
@@ -51,10 +57,11 @@ void TMAIN::FitlinButtonClick()
 {
     if (mState.log.DATANUM == 0 || mState.log.PELTIERM)
         return;
+    const bool markersShown = Chart->ChartConstantLine1->visible();
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::XView);
     mDisplay->CLEANDRAW();
-    if (!beginFitPress(FitlinButton, QStringLiteral("Fit linear")))
+    if (!beginFitPress(FitlinButton, QStringLiteral("Fit linear"), fit::FitKind::Linear, markersShown))
         fitBetweenMarkers(fit::FitKind::Linear);
 }
 
@@ -62,8 +69,9 @@ void TMAIN::FitexpButtonClick()
 {
     if (mState.log.DATANUM == 0 || !mState.log.PELTIERM)
         return;
+    const bool markersShown = Chart->ChartConstantLine1->visible();
     mDisplay->CLEARLINES();
-    if (!beginFitPress(FitexpButton, QStringLiteral("Fit exp.")))
+    if (!beginFitPress(FitexpButton, QStringLiteral("Fit exp."), fit::FitKind::Exponential, markersShown))
         fitBetweenMarkers(fit::FitKind::Exponential);
 }
 

@@ -179,7 +179,8 @@ private:
     // The whole run as file text when the journal holds samples that the full log could not keep.
     std::optional<std::string> JOURNALWHOLERUN() const;
     // Common start of both fit buttons' presses; answers whether the press is a select press.
-    bool beginFitPress(FaceButton *button, const QString &idleCaption);
+    // markersShown: whether the markers were on the chart before the press.
+    bool beginFitPress(FaceButton *button, const QString &idleCaption, fit::FitKind kind, bool markersShown);
     // The fit press after the common start; tells the user when the fit is not shown.
     void fitBetweenMarkers(fit::FitKind kind);
 

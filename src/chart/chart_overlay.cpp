@@ -106,8 +106,8 @@ QString FITTEXTHTML(const QString &piece)
     return html;
 }
 
-IntervalMarker::IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour)
-    : UnitFrameLayerable(keyAxis, valueAxis), mColour(colour)
+IntervalMarker::IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour, const data::Ranges &ranges)
+    : UnitFrameLayerable(keyAxis, valueAxis), mColour(colour), mRanges(ranges)
 {
     setLayer(QStringLiteral("overlay"));
     setVisible(false);
@@ -120,7 +120,7 @@ void IntervalMarker::applyDefaultAntialiasingHint(QCPPainter *painter) const
 
 void IntervalMarker::draw(QCPPainter *painter)
 {
-    const double x = std::round(pixelX());
+    const double x = lineX();
     const QRect frame = mKeyAxis->axisRect()->rect();
     painter->setPen(pen());
     painter->drawLine(QPointF(x, frame.top()), QPointF(x, frame.bottom()));
@@ -131,7 +131,7 @@ bool MarkerDragTool::press(double pixelX)
     mDragged = nullptr;
     double nearest = GRABDISTANCE;
     for (IntervalMarker *marker : mMarkers) {
-        const double distance = std::abs(marker->pixelX() - pixelX);
+        const double distance = std::abs(marker->lineX() - pixelX);
         // Hidden markers cannot be grabbed; at equal distance the first marker wins.
         if (marker->visible() && distance <= nearest && (!mDragged || distance < nearest)) {
             mDragged = marker;
@@ -146,7 +146,7 @@ bool MarkerDragTool::move(double pixelX)
     if (!mDragged)
         return false;
     QCPAxis *unitX = mDragged->parentPlot()->xAxis;
-    mDragged->setPosition(unitX->pixelToCoord(pixelX));
+    mDragged->moveTo(unitX->pixelToCoord(pixelX));
     return true;
 }
 

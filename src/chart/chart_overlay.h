@@ -6,11 +6,12 @@
 #include "chart/point_series.h"
 #include "data/ranges.h"
 #include "fit/fit_state.h"
+#include "fit/marker_place.h"
 
 #include <QLocale>
 #include <QStringList>
 
-#include <optional>
+#include <cmath>
 #include <vector>
 
 namespace thermex::chart {
@@ -37,15 +38,22 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, 
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);
 
-// A vertical interval marker at a horizontal unit position, not confined to the frame.
+// A vertical interval marker standing on a value of the data (fit::MarkerPlace), drawn where the
+// ranges put that value, or on the plot's edge while they leave it out.
 class IntervalMarker : public UnitFrameLayerable {
     Q_OBJECT
 public:
-    IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour);
+    IntervalMarker(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour, const data::Ranges &ranges);
 
-    double position() const { return mPosition; }
-    void setPosition(double position) { mPosition = position; }
-    double pixelX() const { return mKeyAxis->coordToPixel(mPosition); }
+    const fit::MarkerPlace &place() const { return mPlace; }
+    void setPlace(const fit::MarkerPlace &place) { mPlace = place; }
+    // Puts the marker on the value at a horizontal unit position, held within the plot.
+    void moveTo(double unitX) { mPlace.value = fit::MARKERVALUEAT(mRanges, mPlace.axis, unitX); }
+
+    // Where it is drawn: the horizontal unit position, the pixel, and the pixel column of its line.
+    double position() const { return fit::MARKERUNIT(mRanges, mPlace); }
+    double pixelX() const { return mKeyAxis->coordToPixel(position()); }
+    double lineX() const { return std::round(pixelX()); }
     QPen pen() const { return QPen(mColour, 1); }
 
 protected:
@@ -54,11 +62,13 @@ protected:
 
 private:
     QColor mColour;
-    double mPosition = 0;
+    const data::Ranges &mRanges;
+    fit::MarkerPlace mPlace;
 };
 
-// Moves a marker with the left button: a press within 4 pixels horizontally of a shown marker
-// grabs the nearer one, which then follows the pointer without limit until the release.
+// Moves a marker with the left button: a press within GRABDISTANCE pixels horizontally of a shown
+// marker's line grabs the nearer one, which then follows the pointer, held within the plot, until
+// the release.
 class MarkerDragTool {
 public:
     MarkerDragTool(IntervalMarker *first, IntervalMarker *second) : mMarkers{first, second} {}
@@ -71,7 +81,9 @@ public:
     bool release();
     IntervalMarker *dragged() const { return mDragged; }
 
-    static constexpr double GRABDISTANCE = 4;
+    // Device-independent pixels, as the mouse events give them: a line one pixel wide is hard to
+    // hit, and one drawn at the plot's edge lies on the axis.
+    static constexpr double GRABDISTANCE = 6;
 
 private:
     IntervalMarker *mMarkers[2];

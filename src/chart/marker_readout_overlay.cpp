@@ -102,10 +102,8 @@ std::vector<QRectF> STACKREADOUT(std::vector<QRectF> boxes, const QRectF &keepCl
 }
 
 MarkerReadoutLayer::MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
-                                       const FitTextLayer *fitText, const data::DataLog &log,
-                                       const data::Ranges &ranges, std::function<bool()> timeView)
-    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText), mLog(log), mRanges(ranges),
-      mTimeView(std::move(timeView))
+                                       const FitTextLayer *fitText, const data::DataLog &log)
+    : QCPLayerable(plot), mMarkers{first, second}, mFitText(fitText), mLog(log)
 {
     setLayer(QStringLiteral("overlay"));
     for (QTextDocument &text : mTexts)
@@ -133,11 +131,12 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
 {
     if (!mMarkers[0]->visible() || !mMarkers[1]->visible() || mLog.DATANUM < 1)
         return {};
-    const bool timeView = mTimeView();
-    const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(mLog.DATA_LIST.data(), mLog.DATANUM, mRanges,
-                           timeView ? fit::MarkerAxis::Time : fit::MarkerAxis::TemperatureDifference,
-                           mMarkers[0]->position(), mMarkers[1]->position());
+    // Markers are shown only in the view of the fit that placed them: on time in the time and
+    // Peltier views, on the temperature difference in the X view.
+    const fit::MarkerAxis axis = mMarkers[0]->place().axis;
+    const bool timeView = axis == fit::MarkerAxis::Time;
+    const fit::MarkerReadout readout = fit::MARKERREADOUT(mLog.DATA_LIST.data(), mLog.DATANUM, axis,
+                                                          mMarkers[0]->place().value, mMarkers[1]->place().value);
     const ReadoutTexts texts = READOUTTEXTS(readout, mLog.DATA_LIST.data(), timeView, !mLog.PELTIERM, parentPlot()->locale());
 
     std::vector<ReadoutBox> boxes{{{}, kLime, texts.marker1}, {{}, kRed, texts.marker2}, {{}, kDifferences, texts.differences}};

@@ -13,7 +13,6 @@
 #include <QTextDocument>
 
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace thermex::chart {
@@ -46,11 +45,9 @@ class MarkerReadoutLayer : public QCPLayerable {
     Q_OBJECT
 public:
     // Created after fitText, so that it is drawn after it and knows where the fit text lies.
-    // log: the samples the markers stand on, under ranges; timeView: whether the chart shows them
-    // against time.
+    // log: the samples the markers stand on.
     MarkerReadoutLayer(QCustomPlot *plot, const IntervalMarker *first, const IntervalMarker *second,
-                       const FitTextLayer *fitText, const data::DataLog &log, const data::Ranges &ranges,
-                       std::function<bool()> timeView);
+                       const FitTextLayer *fitText, const data::DataLog &log);
 
     // What the last drawing of the chart showed; empty while the markers are hidden.
     const std::vector<ReadoutBox> &drawnBoxes() const { return mDrawn; }
@@ -66,8 +63,6 @@ private:
     const IntervalMarker *mMarkers[2];
     const FitTextLayer *mFitText;
     const data::DataLog &mLog;
-    const data::Ranges &mRanges;
-    std::function<bool()> mTimeView;
     std::array<QTextDocument, 3> mTexts; // marker 1, marker 2, differences
     std::vector<ReadoutBox> mDrawn;
 };

@@ -88,8 +88,8 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     setAxisShown(TempBottomAxis, false);
     mTempLeft->setVisible(false);
 
-    ChartConstantLine1 = new IntervalMarker(xAxis, yAxis, kLime);
-    ChartConstantLine2 = new IntervalMarker(xAxis, yAxis, kRed);
+    ChartConstantLine1 = new IntervalMarker(xAxis, yAxis, kLime, ranges);
+    ChartConstantLine2 = new IntervalMarker(xAxis, yAxis, kRed, ranges);
     thermo_TimeLineSeries = new PointSeries(xAxis, yAxis, kGreen);
     Temp_TimeLineSeries = new PointSeries(xAxis, yAxis, kBlue);
     thermoConstantLine = new QCPItemLine(this);
@@ -105,8 +105,7 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
     ExpFuncSeries->setFormula([this](double x) { return ExpFuncSeriesCalculate(x); });
     fitText = new FitTextLayer(this, titleFont(), fit);
-    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log, ranges,
-                                           [this] { return !XMODE; });
+    markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
     useTextInPixelSizes();
 }
@@ -136,10 +135,15 @@ double ThermoChart::ExpFuncSeriesCalculate(double AX) const
     return r.TEMPCONV(mFit.EXPFUNC((AX - r.TIMEOFFSET) / r.TIMESCALE));
 }
 
-std::pair<double, double> ThermoChart::selectionMarkerStarts() const
+fit::MarkerPlaces ThermoChart::markerPlaces() const
 {
-    const double R = xAxis->range().upper;
-    return {fit::kSelectFirst * R, fit::kSelectSecond * R};
+    return {ChartConstantLine1->place(), ChartConstantLine2->place()};
+}
+
+void ThermoChart::placeMarkers(const fit::MarkerPlaces &places)
+{
+    ChartConstantLine1->setPlace(places[0]);
+    ChartConstantLine2->setPlace(places[1]);
 }
 
 QPointF ThermoChart::unitAt(const QPointF &pixel) const

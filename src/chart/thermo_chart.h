@@ -6,12 +6,12 @@
 #include "data/data_log.h"
 #include "data/ranges.h"
 #include "fit/fit_state.h"
+#include "fit/marker_place.h"
 
 #include <qcustomplot.h>
 
 #include <array>
 #include <memory>
-#include <utility>
 
 namespace thermex::chart {
 
@@ -73,9 +73,9 @@ public:
     double LinFuncSeriesCalculate(double AX) const;
     double ExpFuncSeriesCalculate(double AX) const;
 
-    // Where a select press puts the two markers: 10 % and 90 % (kSelectFirst, kSelectSecond) of the
-    // upper bound of the unit axis under the series, which is 1.
-    std::pair<double, double> selectionMarkerStarts() const;
+    // Where ChartConstantLine1 and ChartConstantLine2 stand in the data.
+    fit::MarkerPlaces markerPlaces() const;
+    void placeMarkers(const fit::MarkerPlaces &places);
     // Unit coordinates of a pixel of the chart.
     QPointF unitAt(const QPointF &pixel) const;
     // Repaints the markers and the fit text alone.

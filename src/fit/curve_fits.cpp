@@ -273,15 +273,15 @@ bool RELAXATIONSTARTVALUES(const TVECTOR &t, const TVECTOR &y, int n, std::array
     return true;
 }
 
-IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count,
-                              const data::Ranges &ranges, double marker1, double marker2)
+IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count, double marker1,
+                              double marker2)
 {
     IntervalFit fit;
     if (kind == FitKind::Linear) {
-        fit.interval = GETINTERVAL_DT(log, count, ranges, marker1, marker2);
+        fit.interval = GETINTERVAL_DT(log, count, marker1, marker2);
         fit.result = LINEARFIT(work, log, fit.interval.N0, fit.interval.N1);
     } else {
-        fit.interval = GETINTERVAL(log, count, ranges, marker1, marker2);
+        fit.interval = GETINTERVAL(log, count, marker1, marker2);
         fit.result = EXPONENTIALFIT(work, log, count, fit.interval.N0, fit.interval.N1);
     }
     return fit;

@@ -60,9 +60,10 @@ struct IntervalFit {
     Interval interval;
     FitResult result;
 };
-// The second press of a fit button: the interval walk to the two markers, then the fit.
-IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count,
-                              const data::Ranges &ranges, double marker1, double marker2);
+// The second press of a fit button: the interval walk to the two markers' values (temperature
+// differences for the linear fit, times for the exponential), then the fit.
+IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *log, int32_t count, double marker1,
+                              double marker2);
 
 // A fit press's result in the fit state: the interval it took (N0, N1), and a fit made shown with
 // its parameters (LINFITB with A and ZERO; EXPFITB with T_0, BETA and T_INF). A refused or failed

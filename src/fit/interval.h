@@ -1,8 +1,7 @@
 #pragma once
-// Turning the two marker positions into the interval of log samples a fit uses.
+// Turning the two markers' values into the interval of log samples a fit uses.
 
 #include "data/data_log.h"
-#include "data/ranges.h"
 
 #include <cstdint>
 
@@ -15,59 +14,58 @@ struct Interval {
     int32_t N1 = 1;
 };
 
-// The first sample, in log order from index 1, whose unit coordinate (unitOf(sample)) is not
-// below the marker, or the last sample when none is. A first crossing, not a search by value; a
-// coordinate that is not a number ends the walk. log[1..count] are the samples.
-template <typename UnitOf>
-int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, UnitOf unitOf, double marker)
+// The first sample, in log order from index 1, whose value (valueOf(sample)) is not below the
+// marker's, or the last sample when none is. A first crossing, not a search by value; a value that
+// is not a number ends the walk. log[1..count] are the samples.
+template <typename ValueOf>
+int32_t WALKTOMARKER(const data::DATA_T *log, int32_t count, ValueOf valueOf, double marker)
 {
     int32_t n = 1;
-    while (unitOf(log[n]) < marker && n < count)
+    while (valueOf(log[n]) < marker && n < count)
         ++n;
     return n;
 }
 
 // The first crossing of the marker from whichever side the log starts on: a log whose first sample
 // is not above the marker is walked up as WALKTOMARKER walks it, one that starts above it down to
-// the first sample not above the marker. A coordinate that is not a number ends the walk. When no
+// the first sample not above the marker. A value that is not a number ends the walk. When no
 // sample reaches the marker, the walk ends at the end of the log nearer to it: the last sample
 // unless the log ends on the far side of where it started (below its first sample for a marker
 // above, not below it for a marker below), then the first. So a log that never goes below its
 // first sample, as a rising curve does, gets every sample WALKTOMARKER gives it, and a falling curve
 // is walked as its mirror image, a rising one, would be.
-template <typename UnitOf>
-int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, UnitOf unitOf, double marker)
+template <typename ValueOf>
+int32_t WALKTOCROSSING(const data::DATA_T *log, int32_t count, ValueOf valueOf, double marker)
 {
-    const double first = unitOf(log[1]);
+    const double first = valueOf(log[1]);
     if (!(first > marker)) { // at or below the marker, or not a number: the walk up
-        const int32_t n = WALKTOMARKER(log, count, unitOf, marker);
-        if (!(unitOf(log[n]) < marker))
-            return n; // reached, or a coordinate that is not a number ended the walk
+        const int32_t n = WALKTOMARKER(log, count, valueOf, marker);
+        if (!(valueOf(log[n]) < marker))
+            return n; // reached, or a value that is not a number ended the walk
         // No sample reaches the marker: the end of the log nearer to it.
-        return unitOf(log[count]) >= first ? count : 1;
+        return valueOf(log[count]) >= first ? count : 1;
     }
     int32_t n = 1;
-    while (unitOf(log[n]) > marker && n < count)
+    while (valueOf(log[n]) > marker && n < count)
         ++n;
-    if (!(unitOf(log[n]) > marker))
-        return n; // crossed, or a coordinate that is not a number ended the walk
+    if (!(valueOf(log[n]) > marker))
+        return n; // crossed, or a value that is not a number ended the walk
     // No sample comes down to the marker: the end of the log nearer to it.
-    return unitOf(log[count]) < first ? count : 1;
+    return valueOf(log[count]) < first ? count : 1;
 }
 
-// The sample the walk assigns to one marker: against the converted temperature difference the
-// first crossing from either side (WALKTOCROSSING), so that a falling temperature difference is
-// found as a rising one is; against the converted time the first sample at or after the marker
-// (WALKTOMARKER): a log's times start at its earliest, so the walk always approaches the marker
-// from below. Converted under ranges.
-int32_t MARKERSAMPLE_DT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker);
-int32_t MARKERSAMPLE(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker);
+// The sample the walk assigns to one marker: against the temperature difference the first crossing
+// from either side (WALKTOCROSSING), so that a falling temperature difference is found as a rising
+// one is; against time the first sample at or after the marker (WALKTOMARKER): a log's times start
+// at its earliest, so the walk always approaches the marker from below. The samples' values are
+// compared with the marker's value as they are, whatever the chart's ranges show: a marker off the
+// chart still bounds the interval where it was put.
+int32_t MARKERSAMPLE_DT(const data::DATA_T *log, int32_t count, double marker);
+int32_t MARKERSAMPLE(const data::DATA_T *log, int32_t count, double marker);
 
-// The walk to both markers against the converted temperature differences (linear fit) or the
-// converted times (exponential fit), under the chart's ranges; markers in either order.
-Interval GETINTERVAL_DT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker1,
-                        double marker2);
-Interval GETINTERVAL(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, double marker1,
-                     double marker2);
+// The walk to both markers against the temperature differences (linear fit) or the times
+// (exponential fit); markers in either order.
+Interval GETINTERVAL_DT(const data::DATA_T *log, int32_t count, double marker1, double marker2);
+Interval GETINTERVAL(const data::DATA_T *log, int32_t count, double marker1, double marker2);
 
 } // namespace thermex::fit

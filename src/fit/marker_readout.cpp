@@ -5,14 +5,13 @@
 
 namespace thermex::fit {
 
-MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, MarkerAxis axis,
-                            double marker1, double marker2)
+MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, MarkerAxis axis, double marker1, double marker2)
 {
     MarkerReadout r;
     // Each marker's own walk: on a falling temperature difference the left marker is reached last.
     const auto sampleAt = axis == MarkerAxis::Time ? MARKERSAMPLE : MARKERSAMPLE_DT;
-    r.marker1 = sampleAt(log, count, ranges, marker1);
-    r.marker2 = sampleAt(log, count, ranges, marker2);
+    r.marker1 = sampleAt(log, count, marker1);
+    r.marker2 = sampleAt(log, count, marker2);
     r.interval = {std::min(r.marker1, r.marker2), std::max(r.marker1, r.marker2)};
     const data::DATA_T &first = log[r.interval.N0];
     const data::DATA_T &last = log[r.interval.N1];

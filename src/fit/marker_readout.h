@@ -4,17 +4,11 @@
 
 #include "data/data_log.h"
 #include "fit/interval.h"
+#include "fit/marker_place.h"
 
 #include <cstdint>
 
 namespace thermex::fit {
-
-// Where a select press puts the two markers: these fractions of the unit axis under the series.
-inline constexpr double kSelectFirst = 0.1, kSelectSecond = 0.9;
-
-// The quantity the markers stand on: time in the time and Peltier views, the temperature
-// difference in the X view.
-enum class MarkerAxis { Time, TemperatureDifference };
 
 struct MarkerReadout {
     // The samples the walk assigns to ChartConstantLine1 and ChartConstantLine2 (DATA_LIST indices).
@@ -30,8 +24,7 @@ struct MarkerReadout {
     double rate = 0;
 };
 
-// log[1..count] are the samples, count >= 1; marker positions in unit coordinates under ranges.
-MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, const data::Ranges &ranges, MarkerAxis axis,
-                            double marker1, double marker2);
+// log[1..count] are the samples, count >= 1; the markers' values on the axis.
+MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, MarkerAxis axis, double marker1, double marker2);
 
 } // namespace thermex::fit

@@ -4,6 +4,7 @@
 #include "fit/fit_state.h"
 #include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
+#include "support/user_input.h"
 
 #include <QDialog>
 #include <QFile>
@@ -101,6 +102,18 @@ public: // the case tables below drive the window through these
     void drag(chart::IntervalMarker *marker, double toUnitX)
     {
         test_support::dragMarker(*window().Chart, marker, toUnitX);
+    }
+    // The unit position of a temperature difference (linear fit) or a time (exponential fit) under
+    // the ranges now set, on the plot's edge when the range leaves it out.
+    double unitOf(bool linear, double value)
+    {
+        return linear ? state().ranges.TEMPCONV(value) : state().ranges.TIMECONV(value);
+    }
+    // The pixel column where a marker at that value is drawn.
+    double columnOf(bool linear, double value)
+    {
+        window().Chart->replot();
+        return window().Chart->xAxis->coordToPixel(unitOf(linear, value));
     }
 
     QTemporaryDir folder;
@@ -342,6 +355,93 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
     }
 }
 
+// A marker stands on a time or a temperature difference: a range change draws it where that value
+// now lies, on the plot's edge when the range leaves it out, and the fit takes the samples it was
+// put on.
+TEST_F(FitWindowTest, MarkersKeepTheirPlaceInTheDataWhenARangeChanges)
+{
+    TMAIN &w = window();
+    w.show(); // the chart at its real size: a drag is as precise as a pixel of it
+    const struct {
+        const char *change;
+        bool linear;
+        std::function<void()> act;
+    } cases[] = {
+        {"time maximum typed, then Enter", false, [&w] { test_support::typeIntoEdit(w.Timeeditmax, "210"); }},
+        {"time minimum typed past the first marker", false, [&w] { test_support::typeIntoEdit(w.Timeeditmin, "30"); }},
+        {"left click on Time: the second marker off the chart", false, [&w] { click(w.Time); }},
+        {"right click on Time", false, [&w] { QTest::mouseClick(w.Time, Qt::RightButton); }},
+        {"temperature maximum typed, then Enter", true, [&w] { test_support::typeIntoEdit(w.Tempeditmax, "41"); }},
+        {"left click on Temperature: the first marker off the chart", true, [&w] { click(w.Temperature); }},
+        {"right click on Temperature", true, [&w] { QTest::mouseClick(w.Temperature, Qt::RightButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        // Samples 6 and 16 of dT = 1..20 (U_T = 2 dT + 1); samples 21 and 61 of t = 1..100.
+        const double first = c.linear ? 5.5 : 20.4, second = c.linear ? 15.5 : 60.4;
+        const int32_t n0 = c.linear ? 6 : 21, n1 = c.linear ? 16 : 61;
+        FaceButton *button = c.linear ? w.FitlinButton : w.FitexpButton;
+        if (c.linear)
+            loadSeebeckLine();
+        else
+            loadRelaxation();
+        click(button);
+        drag(w.Chart->ChartConstantLine1, unitOf(c.linear, first));
+        drag(w.Chart->ChartConstantLine2, unitOf(c.linear, second));
+        // A drag puts a marker within half a pixel of the pointer; a zoom doubles that at most.
+        const double columnSlack = 1.01;
+
+        c.act();
+        EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), columnOf(c.linear, first), columnSlack);
+        EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), columnOf(c.linear, second), columnSlack);
+        click(button);
+        ASSERT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
+        EXPECT_EQ(state().fit.N0, n0);
+        EXPECT_EQ(state().fit.N1, n1);
+        EXPECT_TRUE(state().fit.LINFITB || state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+        dialogs.messages.clear();
+    }
+}
+
+// A select press after a fit of the same kind: the markers stay where the user left them, unless one
+// of them is off the chart.
+TEST_F(FitWindowTest, ASecondSelectPressKeepsTheMarkersWhileBothAreOnTheChart)
+{
+    TMAIN &w = window();
+    w.show(); // the chart at its real size: a drag is as precise as a pixel of it
+    chart::ThermoChart *c = w.Chart;
+    loadRelaxation();
+    click(w.FitexpButton);
+    drag(c->ChartConstantLine1, unitOf(false, 20.4));
+    drag(c->ChartConstantLine2, unitOf(false, 60.4));
+    click(w.FitexpButton);
+    ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+    const double column1 = c->ChartConstantLine1->pixelX(), column2 = c->ChartConstantLine2->pixelX();
+
+    click(w.FitexpButton);
+    EXPECT_EQ(w.FitexpButton->text(), "Select interval");
+    EXPECT_EQ(c->ChartConstantLine1->pixelX(), column1) << "where the user left it";
+    EXPECT_EQ(c->ChartConstantLine2->pixelX(), column2);
+    click(w.FitexpButton);
+    EXPECT_EQ(state().fit.N0, 21);
+    EXPECT_EQ(state().fit.N1, 61);
+
+    // The second marker's 60.4 s off a range of 0 to 52.5 s: the select press starts afresh.
+    click(w.Time);
+    click(w.FitexpButton);
+    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 5.25), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 47.25), 1e-9);
+    click(w.FitexpButton);
+    EXPECT_EQ(state().fit.N0, 6);
+    EXPECT_EQ(state().fit.N1, 48);
+
+    // A reload hides the markers: a select press on the file it loaded starts afresh.
+    loadRelaxation();
+    click(w.FitexpButton);
+    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 10.5), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 94.5), 1e-9);
+}
+
 TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
 {
     TMAIN &w = window();
@@ -359,6 +459,7 @@ TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
 TEST_F(FitWindowTest, MarkersDragWithTheLeftButtonAndTheReadoutShowsOtherwise)
 {
     TMAIN &w = window();
+    w.show();
     chart::ThermoChart *c = w.Chart;
 
     // At start-up, a right press in the middle of the plot.
@@ -378,21 +479,47 @@ TEST_F(FitWindowTest, MarkersDragWithTheLeftButtonAndTheReadoutShowsOtherwise)
     loadSeebeckLine();
     click(w.FitlinButton);
     chart::IntervalMarker *first = c->ChartConstantLine1;
-    // Within 4 pixels: grabbed, no readout; Escape does not put it back; no limit at the frame.
-    QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(0.1) + QPoint(3, 0));
-    EXPECT_EQ(w.coursortext->text(), "");
+    // A press up to 6 pixels either side of the line drawn grabs the marker and shows no readout.
+    c->replot();
+    const int drawnAt = static_cast<int>(std::lround(first->pixelX()));
+    const QPoint onLine(drawnAt, c->axisRect()->center().y());
+    for (int beside : {-6, -4, 4, 6}) {
+        SCOPED_TRACE(beside);
+        QTest::mousePress(c, Qt::LeftButton, {}, onLine + QPoint(beside, 0));
+        EXPECT_EQ(w.coursortext->text(), "");
+        QTest::mouseRelease(c, Qt::LeftButton, {}, onLine + QPoint(beside, 0));
+        EXPECT_EQ(std::lround(first->pixelX()), drawnAt) << "a press alone does not move it";
+    }
+    // Escape does not put it back.
+    QTest::mousePress(c, Qt::LeftButton, {}, onLine);
     QTest::mouseMove(c, pixelOf(0.5));
     QTest::keyClick(c, Qt::Key_Escape);
-    const QPoint leftOfFrame = pixelOf(-0.05);
-    QTest::mouseMove(c, leftOfFrame);
-    QTest::mouseRelease(c, Qt::LeftButton, {}, leftOfFrame);
-    EXPECT_DOUBLE_EQ(first->position(), c->xAxis->pixelToCoord(leftOfFrame.x()));
-    EXPECT_LT(first->position(), 0);
-    EXPECT_EQ(w.coursortext->text(), "");
+    QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0.5));
+    EXPECT_NEAR(first->position(), c->xAxis->pixelToCoord(pixelOf(0.5).x()), 1e-12);
 
-    // Five pixels away from both markers: the readout, and nothing moves.
+    // Dragged past either edge of the plot, a marker stays on that edge, where it is grabbed again.
+    const struct {
+        const char *edge;
+        chart::IntervalMarker *marker;
+        double beyond, edgeUnit, back;
+    } edges[] = {{"left", first, -0.05, 0, 0.3}, {"right", c->ChartConstantLine2, 1.05, 1, 0.7}};
+    for (const auto &edge : edges) {
+        SCOPED_TRACE(edge.edge);
+        test_support::dragMarker(*c, edge.marker, edge.beyond);
+        EXPECT_EQ(edge.marker->position(), edge.edgeUnit);
+        EXPECT_EQ(edge.marker->pixelX(), c->xAxis->coordToPixel(edge.edgeUnit));
+        EXPECT_EQ(w.coursortext->text(), "");
+        QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(edge.edgeUnit));
+        EXPECT_EQ(w.coursortext->text(), "") << "grabbed on the edge";
+        QTest::mouseMove(c, pixelOf(edge.back));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(edge.back));
+        EXPECT_NEAR(edge.marker->position(), c->xAxis->pixelToCoord(pixelOf(edge.back).x()), 1e-12);
+    }
+
+    // Seven pixels away from both markers: the readout, and nothing moves.
+    test_support::dragMarker(*c, c->ChartConstantLine2, 0.9);
     const double second = c->ChartConstantLine2->position();
-    QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(0.9) + QPoint(5, 0));
+    QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(0.9) + QPoint(7, 0));
     EXPECT_NE(w.coursortext->text(), "");
     QTest::mouseMove(c, pixelOf(0.5));
     QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0.5));
@@ -437,7 +564,7 @@ TEST_F(FitWindowTest, ADragEndsWhenItsReleaseGoesElsewhere)
         QTest::mouseRelease(c, Qt::LeftButton, {}, pixelOf(0.7));
         // The next drag takes it again.
         drag(first, 0.3);
-        EXPECT_DOUBLE_EQ(first->position(), c->xAxis->pixelToCoord(pixelOf(0.3).x()));
+        EXPECT_NEAR(first->position(), c->xAxis->pixelToCoord(pixelOf(0.3).x()), 1e-12);
     }
 }
 

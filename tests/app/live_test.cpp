@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <sstream>
 
@@ -731,6 +732,46 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     EXPECT_TRUE(port->scriptDone());
     EXPECT_EQ(ranges(), afterRun);
     EXPECT_EQ(shown(), afterRun);
+}
+
+// The fault of a lab class: the chart widened its time range to show the newest sample, and the
+// markers the select press had put at 25 s and 225 s came to stand on 50 s and 450 s.
+TEST_F(LiveTest, MarkersKeepTheirTimesWhileTheChartFollowsARun)
+{
+    TMAIN &w = connected();
+    w.show();
+    port->expect("CURRENT 0.000");
+    port->expect("THERMO 2");
+    QTest::mouseClick(w.PEmode, Qt::LeftButton);
+    // A sample every 10 s, relaxing; each is stored by the request after the one that read it.
+    auto measure = [&](double from, double to) {
+        for (double time = from; time <= to; time += 10) {
+            answerNextRequest({0, 1, 22, 22, 10 * std::exp(-time / 100) - 5, time}, 2);
+            tick(4);
+        }
+    };
+    measure(10, 240);
+    ASSERT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 230);
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    const data::Ranges &r = state().ranges;
+    auto column = [&w](double unit) {
+        w.Chart->replot();
+        return w.Chart->xAxis->coordToPixel(unit);
+    };
+    ASSERT_EQ(r.TIMEMAX, 250);
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(25)), 1e-9);
+    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(225)), 1e-9);
+
+    measure(250, 300);
+    ASSERT_EQ(r.TIMEMAX, 500) << "the chart followed the run";
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(25)), 1e-9);
+    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(225)), 1e-9);
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    EXPECT_EQ(state().log.DATA_LIST[state().fit.N0].TIME, 30) << "the first sample at or after 25 s";
+    EXPECT_EQ(state().log.DATA_LIST[state().fit.N1].TIME, 230);
+    port->expect("CURRENT 0");
+    port->expect("THERMO 0");
+    QTest::mouseClick(w.PEmode, Qt::LeftButton);
 }
 
 // "Current set" sends the current of the edit beside it, as the current of a Peltier run is taken from it.

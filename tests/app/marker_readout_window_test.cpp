@@ -4,6 +4,7 @@
 #include "fit/fit_state.h"
 #include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
+#include "support/user_input.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -93,6 +94,12 @@ TEST_F(MarkerReadoutWindowTest, ReadoutFollowsTheMarkersFromTheSelectPressUntilT
     const QRectF frame = c->axisRect()->rect();
     for (const chart::ReadoutBox &box : boxes)
         EXPECT_TRUE(frame.contains(box.rect)) << "just above the bottom edge, inside the frame";
+
+    // A range change moves the markers on the plot, not off their samples.
+    test_support::typeIntoEdit(w.Timeeditmax, "210");
+    EXPECT_EQ(drawnReadout().at(0).lines, valuesOfSample(21));
+    EXPECT_EQ(drawnReadout().at(1).lines, valuesOfSample(60));
+    QTest::mouseClick(w.Time, Qt::LeftButton); // back to 0..105 s
 
     // While the button is held the readout follows the pointer.
     QTest::mousePress(c, Qt::LeftButton, {}, pixelOf(c->ChartConstantLine2->position()));

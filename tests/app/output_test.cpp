@@ -100,7 +100,7 @@ protected:
         w.show();
         dialogs.openNames.push_back(path);
         w.RedrawButtonClick();
-        w.Chart->ChartConstantLine1->setPosition(0.5);
+        w.Chart->ChartConstantLine1->moveTo(0.5);
         w.Chart->ChartConstantLine1->setVisible(true);
         w.Chart->replot();
         return w;

@@ -115,7 +115,7 @@ TEST_F(OverlayRenderTest, RenderedChartCarriesTheFitTextAndTheMarkers)
     fit::FitState &fit = w.state().fit;
     fit.EXPFITB = true, fit.BETA = 0.0025, fit.T_0 = 12.5, fit.T_INF = 3;
     c->ChartConstantLine1->setVisible(true);
-    c->ChartConstantLine1->setPosition(0.5);
+    c->ChartConstantLine1->moveTo(0.5);
     const QImage image = c->toPixmap(800, 504).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(countColour(image, textArea, blue), blueBefore + 100) << "the fit text is in the image";
     const int markerX = static_cast<int>(std::lround(c->xAxis->coordToPixel(0.5)));

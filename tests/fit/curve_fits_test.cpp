@@ -1,4 +1,3 @@
-#include "data/ranges.h"
 #include "exponential_fixture.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
@@ -39,13 +38,6 @@ protected:
     {
         fitState.DIMFITSTORAGE();
     }
-    // Unit coordinate = (value - lo) / (hi - lo), as a range routine leaves it.
-    static void setRange(double &scale, double &offset, double lo, double hi)
-    {
-        scale = 1 / (hi - lo);
-        offset = -scale * lo;
-    }
-    data::Ranges ranges;
     fit::FitState fitState;
 };
 
@@ -87,8 +79,6 @@ bool partsStartValuesUsable(const Log &log, int32_t n0, int32_t n1)
 
 TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
 {
-    setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, 0, 10);
-    setRange(ranges.TIMESCALE, ranges.TIMEOFFSET, 0, 10);
     Log log; // dT rises to 8 and falls back; times rise
     for (double dt : {1.0, 3.0, 5.0, 8.0, 6.0, 4.0, 2.0})
         log.add(log.count() + 1, dt);
@@ -99,26 +89,26 @@ TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
         double m1, m2;
         int32_t n0, n1;
     } cases[] = {
-        {"in order", 0.25, 0.55, 2, 4},
-        {"reversed", 0.55, 0.25, 2, 4},
-        {"exact value reaches its marker", 0.3, 0.8, 2, 4},
-        {"both left of every sample", -0.5, 0.0, 1, 1},
-        {"both right of every sample", 0.95, 3.0, 7, 7},
-        {"a marker that is not a number stops at once", nan, 0.55, 1, 4},
+        {"in order", 2.5, 5.5, 2, 4},
+        {"reversed", 5.5, 2.5, 2, 4},
+        {"exact value reaches its marker", 3, 8, 2, 4},
+        {"both below every sample", -5, 0, 1, 1},
+        {"both above every sample", 9.5, 30, 7, 7},
+        {"a marker that is not a number stops at once", nan, 5.5, 1, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const fit::Interval dt = fit::GETINTERVAL_DT(log.data(), log.count(), ranges, c.m1, c.m2);
+        const fit::Interval dt = fit::GETINTERVAL_DT(log.data(), log.count(), c.m1, c.m2);
         EXPECT_EQ(dt.N0, c.n0);
         EXPECT_EQ(dt.N1, c.n1);
     }
     // Along time the same markers find the first sample at or after them.
-    const fit::Interval time = fit::GETINTERVAL(log.data(), log.count(), ranges, 0.55, 0.25);
+    const fit::Interval time = fit::GETINTERVAL(log.data(), log.count(), 5.5, 2.5);
     EXPECT_EQ(time.N0, 3);
     EXPECT_EQ(time.N1, 6);
-    // A converted value that is not a number ends the walk there.
+    // A value that is not a number ends the walk there.
     log.samples[2].DT = nan;
-    EXPECT_EQ(fit::GETINTERVAL_DT(log.data(), log.count(), ranges, 0.55, 0.55).N0, 2);
+    EXPECT_EQ(fit::GETINTERVAL_DT(log.data(), log.count(), 5.5, 5.5).N0, 2);
 }
 
 // A Seebeck run whose measured side cools: the temperature difference falls from 0. Each marker
@@ -132,38 +122,36 @@ TEST_F(FitTest, FallingTemperatureDifferencesAreWalkedAsTheirMirrorImage)
     }
     struct Case {
         const char *name;
-        double marker; // on the rising log; 1 - marker on the falling one
+        double marker; // on the rising log; -marker on the falling one
         int32_t sample;
     } cases[] = {
-        {"left of every sample: the end the log starts at", -0.5, 1},
-        {"on the first sample", 0.0, 1},
-        {"between the first two", 0.05, 2},
-        {"first crossing, not the nearest value", 0.28, 3},
-        {"after the dip", 0.5, 5},
-        {"just before the end", 0.95, 7},
-        {"on the last sample", 1.0, 7},
-        {"right of every sample: the end the log goes to", 1.5, 7},
+        {"below every sample: the end the log starts at", -5, 1},
+        {"on the first sample", 0, 1},
+        {"between the first two", 0.5, 2},
+        {"first crossing, not the nearest value", 2.8, 3},
+        {"after the dip", 5, 5},
+        {"just before the end", 9.5, 7},
+        {"on the last sample", 10, 7},
+        {"above every sample: the end the log goes to", 15, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, 0, 10);
-        EXPECT_EQ(fit::MARKERSAMPLE_DT(rising.data(), rising.count(), ranges, c.marker), c.sample);
-        setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, -10, 0);
-        EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), ranges, 1 - c.marker), c.sample);
+        EXPECT_EQ(fit::MARKERSAMPLE_DT(rising.data(), rising.count(), c.marker), c.sample);
+        EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), -c.marker), c.sample);
     }
-    // The select press's markers, in either order: the right one (dT -1) is reached first.
-    for (const auto &[m1, m2] : {std::pair{0.1, 0.9}, std::pair{0.9, 0.1}}) {
-        const fit::Interval interval = fit::GETINTERVAL_DT(falling.data(), falling.count(), ranges, m1, m2);
+    // Markers in either order: the one at -1 is reached first.
+    for (const auto &[m1, m2] : {std::pair{-9.0, -1.0}, std::pair{-1.0, -9.0}}) {
+        const fit::Interval interval = fit::GETINTERVAL_DT(falling.data(), falling.count(), m1, m2);
         EXPECT_EQ(interval.N0, 2);
         EXPECT_EQ(interval.N1, 6);
     }
     // A value that is not a number ends the walk down as it ends the walk up.
     falling.samples[3].DT = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), ranges, 0.5), 3);
+    EXPECT_EQ(fit::MARKERSAMPLE_DT(falling.data(), falling.count(), -5), 3);
 }
 
-// Every log that never goes below its first sample, as a rising Seebeck run, is walked exactly as
-// before, whatever the marker: the first sample not below the marker.
+// Every log that never goes below its first sample, as a rising Seebeck run, is walked as
+// WALKTOMARKER walks it, whatever the marker: the first sample not below the marker.
 TEST_F(FitTest, LogsThatNeverGoBelowTheirFirstSampleAreWalkedAsBefore)
 {
     Log noisyRise; // 0.3 + 42 (1 - exp(-t / 220)) with a scatter of +-0.2, never below the first
@@ -175,20 +163,17 @@ TEST_F(FitTest, LogsThatNeverGoBelowTheirFirstSampleAreWalkedAsBefore)
     Log level; // one value throughout
     for (int t = 1; t <= 5; ++t)
         level.add(t, 4);
+    const auto dtOf = [](const data::DATA_T &s) { return s.DT; };
     for (const Log *log : {&noisyRise, &riseAndFall, &level}) {
         ASSERT_EQ(std::min_element(log->samples.begin() + 1, log->samples.end(),
                                    [](const data::DATA_T &a, const data::DATA_T &b) { return a.DT < b.DT; })
                       ->DT,
                   log->samples[1].DT);
-        for (const auto &[lo, hi] : {std::pair{0.0, 10.0}, std::pair{-5.0, 50.0}, std::pair{3.0, 4.5}}) {
-            setRange(ranges.TEMPSCALE, ranges.TEMPOFFSET, lo, hi);
-            for (int step = -30; step <= 130; ++step) {
-                const double marker = step / 100.0;
-                const auto unitOf = [this](const data::DATA_T &s) { return ranges.TEMPCONV(s.DT); };
-                ASSERT_EQ(fit::MARKERSAMPLE_DT(log->data(), log->count(), ranges, marker),
-                          fit::WALKTOMARKER(log->data(), log->count(), unitOf, marker))
-                    << "marker " << marker << " on " << lo << ".." << hi;
-            }
+        for (int step = -100; step <= 600; ++step) {
+            const double marker = step / 10.0;
+            ASSERT_EQ(fit::MARKERSAMPLE_DT(log->data(), log->count(), marker),
+                      fit::WALKTOMARKER(log->data(), log->count(), dtOf, marker))
+                << "marker " << marker;
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "fit/marker_place.h"
 #include "fit/marker_readout.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,14 @@
 
 using namespace thermex;
 using fit::MarkerAxis;
+using fit::MarkerPlace;
+using fit::MarkerPlaces;
 
 namespace {
 
 // Times 10..50 s; a temperature difference that rises, falls back and rises again.
 struct SmallLog {
     data::DATA_T log[6];
-    data::Ranges ranges;
     SmallLog()
     {
         const double dT[] = {1, 3, 6, 4, 8};
@@ -22,9 +24,6 @@ struct SmallLog {
             log[i].DT = dT[i - 1];
             log[i].THERMOF = U[i - 1];
         }
-        // Time 0..100 s and temperature difference 0..10 °C across the frame.
-        ranges.TIMESCALE = 0.01, ranges.TIMEOFFSET = 0;
-        ranges.TEMPSCALE = 0.1, ranges.TEMPOFFSET = 0;
     }
 };
 
@@ -37,28 +36,28 @@ TEST(MarkerReadoutTest, SamplesAtTheMarkersAndTheirDifferences)
         int32_t at1, at2, n0, n1;
         double dt, dT, dU;
     } cases[] = {
-        {"time: first sample at or after each marker", MarkerAxis::Time, 0.15, 0.35, 2, 4, 2, 4, 20, 1, 0.5},
-        {"time: markers in reverse order keep their own samples", MarkerAxis::Time, 0.35, 0.15, 4, 2, 2, 4, 20, 1, 0.5},
-        {"time: markers beyond the frame reach the first and last samples", MarkerAxis::Time, -0.1, 1.2, 1, 5, 1, 5, 40,
-         7, 3.5},
-        {"time: a marker on a sample takes it", MarkerAxis::Time, 0.1, 0.5, 1, 5, 1, 5, 40, 7, 3.5},
-        {"dT: first crossing along the log, not the nearest value", MarkerAxis::TemperatureDifference, 0.2, 0.45, 2, 3, 2,
-         3, 10, 3, 1.5},
-        {"dT: a marker no sample reaches takes the last one", MarkerAxis::TemperatureDifference, 0.7, 0.95, 5, 5, 5, 5, 0,
-         0, 0},
-        {"dT: reverse order", MarkerAxis::TemperatureDifference, 0.7, 0.35, 5, 3, 3, 5, 20, 2, 1},
+        {"time: first sample at or after each marker", MarkerAxis::Time, 15, 35, 2, 4, 2, 4, 20, 1, 0.5},
+        {"time: markers in reverse order keep their own samples", MarkerAxis::Time, 35, 15, 4, 2, 2, 4, 20, 1, 0.5},
+        {"time: markers beyond the log reach the first and last samples", MarkerAxis::Time, -10, 120, 1, 5, 1, 5, 40, 7,
+         3.5},
+        {"time: a marker on a sample takes it", MarkerAxis::Time, 10, 50, 1, 5, 1, 5, 40, 7, 3.5},
+        {"dT: first crossing along the log, not the nearest value", MarkerAxis::TemperatureDifference, 2, 4.5, 2, 3, 2, 3,
+         10, 3, 1.5},
+        {"dT: a marker no sample reaches takes the last one", MarkerAxis::TemperatureDifference, 7, 9.5, 5, 5, 5, 5, 0, 0,
+         0},
+        {"dT: reverse order", MarkerAxis::TemperatureDifference, 7, 3.5, 5, 3, 3, 5, 20, 2, 1},
     };
     SmallLog small;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 5, small.ranges, c.axis, c.marker1, c.marker2);
+        const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 5, c.axis, c.marker1, c.marker2);
         EXPECT_EQ(r.marker1, c.at1);
         EXPECT_EQ(r.marker2, c.at2);
         EXPECT_EQ(r.interval.N0, c.n0);
         EXPECT_EQ(r.interval.N1, c.n1);
         // The interval is the one the fit press takes.
-        const fit::Interval walked = c.axis == MarkerAxis::Time ? fit::GETINTERVAL(small.log, 5, small.ranges, c.marker1, c.marker2)
-                                                                : fit::GETINTERVAL_DT(small.log, 5, small.ranges, c.marker1, c.marker2);
+        const fit::Interval walked = c.axis == MarkerAxis::Time ? fit::GETINTERVAL(small.log, 5, c.marker1, c.marker2)
+                                                                : fit::GETINTERVAL_DT(small.log, 5, c.marker1, c.marker2);
         EXPECT_EQ(r.interval.N0, walked.N0);
         EXPECT_EQ(r.interval.N1, walked.N1);
         EXPECT_DOUBLE_EQ(r.dt, c.dt);
@@ -74,11 +73,50 @@ TEST(MarkerReadoutTest, SamplesAtTheMarkersAndTheirDifferences)
 TEST(MarkerReadoutTest, OneSampleLogGivesZeroDifferences)
 {
     SmallLog small;
-    const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 1, small.ranges, MarkerAxis::Time, 0.1, 0.9);
+    const fit::MarkerReadout r = fit::MARKERREADOUT(small.log, 1, MarkerAxis::Time, 10, 90);
     EXPECT_EQ(r.marker1, 1);
     EXPECT_EQ(r.marker2, 1);
     EXPECT_EQ(r.dT, 0);
     EXPECT_TRUE(std::isnan(r.rate));
+}
+
+// The start-up ranges: time 0..250 s, temperature -50..5 °C.
+TEST(MarkerPlaceTest, WherePressesPutTheMarkers)
+{
+    const data::Ranges r;
+    const MarkerAxis time = MarkerAxis::Time, dT = MarkerAxis::TemperatureDifference;
+    const MarkerPlaces select{MarkerPlace{time, 25}, MarkerPlace{time, 225}};
+    struct Case {
+        const char *name;
+        bool selectPress;
+        MarkerAxis axis;
+        MarkerPlaces now, placed;
+    } cases[] = {
+        {"select: never placed, or hidden", true, time, {}, select},
+        {"select: both on this axis and on the chart stay", true, time, {MarkerPlace{time, 30}, {time, 200}},
+         {MarkerPlace{time, 30}, {time, 200}}},
+        {"select: one on the edge stays", true, time, {MarkerPlace{time, 0}, {time, 250}}, {MarkerPlace{time, 0}, {time, 250}}},
+        {"select: one off the chart", true, time, {MarkerPlace{time, 30}, {time, 250.5}}, select},
+        {"select: on the other axis", true, time, {MarkerPlace{dT, -10}, {dT, 0}}, select},
+        {"fit: on this axis, off the chart too, they stay", false, time, {MarkerPlace{time, -20}, {time, 300}},
+         {MarkerPlace{time, -20}, {time, 300}}},
+        {"fit: on the other axis, where they stand on the plot", false, dT, {MarkerPlace{time, 25}, {time, 300}},
+         {MarkerPlace{dT, -44.5}, {dT, 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MarkerPlaces placed = c.selectPress ? fit::SELECTPLACES(r, c.axis, c.now) : fit::FITPLACES(r, c.axis, c.now);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(placed[i].axis, c.placed[i].axis) << i;
+            EXPECT_DOUBLE_EQ(placed[i].value, c.placed[i].value) << i;
+        }
+    }
+    // Drawn on the edge while off the chart; moved to a value held within the range.
+    EXPECT_EQ(fit::MARKERUNIT(r, {time, -20}), 0);
+    EXPECT_EQ(fit::MARKERUNIT(r, {dT, 9}), 1);
+    EXPECT_EQ(fit::MARKERVALUEAT(r, time, -0.3), 0);
+    EXPECT_EQ(fit::MARKERVALUEAT(r, dT, 1.2), 5);
+    EXPECT_DOUBLE_EQ(fit::MARKERVALUEAT(r, dT, 0.5), -22.5);
 }
 
 } // namespace

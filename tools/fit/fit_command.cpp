@@ -200,27 +200,23 @@ std::string number(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Where the markers stand: at the select press's places, or at the unit coordinates of the given
-// values (temperature differences or times) under the ranges the file set. Markers stand on the
-// axis of the view the file loads in; the fits use the same axes.
-std::pair<double, double> markerPositions(const Options &options, const LoadedFile &loaded)
+// Where the markers stand: where the select press puts them on the file's ranges, or on the given
+// values (temperature differences or times). Markers stand on the axis of the view the file loads
+// in; the fits use the same axes.
+fit::MarkerPlaces markerPlaces(const Options &options, const LoadedFile &loaded)
 {
+    const fit::MarkerAxis axis = loaded.xView() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time;
     if (!options.from)
-        return {fit::kSelectFirst, fit::kSelectSecond};
-    const data::Ranges &r = loaded.ranges;
-    const double scale = loaded.xView() ? r.TEMPSCALE : r.TIMESCALE;
-    const double offset = loaded.xView() ? r.TEMPOFFSET : r.TIMEOFFSET;
-    return {scale * *options.from + offset, scale * *options.to + offset};
+        return fit::SELECTPLACES(loaded.ranges, axis, {});
+    return {fit::MarkerPlace{axis, *options.from}, fit::MarkerPlace{axis, *options.to}};
 }
 
 // What the window's readout shows for the interval between the markers.
-IntervalEnds intervalEnds(const LoadedFile &loaded, std::pair<double, double> markers)
+IntervalEnds intervalEnds(const LoadedFile &loaded, const fit::MarkerPlaces &markers)
 {
     const data::DataLog &log = loaded.log;
     const fit::MarkerReadout readout =
-        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, loaded.ranges,
-                           loaded.xView() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time,
-                           markers.first, markers.second);
+        fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, markers[0].axis, markers[0].value, markers[1].value);
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
 }
 
@@ -257,13 +253,13 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         evaluation.outcome = FileEvaluation::Outcome::WrongKind;
         return evaluation;
     }
-    const auto markers = markerPositions(options, loaded);
+    const fit::MarkerPlaces markers = markerPlaces(options, loaded);
     evaluation.ends = intervalEnds(loaded, markers);
     if (!fits(options.mode))
         return evaluation;
     const fit::FitKind kind = fitKindOf(options.mode);
-    evaluation.fit = fit::FITBETWEENMARKERS(loaded.fit, kind, log.DATA_LIST.data(), log.DATANUM, loaded.ranges,
-                                            markers.first, markers.second);
+    evaluation.fit = fit::FITBETWEENMARKERS(loaded.fit, kind, log.DATA_LIST.data(), log.DATANUM, markers[0].value,
+                                            markers[1].value);
     fit::SHOWFIT(loaded.fit, kind, *evaluation.fit);
     if (!evaluation.fit->result.ok()) {
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
@@ -292,11 +288,9 @@ public:
         }
         mDisplay.CLEANDRAW();
         const bool pressed = options.mode != Mode::Ranges && !wrongKind(options, loaded);
-        const auto [marker1, marker2] = markerPositions(options, loaded);
-        for (auto [marker, position] : {std::pair{mChart.ChartConstantLine1, marker1}, {mChart.ChartConstantLine2, marker2}}) {
-            marker->setVisible(pressed);
-            marker->setPosition(position);
-        }
+        mChart.placeMarkers(markerPlaces(options, loaded));
+        mChart.ChartConstantLine1->setVisible(pressed);
+        mChart.ChartConstantLine2->setVisible(pressed);
         mChart.LinFuncSeries->setVisible(loaded.fit.LINFITB);
         mChart.ExpFuncSeries->setVisible(loaded.fit.EXPFITB);
     }
