@@ -97,6 +97,7 @@ void TMAIN::fitToScreen(const QRect &available)
         else
             text.setPixelSize(qRound(text.pixelSize() * fit.scale));
         setFont(text);
+        Chart->scaleText(fit.scale);
     }
     setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), size())).size()));
 }

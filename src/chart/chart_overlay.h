@@ -100,6 +100,7 @@ public:
 
     void ChartAfterDraw(QCPPainter *painter);
     const QFont &font() const { return mFont; }
+    void setFont(const QFont &font) { mFont = font; }
     // Where the last drawing wrote the fit text; empty when no fit result is shown.
     const QRectF &drawnArea() const { return mDrawnArea; }
 

@@ -123,6 +123,20 @@ void ThermoChart::useTextInPixelSizes()
     }
 }
 
+void ThermoChart::scaleText(double factor)
+{
+    const auto scaled = [factor](QFont text) {
+        text.setPixelSize(std::max(1, qRound(text.pixelSize() * factor)));
+        return text;
+    };
+    setFont(scaled(font()));
+    for (QCPAxis *a : axisRect()->axes()) {
+        a->setLabelFont(scaled(a->labelFont()));
+        a->setTickLabelFont(scaled(a->tickLabelFont()));
+    }
+    fitText->setFont(scaled(fitText->font()));
+}
+
 double ThermoChart::LinFuncSeriesCalculate(double AX) const
 {
     const data::Ranges &r = mRanges;

@@ -148,10 +148,19 @@ TEST_F(ShellTest, OnAScreenTooSmallForTheLayoutEveryControlShrinksOntoIt)
     TMAIN &w = window();
     const int titleBar = w.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const QRect projector(0, 0, 1024, 768);
+    // The chart's own texts are in pixels: they shrink with the layout, not with the window's font.
+    const auto chartTextSizes = [&w] {
+        return std::vector<int>{w.Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(),
+                                w.Chart->axis(chart::ThermoAxis)->labelFont().pixelSize(),
+                                w.Chart->fitText->font().pixelSize()};
+    };
+    const std::vector<int> designTextSizes = chartTextSizes();
     w.fitToScreen(projector);
     w.show();
     EXPECT_EQ(w.geometry(), QRect(0, titleBar, 1024, 677));
     EXPECT_LT(w.font().pointSizeF(), QApplication::font().pointSizeF());
+    for (size_t i = 0; i < designTextSizes.size(); ++i)
+        EXPECT_NEAR(chartTextSizes()[i], designTextSizes[i] * 1024.0 / 1085, 0.5) << "chart text " << i;
     for (const ControlCase &c : kControls) {
         SCOPED_TRACE(c.name);
         auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
