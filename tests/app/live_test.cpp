@@ -21,7 +21,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -966,6 +971,48 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
               (QStringList{"RESET", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
 }
 
+
+// Qt's serial port makes a terminal exclusive when it opens it and lifts that when it closes it. A
+// program killed meanwhile leaves it exclusive, and thermex-sim's terminal lives on: no user but
+// root could open it again until the simulator lifts it.
+TEST_F(LiveTest, AProgramKilledWhileHoldingTheSimulatorsPortDoesNotKeepItFromTheNext)
+{
+    QTemporaryDir folder;
+    const QString portName = folder.filePath("ttyACM0");
+    QProcess sim;
+    sim.start(QStringLiteral(THERMEX_SIM), {"--speed", "20", "--link", portName});
+    ASSERT_TRUE(sim.waitForReadyRead(5000)) << "thermex-sim did not start";
+    const QByteArray terminal = QFile::encodeName(portName);
+    const auto exclusive = [&terminal] {
+        const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return errno == EBUSY;
+        int flag = 0;
+        ::ioctl(fd, TIOCGEXCL, &flag);
+        ::close(fd);
+        return flag != 0;
+    };
+
+    // The killed program: the system closes its descriptor, and nothing lifts the exclusive access.
+    const int killed = ::open(terminal.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(killed, 0);
+    ASSERT_EQ(::ioctl(killed, TIOCEXCL), 0);
+    ::close(killed);
+    EXPECT_TRUE(runUntil([&] { return !exclusive(); }, 5000));
+
+    device::LinkSettings settings;
+    settings.portNames = {portName};
+    settings.settle = settings.drain = settings.greetingPause = 0ms;
+    link = std::make_unique<device::Link>(settings);
+    window(false);
+    EXPECT_TRUE(acquisition().CONNECTED);
+    EXPECT_TRUE(exclusive()) << "this program holds it as its own";
+    closeWindow();
+    link.reset();
+    EXPECT_TRUE(runUntil([&] { return !exclusive(); }, 5000));
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
 
 // The cable pulled and plugged in again under the same name: a pseudo-terminal behind a link
 // named like the apparatus's port.
