@@ -3,6 +3,7 @@
 #include "app/program_state.h"
 #include "app/windows.h"
 #include "data/data_log.h"
+#include "device/acquisition.h"
 #include "files/measurement_file.h"
 
 
@@ -57,9 +58,9 @@ void TMAIN::LOADDRAW(const QString &fileName)
 
     if (mAnalysisOnly && log.PELTIERM) {
         log.CURDATA = log.DATA_LIST[log.DATANUM];
-        const QLocale locale = QLocale::system();
-        CurrentText->setText(QStringLiteral("Current=") + locale.toString(log.CURDATA.CURRENT, 'f', 3) + QStringLiteral(" A"));
-        T2Text->setText(QStringLiteral("T0=") + locale.toString(log.CURDATA.T2, 'f', 3) + QStringLiteral(" °C"));
+        const device::StatusTexts texts = device::statusTexts(log.CURDATA);
+        CurrentText->setText(texts.current);
+        T2Text->setText(texts.t0);
     } else {
         CurrentText->clear();
     }

@@ -73,7 +73,7 @@ void APPLYMODE(data::DATA_T &sample, int32_t mode);
 struct StatusTexts {
     QString current, t0, t, time, dt, thermo;
 };
-StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale = QLocale::system());
+StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale = QLocale());
 // The same texts without values, while no apparatus is connected.
 StatusTexts statusTextsWithoutValues();
 

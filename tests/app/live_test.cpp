@@ -585,6 +585,49 @@ TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
     EXPECT_EQ(device::statusTexts({0, 0, 0, 0, 0, 1234.5}).time, "Time=1234.50 s") << "no grouping";
 }
 
+// The desktop's locale, as the window reads it, for as long as the object lives.
+class DesktopLocale {
+public:
+    explicit DesktopLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DesktopLocale() { QLocale::setDefault(mPrevious); }
+    DesktopLocale(const DesktopLocale &) = delete;
+    DesktopLocale &operator=(const DesktopLocale &) = delete;
+
+private:
+    QLocale mPrevious;
+};
+
+// Whatever the desktop's locale, the apparatus gets ASCII digits and a separator of one byte, and
+// the status texts show ASCII digits and "-"; only the decimal separator is the locale's.
+TEST_F(LiveTest, NumbersSentAndShownKeepAsciiDigitsInEveryLocale)
+{
+    const struct {
+        const char *locale;
+        const char *current; // sent for 1 A
+        const char *t0, *time;
+    } cases[] = {
+        {"en_US", "CURRENT 1.020", "T0=-5.500 °C", "Time=12.50 s"},
+        {"de_DE", "CURRENT 1,020", "T0=-5,500 °C", "Time=12,50 s"},
+        {"sv_SE", "CURRENT 1,020", "T0=-5,500 °C", "Time=12,50 s"},
+        {"ar_EG", "CURRENT 1.020", "T0=-5\u066B500 °C", "Time=12\u066B50 s"},
+        {"fa_IR", "CURRENT 1.020", "T0=-5\u066B500 °C", "Time=12\u066B50 s"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(c.locale))};
+        TMAIN &w = connected();
+        w.show();
+        port->expect(c.current);
+        typeIntoEdit(w.currentedit1, QStringLiteral("1"));
+        EXPECT_TRUE(port->scriptDone());
+        answerNextRequest({1.5, 0.25, 22.5, -5.5, 28, 12.5}, 5); // T0 below zero
+        tick(4);
+        EXPECT_EQ(w.T2Text->text().toStdString(), c.t0);
+        EXPECT_EQ(w.TimeText->text().toStdString(), c.time);
+        closeWindow();
+    }
+}
+
 // Each transition of the experiment state machine with exactly the commands it sends.
 TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 {
