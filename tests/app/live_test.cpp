@@ -827,6 +827,62 @@ protected:
     const QString question = QStringLiteral("question: Save | Measurement is not saved! Save?");
 };
 
+// A file's ranges are the ones thermex-fit gives it, whatever the window showed before, and frames
+// outside a run only tell the apparatus's state: a cooling run was saved and looked at, then the
+// heating example was loaded while the apparatus idled.
+TEST_F(LiveRunTest, ALoadedFileKeepsTheRangesThermexFitGivesItWhateverCameBefore)
+{
+    TMAIN &w = connected();
+    w.show();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    for (double time : {1, 2, 3}) {
+        const double dt = time == 1 ? -0.01 : -10 * (time - 1);
+        answerNextRequest({1.25 * dt, 0, 22 + dt, 22, dt, time});
+        tick(4);
+    }
+    port->expect("THERMO 1");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    dialogs.saveNames = {folder.filePath("cooling.txt")};
+    QTest::mouseClick(w.Save, Qt::LeftButton);
+    dialogs.openNames = {folder.filePath("cooling.txt"), QStringLiteral(THERMEX_EXAMPLES_DIR "/seebeck.txt")};
+    QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
+    ASSERT_EQ(state().log.DATANUM, 3);
+    QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
+    ASSERT_EQ(state().log.DATANUM, 600);
+
+    const data::Ranges &r = state().ranges;
+    const auto fields = [](const data::Ranges &r) {
+        return std::vector<double>{r.TIMEMIN,  r.TIMEMAX,   r.TIMESCALE, r.TIMEOFFSET,  r.TEMPMIN,     r.TEMPMAX,
+                                   r.TEMPSCALE, r.TEMPOFFSET, r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE, r.THERMOOFFSET};
+    };
+    data::Ranges thermexFit;
+    thermexFit.takeLimits(data::LOADEDLIMITS(state().log));
+    EXPECT_EQ(fields(r), fields(thermexFit));
+    const auto loaded = [&] {
+        std::vector<double> values = fields(r);
+        const data::DataLog &log = state().log;
+        for (int32_t i = 1; i <= log.DATANUM; ++i)
+            values.insert(values.end(), {log.DATA_LIST[i].TIME, log.DATA_LIST[i].DT, log.DATA_LIST[i].THERMOF});
+        QStringList shown;
+        for (chart::FloatSpinEdit *edit : {w.Timeeditmin, w.Timeeditmax, w.Tempeditmin, w.Tempeditmax, w.dLeditmin,
+                                           w.dLeditmax})
+            shown << edit->text();
+        shown << QString::number(w.Chart->thermo_TempLineSeries->points().size()) << w.windowTitle();
+        return std::make_pair(values, shown);
+    };
+    const auto asLoaded = loaded();
+
+    // The apparatus idles at a temperature difference near 0 and a time far past the file's.
+    for (double time : {5000, 5001, 5002})
+        answerNextRequest({-0.5, 0, 21.99, 22, -0.01, time}, 1);
+    tick(4 * 2 + 2);
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_EQ(w.TimeText->text().toStdString(), "Time=5002.00 s");
+    EXPECT_EQ(w.TempText->text().toStdString(), "dT=-0.010 °C");
+    EXPECT_EQ(loaded(), asLoaded);
+}
+
 TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
 {
     TMAIN &w = afterARun();
