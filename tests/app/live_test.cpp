@@ -212,22 +212,59 @@ TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
     EXPECT_EQ(w.Timer.interval(), 250);
 }
 
-TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
+// Started before the apparatus is plugged in: told once, then looked for every 2 s as after a loss,
+// the Connecting window saying what goes on; once the apparatus answers, the run controls work.
+TEST_F(LiveTest, AnApparatusPluggedInAfterStartUpIsFoundAndTheRunControlsComeAlive)
 {
     TCONNECTFORM connecting;
     connectForm = &connecting;
     connecting.show();
+    device::LinkSettings s = settings();
+    s.portNames = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("port1")};
+    const device::LinkSettings scripted = s;
+    s.openPort = [&scripted](const QString &name) {
+        return name == "port1" ? scripted.openPort(name) : device::PortOpening(nullptr, true);
+    };
+    s.settle = 1000ms; // the handshake lasts a few ticks
+    link = std::make_unique<device::Link>(s);
     TMAIN &w = window(false);
     EXPECT_FALSE(acquisition().CONNECTED);
+    const QString hint = "Permission to open /dev/ttyACM0 was refused. On Linux the user must be in the \"dialout\" "
+                         "group (sudo usermod -aG dialout $USER, then log in again).";
+    const QString waiting = "Waiting for the apparatus on\n/dev/ttyACM0\nport1\n\nPlug in its USB cable and switch "
+                            "it on: it is looked for every 2 s.\n\n" + hint;
+    EXPECT_EQ(connecting.SearchText->text(), waiting);
     tick();
-    EXPECT_EQ(dialogs.notices, QStringList{"Cannot connect to USB"});
-    EXPECT_FALSE(connecting.isVisible());
-    tick(8);
-    EXPECT_EQ(dialogs.notices.size(), 1);
-    // Still under manual control: the experiment buttons do nothing.
+    EXPECT_EQ(dialogs.notices, (QStringList{"Cannot connect to USB", hint}));
+    tick(4 * 8);
+    EXPECT_EQ(dialogs.notices.size(), 2) << "told once";
+    EXPECT_TRUE(connecting.isVisible());
+    EXPECT_EQ(connecting.SearchText->text(), waiting);
+    // Under manual control meanwhile: a run button does nothing.
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(acquisition().RUNNING);
-    EXPECT_EQ(w.SBmode->text(), "Seebeck off");
+
+    plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+    for (int i = 0; i < 8 && !connecting.SearchText->text().startsWith("Trying"); ++i)
+        tick();
+    EXPECT_EQ(connecting.SearchText->text(), "Trying port1: waiting for the apparatus to answer.\n\n" + hint);
+    for (int i = 0; i < 8 && acquisition().lost(); ++i)
+        tick();
+    ASSERT_FALSE(acquisition().lost());
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_FALSE(connecting.isVisible());
+    EXPECT_EQ(w.manual->text(), "Remote");
+
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    ASSERT_TRUE(acquisition().RUNNING);
+    for (double time : {1, 2, 3}) {
+        answerNextRequest(sampleAt(time));
+        tick(4);
+    }
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
+    EXPECT_EQ(dialogs.notices.size(), 2);
+    EXPECT_LT(longestTurnMs, kHangMs);
 }
 
 TEST_F(LiveTest, APortRefusedForLackOfPermissionIsToldOnceWithTheHint)
