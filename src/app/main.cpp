@@ -39,13 +39,14 @@ const char kLiveHelp[] =
 #ifdef Q_OS_WIN
     "At start-up it looks for the apparatus on the serial ports COM3 to COM6, then asks for the folder\n"
     "of measurement files and images: an installed program offers Documents\\thermex\\measures. An\n"
-    "apparatus that is lost later (cable pulled, no answer for 3 s) is looked for again every 2 s and\n"
-    "taken back by itself.\n"
+    "apparatus that is not there at start-up, or is lost later (cable pulled, no answer for 3 s), is\n"
+    "looked for every 2 s and taken under remote control by itself.\n"
 #else
     "At start-up it looks for the apparatus on the USB serial ports /dev/ttyACM0 to /dev/ttyACM3 (the\n"
     "user needs to be in the dialout group), then asks for the folder of measurement files and\n"
-    "images: an installed program offers ~/thermex/measures. An apparatus that is lost later (cable\n"
-    "pulled, no answer for 3 s) is looked for again every 2 s and taken back by itself.\n"
+    "images: an installed program offers ~/thermex/measures. An apparatus that is not there at\n"
+    "start-up, or is lost later (cable pulled, no answer for 3 s), is looked for every 2 s and taken\n"
+    "under remote control by itself.\n"
 #endif
     "\n"
     "  --port NAME      look for the apparatus on NAME only (for example a thermex-sim terminal)\n"

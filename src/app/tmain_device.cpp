@@ -49,14 +49,18 @@ void TMAIN::FormCreate()
 bool TMAIN::SEARCHATSTARTUP()
 {
     mLink->STARTUSB();
-    if (mLink->SEARCHSTEP() == device::Link::Search::Going) {
+    const bool going = mLink->SEARCHSTEP() == device::Link::Search::Going;
+    SHOWSEARCH();
+    if (going) {
         // The handshake takes seconds: its steps run from a local event loop, so the Connecting
         // window stays painted meanwhile.
         QEventLoop waiting;
         QTimer step;
         step.setInterval(kSearchStepMs);
         connect(&step, &QTimer::timeout, &waiting, [this, &waiting] {
-            if (mLink->SEARCHSTEP() != device::Link::Search::Going)
+            const bool over = mLink->SEARCHSTEP() != device::Link::Search::Going;
+            SHOWSEARCH();
+            if (over)
                 waiting.quit();
         });
         step.start();
@@ -67,11 +71,13 @@ bool TMAIN::SEARCHATSTARTUP()
 
 void TMAIN::TimerTimer()
 {
-    if (mState.acquisition.NOTCONNECTED)
-        return;
-    if (!mState.acquisition.CONNECTED) {
-        // Set first: ticks arriving while the message is open return at once.
+    if (!mState.acquisition.CONNECTED && !mState.acquisition.NOTCONNECTED) {
+        // Told once; the search goes on as after a loss, for an apparatus plugged in later.
         mState.acquisition.NOTCONNECTED = true;
+        mState.acquisition.LOSEAPPARATUS(*mLink);
+        mNextSearch = mLink->now() + kSearchAgainEvery;
+        if (CONNECTFORM)
+            CONNECTFORM->raise(); // the main window came up over it
         mDialogs.showNotice(this, QStringLiteral("Cannot connect to USB"));
         TELLREFUSAL();
     }
@@ -144,6 +150,7 @@ void TMAIN::APPARATUSLOST(const QString &what)
     mNextSearch = mLink->now() + kSearchAgainEvery;
     SHOWSTATUSTEXTS(device::statusTextsWithoutValues());
     if (CONNECTFORM) {
+        SHOWSEARCH();
         CONNECTFORM->show();
         CONNECTFORM->raise(); // it stands where the main window may cover it
     }
@@ -170,7 +177,9 @@ void TMAIN::SEARCHAGAINSTEP()
             return;
         mLink->SEARCHAGAIN();
     }
-    switch (mLink->SEARCHSTEP()) {
+    const device::Link::Search search = mLink->SEARCHSTEP();
+    SHOWSEARCH();
+    switch (search) {
     case device::Link::Search::Going:
         break;
     case device::Link::Search::NotFound:
@@ -178,6 +187,7 @@ void TMAIN::SEARCHAGAINSTEP()
         TELLREFUSAL();
         break;
     case device::Link::Search::Found:
+        mState.acquisition.CONNECTED = true;
         mState.acquisition.APPARATUSFOUND();
         // The apparatus has been reset: it is taken under remote control as at start-up.
         mState.acquisition.MANUALB = true;
@@ -188,14 +198,33 @@ void TMAIN::SEARCHAGAINSTEP()
     }
 }
 
+void TMAIN::SHOWSEARCH()
+{
+    if (!CONNECTFORM)
+        return;
+    QString text;
+    if (const QString port = mLink->triedPort(); !port.isEmpty()) {
+        text = QStringLiteral("Trying %1: waiting for the apparatus to answer.").arg(port);
+    } else if (mLink->isOpen()) {
+        text = QStringLiteral("The apparatus answered on %1.").arg(mLink->DEVICE());
+    } else {
+        const QStringList ports = mLink->DEVICE().isEmpty() ? mLink->settings().portNames : QStringList{mLink->DEVICE()};
+        // A port a line: the window is narrow, and a name broken at its "/" reads badly.
+        text = QStringLiteral("Waiting for the apparatus on\n%1\n\nPlug in its USB cable and switch it on: it is "
+                              "looked for every %2 s.")
+                   .arg(ports.join(QLatin1Char('\n')))
+                   .arg(std::chrono::duration_cast<std::chrono::seconds>(kSearchAgainEvery).count());
+    }
+    if (!mLink->refusedPort().isEmpty())
+        text += QStringLiteral("\n\n") + permissionRefusedText(mLink->refusedPort());
+    CONNECTFORM->showSearch(text);
+}
+
 void TMAIN::TELLREFUSAL()
 {
     const QString port = mLink->takePermissionRefusal();
     if (!port.isEmpty())
-        mDialogs.showNotice(this, QStringLiteral("Permission to open %1 was refused. On Linux the user must be in "
-                                                 "the \"dialout\" group (sudo usermod -aG dialout $USER, then log "
-                                                 "in again).")
-                                      .arg(port));
+        mDialogs.showNotice(this, permissionRefusedText(port));
 }
 
 bool TMAIN::READYFORRUN()

@@ -3,6 +3,7 @@
 #include "app/program_state.h"
 #include "app/windows.h"
 #include "data/data_log.h"
+#include "device/acquisition.h"
 #include "files/measurement_file.h"
 
 
@@ -34,6 +35,16 @@ void TMAIN::LOADDRAW(const QString &fileName)
     log.DATANUM = loaded.records;
     showFileInTitle(fileName);
     const data::LoadedLimits limits = data::LOADEDLIMITS(log);
+    // Each minimum edit stays below the maximum shown before, which would carry over into the file's
+    // ranges: the edits start from a new window's limits, so every window and thermex-fit agree.
+    const data::Ranges startUp;
+    const auto limitsOfANewWindow = [](chart::FloatSpinEdit *minEdit, chart::FloatSpinEdit *maxEdit, double min,
+                                       double max) {
+        minEdit->setMaximum(max - data::kMinimumRangeWidth);
+        maxEdit->setMinimum(min + data::kMinimumRangeWidth);
+    };
+    limitsOfANewWindow(Timeeditmin, Timeeditmax, startUp.TIMEMIN, startUp.TIMEMAX);
+    limitsOfANewWindow(Tempeditmin, Tempeditmax, startUp.TEMPMIN, startUp.TEMPMAX);
     Timeeditmax->setValue(limits.time.max);
     Timeeditmin->setValue(limits.time.min);
     Tempeditmax->setValue(limits.temperature.max);
@@ -44,6 +55,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     mDisplay->SETTEMPMAX();
 
     if (limits.thermo) {
+        limitsOfANewWindow(dLeditmin, dLeditmax, startUp.THERMOMIN, startUp.THERMOMAX);
         dLeditmin->setValue(limits.thermo->min);
         dLeditmax->setValue(limits.thermo->max);
         mDisplay->SETTHERMOMIN();
@@ -57,9 +69,9 @@ void TMAIN::LOADDRAW(const QString &fileName)
 
     if (mAnalysisOnly && log.PELTIERM) {
         log.CURDATA = log.DATA_LIST[log.DATANUM];
-        const QLocale locale = QLocale::system();
-        CurrentText->setText(QStringLiteral("Current=") + locale.toString(log.CURDATA.CURRENT, 'f', 3) + QStringLiteral(" A"));
-        T2Text->setText(QStringLiteral("T0=") + locale.toString(log.CURDATA.T2, 'f', 3) + QStringLiteral(" °C"));
+        const device::StatusTexts texts = device::statusTexts(log.CURDATA);
+        CurrentText->setText(texts.current);
+        T2Text->setText(texts.t0);
     } else {
         CurrentText->clear();
     }

@@ -23,6 +23,8 @@ const QString kTitle = QStringLiteral("Peltier & Seebeck effects");
 const QRect kDesignGeometry(249, 198, 1085, 717);
 // Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
 const QPoint kControlsReach(1064, 698);
+const QRect kConnectingGeometry(1100, 166, 259, 124);
+const QMargins kConnectingMargins(8, 8, 8, 8);
 
 } // namespace
 
@@ -43,11 +45,32 @@ ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QR
 
 TMAIN::~TMAIN() = default;
 
-TCONNECTFORM::TCONNECTFORM()
+TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 {
     setObjectName(QStringLiteral("Connectform"));
     setWindowTitle(QStringLiteral("Connecting"));
-    setGeometry(1100, 166, 259, 124);
+    setGeometry(kConnectingGeometry);
+    SearchText->setObjectName(QStringLiteral("SearchText"));
+    SearchText->setWordWrap(true);
+    SearchText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SearchText->setGeometry(rect().marginsRemoved(kConnectingMargins));
+}
+
+void TCONNECTFORM::showSearch(const QString &text)
+{
+    SearchText->setText(text);
+    const int width = kConnectingGeometry.width() - kConnectingMargins.left() - kConnectingMargins.right();
+    const int height = std::max(kConnectingGeometry.height(), SearchText->heightForWidth(width) +
+                                                                   kConnectingMargins.top() + kConnectingMargins.bottom());
+    resize(kConnectingGeometry.width(), height);
+    SearchText->setGeometry(rect().marginsRemoved(kConnectingMargins));
+}
+
+QString permissionRefusedText(const QString &port)
+{
+    return QStringLiteral("Permission to open %1 was refused. On Linux the user must be in the \"dialout\" group "
+                          "(sudo usermod -aG dialout $USER, then log in again).")
+        .arg(port);
 }
 
 TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, device::Link *link,

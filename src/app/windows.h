@@ -27,12 +27,19 @@
 
 namespace thermex::app {
 
-// The small window shown while the program looks for the apparatus.
+// The small window shown while the program looks for the apparatus, saying what goes on.
 class TCONNECTFORM : public QWidget {
     Q_OBJECT
 public:
     TCONNECTFORM();
+    // Shows the text, the window growing downwards when it needs the room.
+    void showSearch(const QString &text);
+
+    QLabel *SearchText;
 };
+
+// What the user is told when a port was refused for lack of permission.
+QString permissionRefusedText(const QString &port);
 
 // Ends the process; tests hand in one that records the exit code instead.
 using ProcessExit = std::function<void(int exitCode)>;
@@ -161,8 +168,11 @@ private:
     void APPARATUSLOST(const QString &what);
     // The run stops: the sample read since the last one stored is stored as its last.
     void STORELASTSAMPLE();
-    // One step of the search while the apparatus is lost: a new attempt every two seconds.
+    // One step of the search while the apparatus is lost or was not found at start-up: a new
+    // attempt every two seconds.
     void SEARCHAGAINSTEP();
+    // The Connecting window tells where the search stands.
+    void SHOWSEARCH();
     void TELLREFUSAL();
     // A run cannot start while the apparatus is lost: the user is told why.
     bool REFUSEDWHILELOST();

@@ -29,8 +29,8 @@ enum class CycleStep {
 // the run; the cycle's own state changes only through the routines below.
 class Acquisition {
 public:
-    bool CONNECTED = false;      // the apparatus answered the start-up search
-    bool NOTCONNECTED = false;   // the failed connection has been reported; the cycle stays idle
+    bool CONNECTED = false;      // the apparatus has answered a search
+    bool NOTCONNECTED = false;   // the failed start-up search has been reported; the search goes on
     bool RUNNING = false;        // a run is in progress: samples go to the log
     bool MANUALB = true;         // the apparatus is under front-panel control
     bool PELTIERRUNNING = false; // a Peltier run is in progress
@@ -51,7 +51,8 @@ public:
 
     int32_t mode() const { return MODE; }              // operating-mode number of the latest frame
     int32_t timePointer() const { return TIMEPOINTER; } // phase of the cycle: 0 request, 1 read, 2 and 3 idle
-    bool lost() const { return LOST; } // the apparatus was connected and is gone: it is being searched for again
+    // The apparatus is gone, or was not there at start-up: it is being searched for.
+    bool lost() const { return LOST; }
 
 private:
     void restartCycle();
@@ -73,7 +74,7 @@ void APPLYMODE(data::DATA_T &sample, int32_t mode);
 struct StatusTexts {
     QString current, t0, t, time, dt, thermo;
 };
-StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale = QLocale::system());
+StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale = QLocale());
 // The same texts without values, while no apparatus is connected.
 StatusTexts statusTextsWithoutValues();
 

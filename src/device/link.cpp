@@ -124,10 +124,13 @@ void Link::STARTUSB()
 
 void Link::SEARCHAGAIN()
 {
+    if (mDevice.isEmpty()) {
+        STARTUSB();
+        return;
+    }
     learnIdentity();
     SearchState search;
-    if (!mDevice.isEmpty())
-        search.candidates << mDevice;
+    search.candidates << mDevice;
     // Its own port is tried while the others are listed.
     if (mUsbIdentity && !mIdentityPending) {
         startListing();
@@ -155,7 +158,7 @@ Link::Search Link::SEARCHSTEP()
             if (!OPENNEXT(now)) {
                 if (mSearch->awaitingListing)
                     return Search::Going;
-                mSearch.reset();
+                endSearch();
                 return Search::NotFound;
             }
         }
@@ -163,7 +166,7 @@ Link::Search Link::SEARCHSTEP()
             return Search::Going;
         if (isOpen()) {
             connected(mSearch->candidates[mSearch->next - 1]);
-            mSearch.reset();
+            endSearch();
             PARAMOUT(*this, mSettings.parameters);
             return Search::Found;
         }
@@ -176,8 +179,10 @@ bool Link::OPENNEXT(Instant now)
     while (mSearch->next < mSearch->candidates.size()) {
         const QString &name = mSearch->candidates[mSearch->next++];
         PortOpening opening = mSettings.openPort(name);
-        if (opening.permissionDenied && mRefusedPort.isEmpty())
+        if (opening.permissionDenied) {
             mRefusedPort = name;
+            mSearch->refused = true;
+        }
         if (!opening.port)
             continue;
         SERIALHANDLER = std::move(opening.port);
@@ -188,6 +193,18 @@ bool Link::OPENNEXT(Instant now)
         return true;
     }
     return false;
+}
+
+void Link::endSearch()
+{
+    if (!mSearch->refused)
+        mRefusedPort.clear();
+    mSearch.reset();
+}
+
+QString Link::triedPort() const
+{
+    return mSearch && mSearch->handshake ? mSearch->candidates[mSearch->next - 1] : QString();
 }
 
 bool Link::GETPELTIER(Handshake &handshake, Instant now)

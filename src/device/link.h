@@ -80,12 +80,15 @@ public:
     // Starts the search over the configured port names.
     void STARTUSB();
     // Starts a search for the apparatus last connected: on its port, or, for a USB port, on
-    // whichever port now reports its serial number.
+    // whichever port now reports its serial number. Before any connection, over the configured
+    // port names, as at start-up.
     void SEARCHAGAIN();
     // Advances the search as far as the time allows, without waiting. When the apparatus is
     // found its port stays open and the forwarded temperature command has been sent.
     Search SEARCHSTEP();
     bool searching() const { return mSearch.has_value(); }
+    // The port whose handshake is going on; empty between handshakes.
+    QString triedPort() const;
 
     // S and one line feed; nothing when no port is open. Written out without waiting.
     void SENDUSB(const QString &S);
@@ -100,6 +103,9 @@ public:
     const QString &DEVICE() const { return mDevice; }
     // A port refused for lack of permission, told once per process; empty otherwise.
     QString takePermissionRefusal();
+    // The port refused for lack of permission in the search going on or the last one; empty when a
+    // whole search went by without a refusal.
+    const QString &refusedPort() const { return mRefusedPort; }
     Instant now() const { return mSettings.now(); }
     const LinkSettings &settings() const { return mSettings; }
 
@@ -117,7 +123,10 @@ private:
         qsizetype next = 0;
         std::optional<Handshake> handshake;
         bool awaitingListing = false; // the ports reporting the apparatus's serial number come later
+        bool refused = false;         // a port of this search was refused for lack of permission
     };
+    // The search is over, well or not.
+    void endSearch();
     // Opens the next candidate and starts its handshake; false when none is left.
     bool OPENNEXT(Instant now);
     // One step of the handshake on the open port: true once it has ended, well or not.

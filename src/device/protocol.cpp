@@ -14,18 +14,27 @@ void writeDiagnosticLine(const QByteArray &line)
     std::fflush(stdout);
 }
 
+QString withSeparator(double value, int decimals, const QString &separator)
+{
+    // The C locale writes ASCII digits, "-" and no group separators.
+    QString text = QLocale::c().toString(value, 'f', decimals);
+    text.replace(QLatin1Char('.'), separator);
+    return text;
+}
+
 } // namespace
 
 QString fixedText(double value, int decimals, const QLocale &locale)
 {
-    QLocale ungrouped = locale;
-    ungrouped.setNumberOptions(ungrouped.numberOptions() | QLocale::OmitGroupSeparator);
-    return ungrouped.toString(value, 'f', decimals);
+    return withSeparator(value, decimals, locale.decimalPoint());
 }
 
 QString scaledCurrentCommand(double amperes, const QLocale &locale)
 {
-    return QStringLiteral("CURRENT ") + fixedText(amperes * 5 / 4.9, 3, locale);
+    // One character is one byte on the wire: the Arabic separator would reach the apparatus as two.
+    const QString separator = locale.decimalPoint();
+    const bool oneByte = separator.size() == 1 && separator.front().unicode() < 0x80;
+    return QStringLiteral("CURRENT ") + withSeparator(amperes * 5 / 4.9, 3, oneByte ? separator : QStringLiteral("."));
 }
 
 QString integerCurrentCommand(double amperes)

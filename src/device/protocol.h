@@ -10,14 +10,16 @@
 
 namespace thermex::device {
 
-// "CURRENT " and the edit's amperes times 5/4.9 with three decimals in the user's locale: the
-// apparatus's own scale.
-QString scaledCurrentCommand(double amperes, const QLocale &locale = QLocale::system());
+// "CURRENT " and the edit's amperes times 5/4.9 with three decimals: the apparatus's own scale. The
+// decimal separator is the user's locale's where it is one byte on the wire, "." otherwise.
+QString scaledCurrentCommand(double amperes, const QLocale &locale = QLocale());
 // "CURRENT " and the amperes truncated toward zero, as sent when switching to remote control.
 QString integerCurrentCommand(double amperes);
 
-// A number in the window: fixed-point, the locale's decimal separator, no grouping.
-QString fixedText(double value, int decimals, const QLocale &locale = QLocale::system());
+// A number in the window: fixed-point in ASCII digits with "-" for a minus, the locale's decimal
+// separator and nothing else of it (no grouping, no digits or minus signs of its own). The default
+// locale is the user's unless a test sets another.
+QString fixedText(double value, int decimals, const QLocale &locale = QLocale());
 
 // Forwards "SETTEMP value" from the command line once the apparatus has greeted, and writes
 // "send: " and the command to standard output.

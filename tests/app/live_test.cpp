@@ -21,7 +21,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -208,22 +213,59 @@ TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
     EXPECT_EQ(w.Timer.interval(), 250);
 }
 
-TEST_F(LiveTest, NoApparatusIsToldOnceAndTheCycleStaysIdle)
+// Started before the apparatus is plugged in: told once, then looked for every 2 s as after a loss,
+// the Connecting window saying what goes on; once the apparatus answers, the run controls work.
+TEST_F(LiveTest, AnApparatusPluggedInAfterStartUpIsFoundAndTheRunControlsComeAlive)
 {
     TCONNECTFORM connecting;
     connectForm = &connecting;
     connecting.show();
+    device::LinkSettings s = settings();
+    s.portNames = {QStringLiteral("/dev/ttyACM0"), QStringLiteral("port1")};
+    const device::LinkSettings scripted = s;
+    s.openPort = [&scripted](const QString &name) {
+        return name == "port1" ? scripted.openPort(name) : device::PortOpening(nullptr, true);
+    };
+    s.settle = 1000ms; // the handshake lasts a few ticks
+    link = std::make_unique<device::Link>(s);
     TMAIN &w = window(false);
     EXPECT_FALSE(acquisition().CONNECTED);
+    const QString hint = "Permission to open /dev/ttyACM0 was refused. On Linux the user must be in the \"dialout\" "
+                         "group (sudo usermod -aG dialout $USER, then log in again).";
+    const QString waiting = "Waiting for the apparatus on\n/dev/ttyACM0\nport1\n\nPlug in its USB cable and switch "
+                            "it on: it is looked for every 2 s.\n\n" + hint;
+    EXPECT_EQ(connecting.SearchText->text(), waiting);
     tick();
-    EXPECT_EQ(dialogs.notices, QStringList{"Cannot connect to USB"});
-    EXPECT_FALSE(connecting.isVisible());
-    tick(8);
-    EXPECT_EQ(dialogs.notices.size(), 1);
-    // Still under manual control: the experiment buttons do nothing.
+    EXPECT_EQ(dialogs.notices, (QStringList{"Cannot connect to USB", hint}));
+    tick(4 * 8);
+    EXPECT_EQ(dialogs.notices.size(), 2) << "told once";
+    EXPECT_TRUE(connecting.isVisible());
+    EXPECT_EQ(connecting.SearchText->text(), waiting);
+    // Under manual control meanwhile: a run button does nothing.
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(acquisition().RUNNING);
-    EXPECT_EQ(w.SBmode->text(), "Seebeck off");
+
+    plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+    for (int i = 0; i < 8 && !connecting.SearchText->text().startsWith("Trying"); ++i)
+        tick();
+    EXPECT_EQ(connecting.SearchText->text(), "Trying port1: waiting for the apparatus to answer.\n\n" + hint);
+    for (int i = 0; i < 8 && acquisition().lost(); ++i)
+        tick();
+    ASSERT_FALSE(acquisition().lost());
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_FALSE(connecting.isVisible());
+    EXPECT_EQ(w.manual->text(), "Remote");
+
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    ASSERT_TRUE(acquisition().RUNNING);
+    for (double time : {1, 2, 3}) {
+        answerNextRequest(sampleAt(time));
+        tick(4);
+    }
+    EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
+    EXPECT_EQ(dialogs.notices.size(), 2);
+    EXPECT_LT(longestTurnMs, kHangMs);
 }
 
 TEST_F(LiveTest, APortRefusedForLackOfPermissionIsToldOnceWithTheHint)
@@ -581,6 +623,49 @@ TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
     EXPECT_EQ(device::statusTexts({0, 0, 0, 0, 0, 1234.5}).time, "Time=1234.50 s") << "no grouping";
 }
 
+// The desktop's locale, as the window reads it, for as long as the object lives.
+class DesktopLocale {
+public:
+    explicit DesktopLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DesktopLocale() { QLocale::setDefault(mPrevious); }
+    DesktopLocale(const DesktopLocale &) = delete;
+    DesktopLocale &operator=(const DesktopLocale &) = delete;
+
+private:
+    QLocale mPrevious;
+};
+
+// Whatever the desktop's locale, the apparatus gets ASCII digits and a separator of one byte, and
+// the status texts show ASCII digits and "-"; only the decimal separator is the locale's.
+TEST_F(LiveTest, NumbersSentAndShownKeepAsciiDigitsInEveryLocale)
+{
+    const struct {
+        const char *locale;
+        const char *current; // sent for 1 A
+        const char *t0, *time;
+    } cases[] = {
+        {"en_US", "CURRENT 1.020", "T0=-5.500 °C", "Time=12.50 s"},
+        {"de_DE", "CURRENT 1,020", "T0=-5,500 °C", "Time=12,50 s"},
+        {"sv_SE", "CURRENT 1,020", "T0=-5,500 °C", "Time=12,50 s"},
+        {"ar_EG", "CURRENT 1.020", "T0=-5\u066B500 °C", "Time=12\u066B50 s"},
+        {"fa_IR", "CURRENT 1.020", "T0=-5\u066B500 °C", "Time=12\u066B50 s"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const DesktopLocale desktop{QLocale(QString::fromLatin1(c.locale))};
+        TMAIN &w = connected();
+        w.show();
+        port->expect(c.current);
+        typeIntoEdit(w.currentedit1, QStringLiteral("1"));
+        EXPECT_TRUE(port->scriptDone());
+        answerNextRequest({1.5, 0.25, 22.5, -5.5, 28, 12.5}, 5); // T0 below zero
+        tick(4);
+        EXPECT_EQ(w.T2Text->text().toStdString(), c.t0);
+        EXPECT_EQ(w.TimeText->text().toStdString(), c.time);
+        closeWindow();
+    }
+}
+
 // Each transition of the experiment state machine with exactly the commands it sends.
 TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 {
@@ -820,6 +905,62 @@ protected:
     const QString question = QStringLiteral("question: Save | Measurement is not saved! Save?");
 };
 
+// A file's ranges are the ones thermex-fit gives it, whatever the window showed before, and frames
+// outside a run only tell the apparatus's state: a cooling run was saved and looked at, then the
+// heating example was loaded while the apparatus idled.
+TEST_F(LiveRunTest, ALoadedFileKeepsTheRangesThermexFitGivesItWhateverCameBefore)
+{
+    TMAIN &w = connected();
+    w.show();
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    for (double time : {1, 2, 3}) {
+        const double dt = time == 1 ? -0.01 : -10 * (time - 1);
+        answerNextRequest({1.25 * dt, 0, 22 + dt, 22, dt, time});
+        tick(4);
+    }
+    port->expect("THERMO 1");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    dialogs.saveNames = {folder.filePath("cooling.txt")};
+    QTest::mouseClick(w.Save, Qt::LeftButton);
+    dialogs.openNames = {folder.filePath("cooling.txt"), QStringLiteral(THERMEX_EXAMPLES_DIR "/seebeck.txt")};
+    QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
+    ASSERT_EQ(state().log.DATANUM, 3);
+    QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
+    ASSERT_EQ(state().log.DATANUM, 600);
+
+    const data::Ranges &r = state().ranges;
+    const auto fields = [](const data::Ranges &r) {
+        return std::vector<double>{r.TIMEMIN,  r.TIMEMAX,   r.TIMESCALE, r.TIMEOFFSET,  r.TEMPMIN,     r.TEMPMAX,
+                                   r.TEMPSCALE, r.TEMPOFFSET, r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE, r.THERMOOFFSET};
+    };
+    data::Ranges thermexFit;
+    thermexFit.takeLimits(data::LOADEDLIMITS(state().log));
+    EXPECT_EQ(fields(r), fields(thermexFit));
+    const auto loaded = [&] {
+        std::vector<double> values = fields(r);
+        const data::DataLog &log = state().log;
+        for (int32_t i = 1; i <= log.DATANUM; ++i)
+            values.insert(values.end(), {log.DATA_LIST[i].TIME, log.DATA_LIST[i].DT, log.DATA_LIST[i].THERMOF});
+        QStringList shown;
+        for (chart::FloatSpinEdit *edit : {w.Timeeditmin, w.Timeeditmax, w.Tempeditmin, w.Tempeditmax, w.dLeditmin,
+                                           w.dLeditmax})
+            shown << edit->text();
+        shown << QString::number(w.Chart->thermo_TempLineSeries->points().size()) << w.windowTitle();
+        return std::make_pair(values, shown);
+    };
+    const auto asLoaded = loaded();
+
+    // The apparatus idles at a temperature difference near 0 and a time far past the file's.
+    for (double time : {5000, 5001, 5002})
+        answerNextRequest({-0.5, 0, 21.99, 22, -0.01, time}, 1);
+    tick(4 * 2 + 2);
+    EXPECT_TRUE(port->scriptDone());
+    EXPECT_EQ(w.TimeText->text().toStdString(), "Time=5002.00 s");
+    EXPECT_EQ(w.TempText->text().toStdString(), "dT=-0.010 °C");
+    EXPECT_EQ(loaded(), asLoaded);
+}
+
 TEST_F(LiveRunTest, NewRunAfterNoDiscardsTheUnsavedSamples)
 {
     TMAIN &w = afterARun();
@@ -1034,6 +1175,48 @@ TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
               (QStringList{"RESET", "MANUAL 0", "THERMO 0", "CURRENT 0", "THERMO 3", "THERMO 1"}));
 }
 
+
+// Qt's serial port makes a terminal exclusive when it opens it and lifts that when it closes it. A
+// program killed meanwhile leaves it exclusive, and thermex-sim's terminal lives on: no user but
+// root could open it again until the simulator lifts it.
+TEST_F(LiveTest, AProgramKilledWhileHoldingTheSimulatorsPortDoesNotKeepItFromTheNext)
+{
+    QTemporaryDir folder;
+    const QString portName = folder.filePath("ttyACM0");
+    QProcess sim;
+    sim.start(QStringLiteral(THERMEX_SIM), {"--speed", "20", "--link", portName});
+    ASSERT_TRUE(sim.waitForReadyRead(5000)) << "thermex-sim did not start";
+    const QByteArray terminal = QFile::encodeName(portName);
+    const auto exclusive = [&terminal] {
+        const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return errno == EBUSY;
+        int flag = 0;
+        ::ioctl(fd, TIOCGEXCL, &flag);
+        ::close(fd);
+        return flag != 0;
+    };
+
+    // The killed program: the system closes its descriptor, and nothing lifts the exclusive access.
+    const int killed = ::open(terminal.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(killed, 0);
+    ASSERT_EQ(::ioctl(killed, TIOCEXCL), 0);
+    ::close(killed);
+    EXPECT_TRUE(runUntil([&] { return !exclusive(); }, 5000));
+
+    device::LinkSettings settings;
+    settings.portNames = {portName};
+    settings.settle = settings.drain = settings.greetingPause = 0ms;
+    link = std::make_unique<device::Link>(settings);
+    window(false);
+    EXPECT_TRUE(acquisition().CONNECTED);
+    EXPECT_TRUE(exclusive()) << "this program holds it as its own";
+    closeWindow();
+    link.reset();
+    EXPECT_TRUE(runUntil([&] { return !exclusive(); }, 5000));
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
 
 // The cable pulled and plugged in again under the same name: a pseudo-terminal behind a link
 // named like the apparatus's port.

@@ -275,12 +275,10 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
         {"flat", true, {sample(1, 3, 0, 1), sample(2, 3, 0, 1)}, {}},
         {"one sample", false, {sample(5, 2, 1)}, {}},
     };
-    // Each file in a window of its own: the edits' limits at the moment of loading shape the ranges.
+    // One file after another, in one window.
     const auto load = [this](const QString &path) -> TMAIN & {
-        closeWindow();
-        TMAIN &w = window();
         reload(path);
-        return w;
+        return window();
     };
     const auto shownAsBefore = [this] {
         data::Ranges before;
@@ -311,20 +309,21 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
     }
 }
 
-TEST_F(LoadTest, RangesReachTheAxesThroughTheLimitsTheEditsHaveAtThatMoment)
+// The edits' limits that a range shown before sets do not reach a loaded file's ranges.
+TEST_F(LoadTest, ALoadedFilesRangesDoNotCarryTheRangesShownBefore)
 {
     TMAIN &w = window();
     w.Timeeditmin->setValue(100);
     w.display().SETTIMEMIN(); // the maximum may not go below 100.000001 now
     reload(write("short.txt", false, {sample(1, 1, 1), sample(50, 2, 2)}));
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 100.000001);
-    EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), 100.000001);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 52.5);
+    EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), 52.5);
 }
 
-// thermex-fit sets the ranges of a loaded file without the window's edits: the rule it follows
-// must give what the edits give, to the last bit, after any file loaded before. Each file is
-// loaded after the ones above it.
+// thermex-fit sets the ranges of a loaded file without the window's edits, from the start-up ranges:
+// the rule it follows must give what the edits give, to the last bit, whatever file was loaded
+// before. Each file is loaded after the ones above it.
 TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
 {
     struct Case {
@@ -343,14 +342,19 @@ TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
         {"dT below the temperature edits' reach", false, {sample(1, -80, -3), sample(9, -70, 4)}},
         {"a rising run after all that", false, {sample(1, 0.3, 0.5), sample(400, 41.7, 80)}},
     };
-    data::Ranges expected;
     TMAIN &w = window();
-    EXPECT_EQ(rangeFields(state().ranges), rangeFields(expected)) << "the start-up ranges";
+    EXPECT_EQ(rangeFields(state().ranges), rangeFields(data::Ranges())) << "the start-up ranges";
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reload(write(("file" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
+        data::Ranges expected;
         expected.takeLimits(data::LOADEDLIMITS(state().log));
+        // A Peltier file leaves the thermovoltage range as it stood.
+        if (c.peltier)
+            std::tie(expected.THERMOMIN, expected.THERMOMAX, expected.THERMOSCALE, expected.THERMOOFFSET) =
+                std::tie(state().ranges.THERMOMIN, state().ranges.THERMOMAX, state().ranges.THERMOSCALE,
+                         state().ranges.THERMOOFFSET);
         EXPECT_EQ(rangeFields(state().ranges), rangeFields(expected));
         EXPECT_EQ(w.Tempeditmin->value(), expected.TEMPMIN);
         EXPECT_EQ(w.Timeeditmax->value(), expected.TIMEMAX);

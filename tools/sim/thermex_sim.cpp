@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -279,6 +281,8 @@ bool writeAll(int fd, const std::string &text)
 // The apparatus's end of a pseudo-terminal, and the link that names the program's end.
 struct Terminal {
     int master = -1, slave = -1;
+    int programSide = -1; // tells when the program's end is opened and closed
+    int programOpens = 0; // descriptors of the program's end open now
     std::string path;
 
     bool isOpen() const { return master >= 0; }
@@ -297,6 +301,9 @@ struct Terminal {
         ::tcgetattr(slave, &raw);
         ::cfmakeraw(&raw);
         ::tcsetattr(slave, TCSANOW, &raw);
+        programSide = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (programSide < 0 || ::inotify_add_watch(programSide, slavePath, IN_OPEN | IN_CLOSE) < 0)
+            std::perror("thermex-sim: cannot watch the terminal");
         if (link) {
             struct stat existing {};
             if (::lstat(link, &existing) == 0 && S_ISLNK(existing.st_mode))
@@ -309,6 +316,30 @@ struct Terminal {
         return true;
     }
 
+    // Qt's serial port makes the terminal exclusive while it holds it, and a program killed
+    // meanwhile never lifts that. A USB serial port ends with its last descriptor; this terminal
+    // lives on with the simulator's end, so the simulator lifts it once the program's last
+    // descriptor is closed, and the program can be started again.
+    void noticeProgramSide()
+    {
+        alignas(inotify_event) char events[4096];
+        bool closed = false;
+        for (ssize_t n; (n = ::read(programSide, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                if (event->mask & IN_OPEN)
+                    ++programOpens;
+                if (event->mask & IN_CLOSE) {
+                    programOpens = std::max(programOpens - 1, 0);
+                    closed = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        if (closed && programOpens == 0)
+            ::ioctl(slave, TIOCNXCL);
+    }
+
     // The program's end hangs up, as a USB serial port does when its cable is pulled.
     void close(const char *link)
     {
@@ -316,9 +347,12 @@ struct Terminal {
             return;
         if (link)
             ::unlink(link);
+        if (programSide >= 0)
+            ::close(programSide);
         ::close(slave);
         ::close(master);
-        master = slave = -1;
+        master = slave = programSide = -1;
+        programOpens = 0;
     }
 };
 
@@ -390,8 +424,12 @@ int main(int argc, char *argv[])
             due.erase(due.begin());
         }
         const int waitMs = due.empty() ? 200 : std::clamp(static_cast<int>((due.front().at - seconds()) * 1000), 0, 200);
-        pollfd wait{terminal.master, POLLIN, 0};
-        if (::poll(&wait, 1, waitMs) <= 0)
+        pollfd wait[] = {{terminal.master, POLLIN, 0}, {terminal.programSide, POLLIN, 0}};
+        if (::poll(wait, 2, waitMs) <= 0)
+            continue;
+        if (wait[1].revents & POLLIN)
+            terminal.noticeProgramSide();
+        if (!(wait[0].revents & POLLIN))
             continue;
         char bytes[512];
         const ssize_t n = ::read(terminal.master, bytes, sizeof bytes);
