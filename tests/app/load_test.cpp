@@ -242,6 +242,18 @@ data::LoadedLimits firstAndLastSampleLimits(const data::DataLog &log)
     return limits;
 }
 
+// The ranges a file loaded with these limits is shown in: taken from the start-up ranges; a Peltier
+// file leaves the thermovoltage range as it stood.
+data::Ranges loadedRanges(const data::LoadedLimits &limits, const data::Ranges &shown)
+{
+    data::Ranges loaded;
+    loaded.takeLimits(limits);
+    if (!limits.thermo)
+        std::tie(loaded.THERMOMIN, loaded.THERMOMAX, loaded.THERMOSCALE, loaded.THERMOOFFSET) =
+            std::tie(shown.THERMOMIN, shown.THERMOMAX, shown.THERMOSCALE, shown.THERMOOFFSET);
+    return loaded;
+}
+
 std::vector<double> rangeFields(const data::Ranges &r)
 {
     return {r.TIMEMIN,  r.TIMEMAX,   r.TIMESCALE, r.TIMEOFFSET,  r.TEMPMIN,     r.TEMPMAX,
@@ -281,8 +293,7 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
         return window();
     };
     const auto shownAsBefore = [this] {
-        data::Ranges before;
-        before.takeLimits(firstAndLastSampleLimits(state().log));
+        const data::Ranges before = loadedRanges(firstAndLastSampleLimits(state().log), state().ranges);
         EXPECT_EQ(rangeFields(state().ranges), rangeFields(before));
     };
     int n = 0;
@@ -348,13 +359,7 @@ TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reload(write(("file" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
-        data::Ranges expected;
-        expected.takeLimits(data::LOADEDLIMITS(state().log));
-        // A Peltier file leaves the thermovoltage range as it stood.
-        if (c.peltier)
-            std::tie(expected.THERMOMIN, expected.THERMOMAX, expected.THERMOSCALE, expected.THERMOOFFSET) =
-                std::tie(state().ranges.THERMOMIN, state().ranges.THERMOMAX, state().ranges.THERMOSCALE,
-                         state().ranges.THERMOOFFSET);
+        const data::Ranges expected = loadedRanges(data::LOADEDLIMITS(state().log), state().ranges);
         EXPECT_EQ(rangeFields(state().ranges), rangeFields(expected));
         EXPECT_EQ(w.Tempeditmin->value(), expected.TEMPMIN);
         EXPECT_EQ(w.Timeeditmax->value(), expected.TIMEMAX);
