@@ -47,13 +47,15 @@ protected:
         ASSERT_TRUE(windowGone("Select Measure Directory", folderDialog)) << toolTrouble.toStdString();
         window = waitForWindow(kMainTitle);
         ASSERT_FALSE(window.isEmpty()) << toolTrouble.toStdString();
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [this](QClipboard::Mode mode) {
+        clipboardWatch = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [this](QClipboard::Mode mode) {
             copies += mode == QClipboard::Clipboard;
         });
     }
 
     void TearDown() override
     {
+        // The clipboard changes again once the program has gone, after this test.
+        QObject::disconnect(clipboardWatch);
         if (program.state() != QProcess::NotRunning) {
             program.kill();
             program.waitForFinished();
@@ -81,6 +83,7 @@ protected:
     QProcess program;
     QString window;
     int copies = 0;
+    QMetaObject::Connection clipboardWatch;
 };
 
 TEST_F(RangeEditKeys, NegativeValuesAndLimitsWithRealKeys)
