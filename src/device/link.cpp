@@ -113,7 +113,11 @@ std::vector<ListedPort> listSerialPorts()
     return ports;
 }
 
-Link::Link(LinkSettings settings) : mSettings(std::move(settings)) {}
+Link::Link(LinkSettings settings) : mSettings(std::move(settings))
+{
+    mClosing.setInterval(mSettings.writeOutLook);
+    QObject::connect(&mClosing, &QTimer::timeout, [this] { closeIfWritten(); });
+}
 
 Link::~Link() = default;
 
@@ -341,6 +345,25 @@ void Link::CLOSEUSB()
     }
     SERIALHANDLER->close();
     SERIALHANDLER.reset();
+}
+
+void Link::closeWhenWritten(std::function<void()> closed)
+{
+    mSearch.reset();
+    mClosed = std::move(closed);
+    mClosingDeadline = mSettings.now() + mSettings.writeOut;
+    if (!closeIfWritten())
+        mClosing.start();
+}
+
+bool Link::closeIfWritten()
+{
+    if (isOpen() && SERIALHANDLER->bytesToWrite() > 0 && mSettings.now() < mClosingDeadline)
+        return false;
+    mClosing.stop();
+    CLOSEUSB();
+    mClosed();
+    return true;
 }
 
 QString Link::takePermissionRefusal()
