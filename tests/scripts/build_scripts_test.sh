@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# How scripts/windows-cache and scripts/windows meet failures, without building Qt: each runs from a
-# copy of the checkout's layout in a temporary folder, with a cache of its own whose finished parts
-# are stamped and whose qt-cmake is a stand-in. One line per check.
+# How the build scripts meet failures, without building Qt: each runs from a copy of the
+# checkout's layout in a temporary folder; the Windows ones with a cache of their own whose finished
+# parts are stamped and whose qt-cmake is a stand-in. One line per check.
 set -uo pipefail
 source_root=$(realpath "$(dirname "$0")/../..")
 work=$(mktemp -d)
@@ -111,6 +111,20 @@ configured_again() {
 }
 root=$(layout half-configured debian-sources qtbase qtserialport qcustomplot licenses)
 expect "windows: a half-configured build folder is configured again" configured_again "$root"
+
+# --- scripts/build, the same: a project that fails to configure once, then configures.
+build_configured_again() {
+  local root=$work/linux-build
+  mkdir -p "$root/scripts"
+  cp "$source_root/scripts/build" "$root/scripts/"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.16)' 'project(half NONE)' \
+    'if(NOT EXISTS ${CMAKE_SOURCE_DIR}/ready)' '  message(FATAL_ERROR "not ready")' 'endif()' >"$root/CMakeLists.txt"
+  ! "$root/scripts/build" build >/dev/null 2>&1 || { echo "  the first configure succeeded"; return 1; }
+  [ -f "$root/build/CMakeCache.txt" ] || return 1
+  touch "$root/ready"
+  "$root/scripts/build" build
+}
+expect "build: a half-configured build folder is configured again" build_configured_again
 
 echo "build scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
