@@ -361,7 +361,12 @@ bool Link::closeIfWritten()
     if (isOpen() && SERIALHANDLER->bytesToWrite() > 0 && mSettings.now() < mClosingDeadline)
         return false;
     mClosing.stop();
-    CLOSEUSB();
+    // Closed as the end of the process would close it: without CLOSEUSB's purge, which could
+    // discard what a buffering driver has reported written but not yet sent.
+    if (isOpen()) {
+        SERIALHANDLER->close();
+        SERIALHANDLER.reset();
+    }
     mClosed();
     return true;
 }
