@@ -101,7 +101,13 @@ bool TMAIN::CLOSEP()
         }
     }
     mLink->SENDUSB(QStringLiteral("RESET"));
-    mExitProcess(0);
+    mLink->closeWhenWritten([this] { mExitProcess(0); });
+    // While the reset is still being written, nothing more goes to the apparatus nor comes from
+    // the window.
+    if (mLink->isOpen()) {
+        Timer.stop();
+        hide();
+    }
     return true;
 }
 

@@ -113,7 +113,11 @@ std::vector<ListedPort> listSerialPorts()
     return ports;
 }
 
-Link::Link(LinkSettings settings) : mSettings(std::move(settings)) {}
+Link::Link(LinkSettings settings) : mSettings(std::move(settings))
+{
+    mClosing.setInterval(mSettings.writeOutLook);
+    QObject::connect(&mClosing, &QTimer::timeout, [this] { closeIfWritten(); });
+}
 
 Link::~Link() = default;
 
@@ -358,6 +362,30 @@ void Link::CLOSEUSB()
     }
     SERIALHANDLER->close();
     SERIALHANDLER.reset();
+}
+
+void Link::closeWhenWritten(std::function<void()> closed)
+{
+    mSearch.reset();
+    mClosed = std::move(closed);
+    mClosingDeadline = mSettings.now() + mSettings.writeOut;
+    if (!closeIfWritten())
+        mClosing.start();
+}
+
+bool Link::closeIfWritten()
+{
+    if (isOpen() && SERIALHANDLER->bytesToWrite() > 0 && mSettings.now() < mClosingDeadline)
+        return false;
+    mClosing.stop();
+    // Closed as the end of the process would close it: without CLOSEUSB's purge, which could
+    // discard what a buffering driver has reported written but not yet sent.
+    if (isOpen()) {
+        SERIALHANDLER->close();
+        SERIALHANDLER.reset();
+    }
+    mClosed();
+    return true;
 }
 
 QString Link::takePermissionRefusal()

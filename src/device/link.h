@@ -9,6 +9,7 @@
 
 #include <QIODevice>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <future>
@@ -64,6 +65,8 @@ struct LinkSettings {
     Milliseconds drain{1000};        // input is discarded this long, or until 2000 bytes
     Milliseconds greetingPause{3000}; // between "RESET" and reading the greeting
     Milliseconds greetingIdle{10000}; // the greeting line may keep the link idle this long
+    Milliseconds writeOut{500};       // at closing, what was sent may take this long to be written
+    Milliseconds writeOutLook{10};    // meanwhile, how often closing looks whether it is
     QStringList parameters;          // command-line parameters, for the forwarded temperature command
 };
 
@@ -97,6 +100,11 @@ public:
     // The port reported an error or a hang-up (a pulled cable): it is closed.
     bool portLost();
     void CLOSEUSB();
+    // Ends the link for good: closes the port once what was sent has been written out, or once
+    // writeOut has passed, and then calls `closed`; the event loop turns meanwhile. At once when
+    // nothing is left to write. Windows writes in the background, and closing a port there
+    // cancels what it has not written yet.
+    void closeWhenWritten(std::function<void()> closed);
 
     bool isOpen() const { return SERIALHANDLER != nullptr; }
     // The port on which the apparatus answered; empty until then.
@@ -139,6 +147,8 @@ private:
     std::optional<std::vector<ListedPort>> finishedListing();
     // Takes the USB identity of the connected port from the listing made at connection, once done.
     void learnIdentity();
+    // Closes the link once what was sent is written or the time for it is up; false until then.
+    bool closeIfWritten();
 
     LinkSettings mSettings;
     std::unique_ptr<QIODevice> SERIALHANDLER;
@@ -149,6 +159,9 @@ private:
     std::optional<SearchState> mSearch;
     QString mRefusedPort;
     bool mRefusalTold = false;
+    QTimer mClosing; // looks whether what was sent is written, while closing
+    Instant mClosingDeadline{};
+    std::function<void()> mClosed;
 };
 
 } // namespace thermex::device

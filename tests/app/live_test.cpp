@@ -35,6 +35,7 @@
 using namespace thermex;
 using namespace thermex::app;
 using test_support::Exchange;
+using test_support::HeldWritesPort;
 using test_support::ScriptedPort;
 using test_support::onNextModal;
 using test_support::typeIntoEdit;
@@ -211,6 +212,29 @@ TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
     for (FaceButton *b : {w.SBmode, w.PEmode, w.currentButton})
         EXPECT_EQ(b->faceColour().name(), "#c0c0c0") << b->objectName().toStdString();
     EXPECT_EQ(w.Timer.interval(), 250);
+}
+
+// Windows writes in the background: Quit ends the program only once its "RESET" is written, the
+// window gone and the ticks stopped meanwhile.
+TEST_F(LiveTest, QuitEndsTheProgramOnceTheResetIsWritten)
+{
+    auto *held = new HeldWritesPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}});
+    plug(held);
+    link = std::make_unique<device::Link>(settings());
+    TMAIN &w = window(false);
+    w.show();
+    w.Timer.start();
+    held->hold();
+    QTest::mouseClick(w.Quit, Qt::LeftButton);
+    EXPECT_FALSE(exitCode) << "the port would be closed with the reset unwritten";
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Timer.isActive());
+
+    port->expect("RESET");
+    held->writeOut();
+    EXPECT_TRUE(runUntil([this] { return exitCode.has_value(); }));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(link->isOpen());
 }
 
 // Started before the apparatus is plugged in: told once, then looked for every 2 s as after a loss,

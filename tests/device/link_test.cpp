@@ -4,6 +4,8 @@
 #include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,6 +19,7 @@
 using namespace thermex;
 using namespace thermex::device;
 using test_support::PtyApparatus;
+using test_support::HeldWritesPort;
 using test_support::ScriptedPort;
 
 namespace {
@@ -147,6 +150,46 @@ TEST(SerialLink, SendWritesOneLineFeedAndNoCarriageReturn)
     ASSERT_EQ(scripted.search(), Link::Search::Found);
     scripted.link->SENDUSB(QStringLiteral("MANUAL 0"));
     EXPECT_TRUE(port->scriptDone());
+}
+
+// Quitting sends "RESET" and closes: the port stays open until the reset is written out, for at
+// most half a second, while the event loop turns; a port closed earlier would leave the reset
+// unsent (its script unfinished).
+TEST(SerialLink, ClosingWaitsForWhatWasSentUpToHalfASecond)
+{
+    const struct {
+        const char *name;
+        std::optional<Milliseconds> writtenAt;
+        Milliseconds closedAt;
+    } cases[] = {
+        {"written after 200 ms", 200ms, 200ms},
+        {"never written", std::nullopt, 500ms},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *port = new HeldWritesPort({{"RESET", kGreetingLine}});
+        LinkSettings settings;
+        settings.writeOutLook = 0ms;
+        ScriptedLink scripted({port}, {}, settings);
+        scripted.link->STARTUSB();
+        ASSERT_EQ(scripted.search(), Link::Search::Found);
+        port->hold();
+        if (c.writtenAt)
+            port->expect("RESET");
+        scripted.link->SENDUSB(QStringLiteral("RESET"));
+
+        const Instant quit = scripted.now;
+        std::optional<Milliseconds> closedAt;
+        scripted.link->closeWhenWritten([&] { closedAt = std::chrono::duration_cast<Milliseconds>(scripted.now - quit); });
+        for (Milliseconds after = 0ms; !closedAt && after <= 1000ms; after += 50ms) {
+            scripted.now = quit + after;
+            if (after == c.writtenAt)
+                port->writeOut();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(closedAt, c.closedAt);
+        EXPECT_FALSE(scripted.link->isOpen());
+    }
 }
 
 TEST(SerialLink, SearchAgainFindsTheSerialNumberOnAnotherPort)

@@ -76,4 +76,30 @@ private:
     std::size_t mRead = 0;
 };
 
+// A port that holds what is written until the test lets it go, as Windows writes in the background.
+class HeldWritesPort : public ScriptedPort {
+public:
+    using ScriptedPort::ScriptedPort;
+    void hold() { mHolding = true; }
+    void writeOut()
+    {
+        const std::string held = std::exchange(mHeld, {});
+        ScriptedPort::writeData(held.data(), static_cast<qint64>(held.size()));
+    }
+    qint64 bytesToWrite() const override { return static_cast<qint64>(mHeld.size()); }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!mHolding)
+            return ScriptedPort::writeData(data, size);
+        mHeld.append(data, static_cast<std::size_t>(size));
+        return size;
+    }
+
+private:
+    bool mHolding = false;
+    std::string mHeld;
+};
+
 } // namespace thermex::test_support

@@ -249,6 +249,15 @@ check "live: the apparatus is found again after the replug" until_true 60 \
   eval '[ "$(grep -c RESET "$sim_log")" -ge 2 ] && tail -n 1 "$sim_log" | grep -q GETDATA'
 sleep 3 # the first frames after the reconnection reach the window
 shot live-4-found-again
+# Quit, with the lost run not saved: "RESET" must reach the apparatus, the last thing it hears.
+# Windows writes it in the background, and a port closed at once would cancel it.
+for notice in 1 2 3; do window_named "^thermex-live$" >/dev/null && keys "^thermex-live$" Return; done
+keys "^Peltier & Seebeck effects" ctrl+q
+check "live: Quit asks to save the run" until_true 30 window_named "^Save$"
+shot live-5-quit
+keys "^Save$" n
+check "live: Quit ends the program" until_true 30 eval '! running "thermex-live\.exe"'
+check "live: RESET reached the apparatus at Quit" until_true 5 eval 'tail -n 1 "$sim_log" | grep -q "\] RESET$"'
 kill "$sim" 2>/dev/null
 wineserver -k
 

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# How the build scripts meet failures, without building Qt: each runs from a copy of the
+# checkout's layout in a temporary folder; the Windows ones with a cache of their own whose finished
+# parts are stamped and whose qt-cmake is a stand-in. One line per check.
+set -uo pipefail
+source_root=$(realpath "$(dirname "$0")/../..")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Nothing here may download Debian's sources: apt-get is a stand-in that fails.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "apt-get: not in this test" >&2\nexit 1\n' >"$work/bin/apt-get"
+chmod +x "$work/bin/apt-get"
+export PATH=$work/bin:$PATH
+passed=0 failed=0
+
+# expect WHAT COMMAND...: one check.
+expect() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok    $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL  $what"
+    failed=$((failed + 1))
+  fi
+}
+
+# layout NAME [STAMPED PARTS...]: a checkout with the two scripts (install-deps installs nothing),
+# shared/ beside it without third-party sources, and a cache whose given parts are built; its
+# qt-cmake writes the cache file of the folder it configures, notes the call, and fails.
+layout() {
+  local root=$work/$1 part
+  shift
+  mkdir -p "$root/repo/scripts" "$root/shared" "$root/cache/qt/bin"
+  cp "$source_root/scripts/windows" "$source_root/scripts/windows-cache" "$root/repo/scripts/"
+  printf '#!/bin/sh\n' >"$root/repo/scripts/install-deps"
+  chmod +x "$root/repo/scripts/install-deps"
+  for part in "$@"; do touch "$root/cache/qt/.built-$part"; done
+  cat >"$root/cache/qt/bin/qt-cmake" <<'EOF'
+#!/usr/bin/env bash
+echo configure >>"$(dirname "$0")/../../qt-cmake-calls"
+while [ $# -gt 0 ]; do
+  [ "$1" = -B ] && mkdir -p "$2" && touch "$2/CMakeCache.txt"
+  shift
+done
+echo "CMake Error: the stand-in configure fails" >&2
+exit 1
+EOF
+  chmod +x "$root/cache/qt/bin/qt-cmake"
+  echo "$root"
+}
+
+# serialport_source ROOT [SUM]: a Qt SerialPort source in ROOT's shared/third-party, listed in its
+# SHA256SUMS with its own sum or the one given.
+serialport_source() {
+  local third_party=$1/shared/third-party name=qtserialport-everywhere-src-6.4.2
+  mkdir -p "$third_party/$name"
+  echo 'project(QtSerialPort)' >"$third_party/$name/CMakeLists.txt"
+  tar -cJf "$third_party/$name.tar.xz" -C "$third_party" "$name"
+  rm -r "${third_party:?}/$name"
+  (cd "$third_party" && sha256sum "$name.tar.xz") | sed "${2:+s/^[0-9a-f]*/$2/}" >"$third_party/SHA256SUMS"
+}
+
+# cache ROOT: runs ROOT's windows-cache on its cache; its messages in ROOT/messages.
+cache() { THERMEX_WINDOWS_CACHE=$1/cache "$1/repo/scripts/windows-cache" >/dev/null 2>"$1/messages"; }
+
+# --- A source that is not there, or not the one named, stops the cache before any part is built.
+# refused_source ROOT FILE: FILE, in ROOT's shared/third-party, is named in one line, and nothing is built.
+refused_source() {
+  local root=$1 file
+  file=$(realpath -m "$root/shared/third-party/$2")
+  ! cache "$root" || { echo "  it succeeded"; return 1; }
+  cat "$root/messages"
+  [ "$(wc -l <"$root/messages")" -eq 1 ] && grep -qF "$file" "$root/messages" &&
+    [ -z "$(ls "$root/cache/logs")" ] && [ ! -e "$root/cache/qt/.built-qtserialport" ]
+}
+root=$(layout no-source debian-sources qtbase)
+expect "windows-cache: a missing Qt SerialPort source is named in one line, nothing built" \
+  refused_source "$root" qtserialport-everywhere-src-6.4.2.tar.xz
+root=$(layout no-source-yet)
+expect "windows-cache: ... checked before the first part is built" \
+  refused_source "$root" qtserialport-everywhere-src-6.4.2.tar.xz
+root=$(layout other-source debian-sources qtbase)
+serialport_source "$root" "$(printf '0%.0s' {1..64})"
+expect "windows-cache: a source unlike its SHA-256 is named in one line, nothing built" \
+  refused_source "$root" SHA256SUMS
+
+# --- A part whose configure fails fails, and is not stamped built; the next run tries it again.
+failing_part() {
+  local root=$1
+  ! cache "$root" || { echo "  it succeeded"; return 1; }
+  cat "$root/messages"
+  grep -q 'qtserialport *FAILED' "$root/messages" && grep -q 'stand-in configure fails' "$root/messages" &&
+    [ ! -e "$root/cache/qt/.built-qtserialport" ] && [ ! -e "$root/cache/qt/.built-qcustomplot" ] || return 1
+  ! cache "$root" && [ "$(wc -l <"$root/cache/qt-cmake-calls")" -eq 2 ]
+}
+root=$(layout failing-part debian-sources qtbase)
+serialport_source "$root"
+expect "windows-cache: a failing command fails its part, which stays unbuilt" failing_part "$root"
+
+# --- A build folder whose configure failed is configured again by the next run.
+configured_again() {
+  local root=$1
+  for run in 1 2; do
+    ! THERMEX_WINDOWS_CACHE=$root/cache "$root/repo/scripts/windows" "$root/build" >/dev/null 2>"$root/messages" ||
+      { echo "  run $run succeeded"; return 1; }
+  done
+  cat "$root/messages"
+  [ -f "$root/build/CMakeCache.txt" ] && [ "$(wc -l <"$root/cache/qt-cmake-calls")" -eq 2 ]
+}
+root=$(layout half-configured debian-sources qtbase qtserialport qcustomplot licenses)
+expect "windows: a half-configured build folder is configured again" configured_again "$root"
+
+# --- scripts/build, the same: a project that fails to configure once, then configures.
+build_configured_again() {
+  local root=$work/linux-build
+  mkdir -p "$root/scripts"
+  cp "$source_root/scripts/build" "$root/scripts/"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.16)' 'project(half NONE)' \
+    'if(NOT EXISTS ${CMAKE_SOURCE_DIR}/ready)' '  message(FATAL_ERROR "not ready")' 'endif()' >"$root/CMakeLists.txt"
+  ! "$root/scripts/build" build >/dev/null 2>&1 || { echo "  the first configure succeeded"; return 1; }
+  [ -f "$root/build/CMakeCache.txt" ] || return 1
+  touch "$root/ready"
+  "$root/scripts/build" build
+}
+expect "build: a half-configured build folder is configured again" build_configured_again
+
+echo "build scripts: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
