@@ -91,7 +91,9 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
         // The exponential text starts on the origin line itself, one line above the linear one.
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
         lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
-        lines.push_back({y += h, {QStringLiteral("A= ") + number(fit.T_0) + QStringLiteral(" °C")}});
+        // Referred to time 0 of the apparatus clock, late in a session the amplitude overflows.
+        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C") : QStringLiteral("n/a");
+        lines.push_back({y += h, {QStringLiteral("A= ") + amplitude}});
         lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
     }
     return lines;

@@ -330,6 +330,30 @@ TEST_F(FitTest, ExponentialFitsRelaxationsTheUsualStartValuesCannotStart)
     }
 }
 
+// The apparatus clock counts from the connection: a clean decay fits alike at any time of it, with
+// its amplitude at the first fit point; referred to time 0, hours into a session, the amplitude
+// overflows, and it is then not available, never a reason to refuse the fit.
+TEST_F(FitTest, ExponentialFitAndItsAmplitudeAtTheFirstFitPointDoNotDependOnTheClock)
+{
+    for (const double offset : {0.0, 300.0, 15000.0}) {
+        SCOPED_TRACE(offset);
+        Log log;
+        for (int t = 1; t <= 100; ++t)
+            log.add(offset + t, 10 * std::exp(-0.05 * t) - 5);
+        const fit::FitResult result = fit::EXPONENTIALFIT(fitState, log.data(), log.count(), 1, 90);
+        ASSERT_EQ(result.status, FitStatus::Ok);
+        EXPECT_NEAR(result.parameters[1], 0.05, 1e-5 * 0.05);
+        EXPECT_NEAR(result.parameters[2], -5, 1e-5 * 5);
+        EXPECT_EQ(result.startTime, offset + 2);
+        EXPECT_NEAR(result.startAmplitude, 10 * std::exp(-0.1), 1e-5 * 10);
+        EXPECT_LT(result.startAmplitudeError, 1e-6);
+        EXPECT_EQ(result.amplitudeAtZeroAvailable(), offset < 15000);
+        if (result.amplitudeAtZeroAvailable()) {
+            EXPECT_NEAR(result.parameters[0], 10 * std::exp(0.05 * offset), 1e-5 * 10 * std::exp(0.05 * offset));
+        }
+    }
+}
+
 // A fit whose start point lay outside the bounds used to depend on the fit made before it: the
 // engine's objective there is its cap, and its first step came from the residuals left behind.
 TEST_F(FitTest, ExponentialResultDoesNotDependOnTheFitBefore)
@@ -411,10 +435,13 @@ TEST_F(FitTest, FittedCurvesUseTheShownResults)
     fitState.A = 2;
     fitState.ZERO = -1;
     fitState.T_0 = 10;
+    fitState.SHOWNRESULT.startTime = 2; // the curve as the fit refers it to its first fit point
+    fitState.SHOWNRESULT.startAmplitude = 10 * std::exp(-1.0);
     fitState.BETA = 0.5;
     fitState.T_INF = 1;
     EXPECT_DOUBLE_EQ(fitState.LINFUNC(3), 5);
     EXPECT_DOUBLE_EQ(fitState.EXPFUNC(2), 10 * std::exp(-1.0) + 1);
+    EXPECT_DOUBLE_EQ(fitState.EXPFUNC(0), 10 + 1);
     fit::numeric::TVECTOR b, d;
     fit::numeric::DIMVECTOR(b, 3);
     fit::numeric::DIMVECTOR(d, 3);

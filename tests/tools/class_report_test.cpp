@@ -119,7 +119,8 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
     std::istringstream csv(out.str());
     std::string line;
     std::getline(csv, line);
-    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status");
+    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,t_start,A_start,"
+                    "A_start_err");
     for (const std::string &file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(std::getline(csv, line));
@@ -127,12 +128,13 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        ASSERT_EQ(fields.size(), 14u);
+        ASSERT_EQ(fields.size(), 17u);
         ASSERT_EQ(fields[13], "ok");
         const QRegularExpression row(QRegularExpression::escape(QString::fromStdString(file)) +
                                      QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+"
                                                     "A = (\\S+) ± (\\S+) °C\\s+β = (\\S+) ± (\\S+) 1/s\\s+"
-                                                    "T_inf = (\\S+) ± (\\S+) °C\\s+(\\S+)\\s+ok"));
+                                                    "T_inf = (\\S+) ± (\\S+) °C\\s+A at (\\S+) s = (\\S+) ± (\\S+) °C\\s+"
+                                                    "(\\S+)\\s+ok"));
         const QRegularExpressionMatch shown = row.match(summary);
         ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
         for (int i = 1; i <= 4; ++i)
@@ -141,7 +143,10 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
             expectShownAs(shown.captured(5 + 2 * p), numberOf(fields[size_t(6 + p)]));
             expectShownAs(shown.captured(6 + 2 * p), numberOf(fields[size_t(9 + p)]));
         }
-        expectShownAs(shown.captured(11), numberOf(fields[12]));
+        expectShownAs(shown.captured(11), numberOf(fields[14])); // the time of the first fit point
+        expectShownAs(shown.captured(12), numberOf(fields[15]));
+        expectShownAs(shown.captured(13), numberOf(fields[16]));
+        expectShownAs(shown.captured(14), numberOf(fields[12]));
     }
     EXPECT_TRUE(summary.contains(QStringLiteral("missing.txt unreadable: Cannot read \"missing.txt\": No such file or directory")))
         << summary.toStdString();

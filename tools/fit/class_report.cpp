@@ -95,11 +95,20 @@ QString parameterLines(Mode mode, const fit::FitResult &result, const QLocale &l
 {
     QStringList lines;
     const std::vector<Parameter> parameters = parametersOf(mode);
-    for (size_t p = 0; p < parameters.size(); ++p)
+    const bool exponential = mode == Mode::Exponential;
+    for (size_t p = 0; p < parameters.size(); ++p) {
+        const bool notAvailable = exponential && p == 0 && !result.amplitudeAtZeroAvailable();
         lines << QStringLiteral("%1 = %2 %3")
                      .arg(QString::fromUtf8(parameters[p].name),
-                          VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
-                          QString::fromUtf8(parameters[p].unit));
+                          notAvailable ? QStringLiteral("n/a")
+                                       : VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
+                          notAvailable ? QString() : QString::fromUtf8(parameters[p].unit))
+                     .trimmed();
+    }
+    if (exponential)
+        lines << QStringLiteral("A at %1 s = %2 °C")
+                     .arg(chart::FORMATGENERAL4(result.startTime, locale),
+                          VALUEWITHERROR(result.startAmplitude, result.startAmplitudeError, locale));
     return lines.join(QLatin1Char('\n'));
 }
 

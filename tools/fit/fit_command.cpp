@@ -329,6 +329,9 @@ FileEvaluation evaluateFile(const Options &options, const std::string &file, std
     return evaluation;
 }
 
+// A value the fit has but no number can hold.
+constexpr char kNotAvailable[] = "n/a";
+
 // One file's values, in the order of its keys.
 using Row = std::vector<std::pair<std::string, std::string>>;
 
@@ -349,6 +352,8 @@ std::vector<std::string> keysOf(Mode mode)
     for (const std::string &name : names)
         keys.push_back(name + "_err");
     keys.insert(keys.end(), {"r2", "status"});
+    if (mode == Mode::Exponential)
+        keys.insert(keys.end(), {"t_start", "A_start", "A_start_err"});
     return keys;
 }
 
@@ -398,12 +403,25 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     row.emplace_back("n1", std::to_string(selected.interval.N1));
     row.emplace_back("points", std::to_string(result.points));
     const std::vector<std::string> names = parameterNames(mode);
+    // The amplitude referred to time 0 of a relaxation late in the log may not be representable:
+    // the fit stands, and the amplitude at its first fit point (A_start) says what A would.
+    const bool exponential = mode == Mode::Exponential;
+    auto value = [&](size_t p, double v) {
+        if (!result.ok())
+            return std::string();
+        return exponential && p == 0 && !result.amplitudeAtZeroAvailable() ? std::string(kNotAvailable) : number(v);
+    };
     for (size_t p = 0; p < names.size(); ++p)
-        row.emplace_back(names[p], result.ok() ? number(result.parameters[p]) : "");
+        row.emplace_back(names[p], value(p, result.parameters[p]));
     for (size_t p = 0; p < names.size(); ++p)
-        row.emplace_back(names[p] + "_err", result.ok() ? number(result.errors[p]) : "");
+        row.emplace_back(names[p] + "_err", value(p, result.errors[p]));
     row.emplace_back("r2", result.ok() ? number(result.r2) : "");
     row.emplace_back("status", fit::FITSTATUSKEY(result.status));
+    if (exponential) {
+        row.emplace_back("t_start", result.ok() ? number(result.startTime) : "");
+        row.emplace_back("A_start", result.ok() ? number(result.startAmplitude) : "");
+        row.emplace_back("A_start_err", result.ok() ? number(result.startAmplitudeError) : "");
+    }
     return row;
 }
 
