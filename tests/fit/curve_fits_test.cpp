@@ -330,6 +330,51 @@ TEST_F(FitTest, ExponentialFitsRelaxationsTheUsualStartValuesCannotStart)
     }
 }
 
+// A Peltier run's last relaxation starts at the current's last change, its noise aside.
+TEST(LastRelaxationTest, StartsAtTheCurrentsLastChange)
+{
+    using fit::RelaxationStart;
+    auto run = [](std::vector<double> currents) {
+        Log log;
+        for (size_t i = 0; i < currents.size(); ++i) {
+            log.add(1000 + double(i), 0);
+            log.samples.back().CURRENT = currents[i];
+        }
+        return log;
+    };
+    // Twelve samples at 2 A with the apparatus's few mA of noise, then what the case adds.
+    auto on = [](std::vector<double> then) {
+        std::vector<double> currents{2.0, 2.004, 1.997, 2.0, 2.003, 1.998, 2.0, 2.001, 1.996, 2.0, 2.002, 2.0};
+        currents.insert(currents.end(), then.begin(), then.end());
+        return currents;
+    };
+    const struct {
+        const char *name;
+        Log log;
+        RelaxationStart start;
+        int32_t n0;
+        bool found;
+    } cases[] = {
+        {"switched off", run(on({0.003, 0, 0.002, 0, 0, 0.001})), RelaxationStart::CurrentOff, 13, true},
+        {"ramped down to zero", run(on({1.2, 0.4, 0.04, 0, 0, 0, 0})), RelaxationStart::CurrentOff, 15, true},
+        {"switched from 2 A to 1 A", run(on({1.0, 1.003, 0.998, 1.0, 1.0})), RelaxationStart::CurrentChange, 13, true},
+        {"off, then on again", run(on({0, 0, 0, 1.5, 1.5, 1.502, 1.5, 1.5})), RelaxationStart::CurrentChange, 16, true},
+        {"never changes beyond its noise", run(on({})), RelaxationStart::None, 1, false},
+        {"no current at all", run(std::vector<double>(20, 0.0)), RelaxationStart::None, 1, false},
+        {"switched off four samples before the end", run(on({0, 0, 0, 0})), RelaxationStart::CurrentOff, 13, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fit::Relaxation relaxation = fit::LASTRELAXATION(c.log.data(), c.log.count());
+        EXPECT_EQ(relaxation.start, c.start);
+        EXPECT_EQ(relaxation.found(), c.found);
+        if (c.start != RelaxationStart::None) {
+            EXPECT_EQ(relaxation.interval.N0, c.n0);
+            EXPECT_EQ(relaxation.interval.N1, c.log.count());
+        }
+    }
+}
+
 // The apparatus clock counts from the connection: a clean decay fits alike at any time of it, with
 // its amplitude at the first fit point; referred to time 0, hours into a session, the amplitude
 // overflows, and it is then not available, never a reason to refuse the fit.

@@ -120,7 +120,7 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
     std::string line;
     std::getline(csv, line);
     ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,t_start,A_start,"
-                    "A_start_err");
+                    "A_start_err,interval");
     for (const std::string &file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(std::getline(csv, line));
@@ -128,10 +128,11 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        ASSERT_EQ(fields.size(), 17u);
+        ASSERT_EQ(fields.size(), 18u);
+        EXPECT_EQ(fields[17], "select-press") << "the current never changes";
         ASSERT_EQ(fields[13], "ok");
         const QRegularExpression row(QRegularExpression::escape(QString::fromStdString(file)) +
-                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+"
+                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+markers at 10 %\\s+and 90 %\\s+"
                                                     "A = (\\S+) ± (\\S+) °C\\s+β = (\\S+) ± (\\S+) 1/s\\s+"
                                                     "T_inf = (\\S+) ± (\\S+) °C\\s+A at (\\S+) s = (\\S+) ± (\\S+) °C\\s+"
                                                     "(\\S+)\\s+ok"));
@@ -186,6 +187,66 @@ TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
     for (const char *expected : {"Peltier measurement, 120 samples", "A = ", "β = ", "T_inf = ", "r² = ", "At the markers",
                                  "First", "Last", "Difference", "Mean rate ΔT/Δt = ", "Page 2 of 2"})
         EXPECT_TRUE(values.contains(QString::fromUtf8(expected))) << expected << "\n" << values.toStdString();
+}
+
+// Live-recorded runs: each group switched the current off at another time of its apparatus clock,
+// and each file is fitted on its own last relaxation; a run stopped just after the switch has none.
+TEST_F(ClassReportTest, RecordedPeltierRunsAreEachFittedOnTheirLastRelaxation)
+{
+    // dT climbs while 2 A flow, then relaxes from the switch to 0.4 °C with a time constant of 30 s.
+    auto recorded = [this](const char *name, double start, double switchOff, double end) {
+        std::vector<data::DATA_T> samples;
+        double atSwitch = 0;
+        for (double t = start; t <= end; t += 1) {
+            data::DATA_T s;
+            s.TIME = t;
+            s.CURRENT = t < switchOff ? 2.0 + 0.004 * std::sin(3 * t) : 0.002 * std::abs(std::sin(3 * t));
+            if (t < switchOff)
+                atSwitch = s.DT = 12 * (1 - std::exp(-(t - start) / 60));
+            else
+                s.DT = (atSwitch - 0.4) * std::exp(-(t - switchOff) / 30) + 0.4;
+            s.DT = std::round(1000 * s.DT) / 1000;
+            samples.push_back(s);
+        }
+        EXPECT_TRUE(files::writeMeasurementFile(folder.filePath(QString::fromUtf8(name)).toStdString(), true, samples).ok);
+        return std::string(name);
+    };
+    const std::vector<std::string> files{recorded("group1.txt", 820, 987, 1235), recorded("group2.txt", 1950, 2140, 2390),
+                                         recorded("group3.txt", 14000, 14210, 14500)};
+    std::vector<std::string> arguments{"--exp", "--report", reportArgument()};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ASSERT_EQ(run(arguments), fitcli::EXIT_ALLVALID) << err.str();
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_TRUE(line.ends_with(",status,t_start,A_start,A_start_err,interval")) << line;
+    for (const char *first : {"group1.txt,peltier,416,168,416,", "group2.txt,peltier,441,191,441,",
+                              "group3.txt,peltier,501,211,501,"}) {
+        SCOPED_TRACE(first);
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_TRUE(line.starts_with(first)) << line << " : from the first sample without current to the end";
+        EXPECT_TRUE(line.ends_with(",current-off")) << line;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 18u);
+        EXPECT_EQ(fields[13], "ok");
+        EXPECT_NEAR(numberOf(fields[7]), 1 / 30.0, 1e-3 / 30) << "beta";
+        EXPECT_NEAR(numberOf(fields[8]), 0.4, 1e-2) << "T_inf";
+    }
+    const QString summary = pdfText(1).simplified();
+    EXPECT_EQ(summary.count(QStringLiteral("last relaxation, from the current switched off")), 3) << summary.toStdString();
+
+    // Stopped three samples after the switch: nothing to fit, and the row says why.
+    arguments.push_back(recorded("group4.txt", 500, 700, 702));
+    EXPECT_EQ(run(arguments), fitcli::EXIT_FITFAILED);
+    EXPECT_NE(out.str().find("group4.txt,peltier,203,,,,,,,,,,,no-relaxation,,,,current-off"), std::string::npos)
+        << out.str();
+    const QString withStopped = pdfText(1).simplified();
+    EXPECT_TRUE(withStopped.contains(QStringLiteral("No relaxation to fit: the current last changes fewer than 5 samples")))
+        << withStopped.toStdString();
+    EXPECT_NE(err.str().find("group4.txt: No relaxation to fit"), std::string::npos) << err.str();
 }
 
 // The interval's ends are told on the axis the markers stand on, and a file read in part says so.
@@ -255,7 +316,7 @@ TEST_F(ClassReportTest, CoolingSeebeckRunHasItsFitInTheSummary)
     const std::map<std::string, std::string> v = keyValues();
     const QString summary = pdfText(1);
     const QRegularExpressionMatch shown =
-        QRegularExpression(QStringLiteral("cooling\\.txt\\s+Seebeck\\s+400\\s+(\\d+) to (\\d+)\\s+-\\S+ °C to\\s+-\\S+ °C\\s+(\\d+) points\\s+"
+        QRegularExpression(QStringLiteral("cooling\\.txt\\s+Seebeck\\s+400\\s+(\\d+) to (\\d+)\\s+-\\S+ °C to\\s+-\\S+ °C\\s+(\\d+) points\\s+markers at 10 %\\s+and 90 %\\s+"
                                           "a = (\\S+) ± \\S+\\s+mV/°C\\s+b = [^\\n]+\\n\\S+ ok\\n"))
             .match(summary);
     ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
@@ -287,7 +348,7 @@ TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
         const bool seebeck = fields[1] == "seebeck";
         const QRegularExpressionMatch shown =
             QRegularExpression(QRegularExpression::escape(QString::fromStdString(fields[0])) +
-                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ (?:s|°C) to \\S+ (?:s|°C)\\s+"
+                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ (?:s|°C) to \\S+ (?:s|°C)\\s+markers at 10 %\\s+and 90 %\\s+"
                                               "Δt = (\\S+) s\\s+ΔT = (\\S+) °C\\s+") +
                                (seebeck ? QStringLiteral("ΔU_T = (\\S+) mV\\s+") : QStringLiteral("()")) +
                                QStringLiteral("ΔT/Δt = (\\S+) °C/s\\s+ok"))

@@ -83,6 +83,8 @@ QString problemOf(Mode mode, const FileEvaluation &file)
     case FileEvaluation::Outcome::WrongKind:
         return kindName(file.peltier) +
                (mode == Mode::Linear ? QStringLiteral(" file: no linear fit") : QStringLiteral(" file: no exponential fit"));
+    case FileEvaluation::Outcome::NoRelaxation:
+        return QString::fromStdString(NORELAXATIONMESSAGE());
     case FileEvaluation::Outcome::Evaluated:
         break;
     }
@@ -280,13 +282,17 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     row.cells << kindName(file.peltier) << QString::number(file.samples);
     if (file.outcome == FileEvaluation::Outcome::WrongKind)
         return {row.cells << problem, true};
+    // The rule that placed the interval, under where it lies.
+    const QString rule = QString::fromUtf8(INTERVALRULETEXT(file.rule));
+    if (file.outcome == FileEvaluation::Outcome::NoRelaxation)
+        return {row.cells << rule << problem, true};
     const fit::Interval interval = file.fit ? file.fit->interval : file.ends->readout.interval;
     QString span = QStringLiteral("%1 to %2").arg(interval.N0).arg(interval.N1);
     if (file.ends)
         span += QLatin1Char('\n') + intervalEndsOnAxis(file, locale);
     if (file.fit)
         span += QStringLiteral("\n%1 points").arg(file.fit->result.points);
-    row.cells << span;
+    row.cells << span + QLatin1Char('\n') + rule;
     if (!problem.isEmpty())
         return {row.cells << problem, true};
     if (mode == Mode::Markers)

@@ -40,7 +40,10 @@ const std::string kHelp = std::string(kUsage) +
     "Evaluates thermex measurement files from the command line with the program's own loading,\n"
     "ranges, interval and fits. Without an option it prints the kind of file, the number of\n"
     "samples and the ranges loading sets. The interval is the one the markers give at 10 % and\n"
-    "90 % of the plot unless --from and --to place them.\n"
+    "90 % of the plot unless --from and --to place them; with --exp, a Peltier file's interval is\n"
+    "its last relaxation: from the last change of the current (where it falls below 0.05 A, or\n"
+    "moves 0.05 A or more from the level it held) to the end. A record whose current never\n"
+    "changes keeps 10 % and 90 %. The interval field of --exp says which rule placed it.\n"
     "\n"
     "  --linear         fit U_T = a*dT + b to Seebeck files: slope a, intercept b\n"
     "  --exp            fit dT = A*exp(-beta*t) + T_inf to Peltier files\n"
@@ -200,15 +203,36 @@ std::string number(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Where the markers stand: where the select press puts them on the file's ranges, or on the given
-// values (temperature differences or times). Markers stand on the axis of the view the file loads
-// in; the fits use the same axes.
-fit::MarkerPlaces markerPlaces(const Options &options, const LoadedFile &loaded)
+// Where the markers stand and why.
+struct MarkerChoice {
+    fit::MarkerPlaces places;
+    IntervalRule rule = IntervalRule::SelectPress;
+    bool relaxationMissing = false; // the last relaxation leaves too few samples
+};
+
+// Where the markers stand: on the given values (temperature differences or times); for --exp on a
+// Peltier file, at the first and last samples of its last relaxation; otherwise, and on a record
+// whose current never changes, where the select press puts them on the file's ranges. Markers
+// stand on the axis of the view the file loads in; the fits use the same axes.
+MarkerChoice markerPlaces(const Options &options, const LoadedFile &loaded)
 {
     const fit::MarkerAxis axis = loaded.xView() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time;
-    if (!options.from)
-        return fit::SELECTPLACES(loaded.ranges, axis, {});
-    return {fit::MarkerPlace{axis, *options.from}, fit::MarkerPlace{axis, *options.to}};
+    if (options.from)
+        return {{fit::MarkerPlace{axis, *options.from}, fit::MarkerPlace{axis, *options.to}}, IntervalRule::Given};
+    MarkerChoice choice{fit::SELECTPLACES(loaded.ranges, axis, {})};
+    if (options.mode != Mode::Exponential || !loaded.log.PELTIERM)
+        return choice;
+    const data::DataLog &log = loaded.log;
+    const fit::Relaxation relaxation = fit::LASTRELAXATION(log.DATA_LIST.data(), log.DATANUM);
+    if (relaxation.start == fit::RelaxationStart::None)
+        return choice;
+    choice.rule = relaxation.start == fit::RelaxationStart::CurrentOff ? IntervalRule::CurrentOff
+                                                                        : IntervalRule::CurrentChange;
+    choice.relaxationMissing = !relaxation.found();
+    if (!choice.relaxationMissing)
+        choice.places = {fit::MarkerPlace{axis, log.DATA_LIST[relaxation.interval.N0].TIME},
+                         fit::MarkerPlace{axis, log.DATA_LIST[relaxation.interval.N1].TIME}};
+    return choice;
 }
 
 // What the window's readout shows for the interval between the markers.
@@ -253,7 +277,15 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         evaluation.outcome = FileEvaluation::Outcome::WrongKind;
         return evaluation;
     }
-    const fit::MarkerPlaces markers = markerPlaces(options, loaded);
+    const MarkerChoice choice = markerPlaces(options, loaded);
+    const fit::MarkerPlaces &markers = choice.places;
+    evaluation.rule = choice.rule;
+    if (choice.relaxationMissing) {
+        err << file << ": " << NORELAXATIONMESSAGE() << "\n";
+        exitCode = std::max(exitCode, EXIT_FITFAILED);
+        evaluation.outcome = FileEvaluation::Outcome::NoRelaxation;
+        return evaluation;
+    }
     evaluation.ends = intervalEnds(loaded, markers);
     if (!fits(options.mode))
         return evaluation;
@@ -288,7 +320,7 @@ public:
         }
         mDisplay.CLEANDRAW();
         const bool pressed = options.mode != Mode::Ranges && !wrongKind(options, loaded);
-        mChart.placeMarkers(markerPlaces(options, loaded));
+        mChart.placeMarkers(markerPlaces(options, loaded).places);
         mChart.ChartConstantLine1->setVisible(pressed);
         mChart.ChartConstantLine2->setVisible(pressed);
         mChart.LinFuncSeries->setVisible(loaded.fit.LINFITB);
@@ -353,7 +385,7 @@ std::vector<std::string> keysOf(Mode mode)
         keys.push_back(name + "_err");
     keys.insert(keys.end(), {"r2", "status"});
     if (mode == Mode::Exponential)
-        keys.insert(keys.end(), {"t_start", "A_start", "A_start_err"});
+        keys.insert(keys.end(), {"t_start", "A_start", "A_start_err", "interval"});
     return keys;
 }
 
@@ -385,6 +417,10 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     Row row{{"kind", evaluation.peltier ? "peltier" : "seebeck"}, {"samples", std::to_string(evaluation.samples)}};
     if (evaluation.outcome == FileEvaluation::Outcome::WrongKind) {
         row.emplace_back("status", "wrong-kind");
+        return row;
+    }
+    if (evaluation.outcome == FileEvaluation::Outcome::NoRelaxation) {
+        row.insert(row.end(), {{"status", "no-relaxation"}, {"interval", INTERVALRULEKEY(evaluation.rule)}});
         return row;
     }
     if (mode == Mode::Ranges) {
@@ -421,6 +457,7 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
         row.emplace_back("t_start", result.ok() ? number(result.startTime) : "");
         row.emplace_back("A_start", result.ok() ? number(result.startAmplitude) : "");
         row.emplace_back("A_start_err", result.ok() ? number(result.startAmplitudeError) : "");
+        row.emplace_back("interval", INTERVALRULEKEY(evaluation.rule));
     }
     return row;
 }
