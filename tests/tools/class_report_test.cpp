@@ -34,11 +34,11 @@ TEST(ValueWithError, TheErrorDecidesTheDigitsOfTheValue)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(fitcli::VALUEWITHERROR(c.value, c.error, QLocale::c()).toStdString(), c.text);
+        EXPECT_EQ(chart::VALUEWITHERROR(c.value, c.error, QLocale::c()).toStdString(), c.text);
     }
     const QLocale german(QLocale::German);
-    EXPECT_EQ(fitcli::VALUEWITHERROR(1.24953, 0.00043, german).toStdString(), "1,2495 ± 0,0004");
-    EXPECT_EQ(fitcli::VALUEWITHERROR(12345.6, 230, german).toStdString(), "12300 ± 200") << "no group separators";
+    EXPECT_EQ(chart::VALUEWITHERROR(1.24953, 0.00043, german).toStdString(), "1,2495 ± 0,0004");
+    EXPECT_EQ(chart::VALUEWITHERROR(12345.6, 230, german).toStdString(), "12300 ± 200") << "no group separators";
 }
 
 class ClassReportTest : public test_support::FitCommandTest {

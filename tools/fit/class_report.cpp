@@ -36,21 +36,6 @@ QFont font(double points, bool bold = false)
 const QColor kProblem(0xA0, 0x00, 0x00);
 const QColor kQuiet(0x55, 0x55, 0x55);
 
-// Without group separators, which would read as decimal points in other locales.
-QString plainDecimals(double value, int decimals, QLocale locale)
-{
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
-
-// The shortest text that reads back as the same double, with the locale's separator.
-QString fullText(double value, const QLocale &locale)
-{
-    char text[32];
-    QString result = QString::fromLatin1(text, std::to_chars(text, text + sizeof text, value).ptr - text);
-    return result.replace(QLatin1Char('.'), locale.decimalPoint());
-}
-
 QString kindName(bool peltier)
 {
     return peltier ? QStringLiteral("Peltier") : QStringLiteral("Seebeck");
@@ -103,20 +88,15 @@ QString parameterLines(Mode mode, const fit::FitResult &result, const QLocale &l
         lines << QStringLiteral("%1 = %2 %3")
                      .arg(QString::fromUtf8(parameters[p].name),
                           notAvailable ? QStringLiteral("n/a")
-                                       : VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
+                                       : chart::VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
                           notAvailable ? QString() : QString::fromUtf8(parameters[p].unit))
                      .trimmed();
     }
     if (exponential)
         lines << QStringLiteral("A at %1 s = %2 °C")
                      .arg(chart::FORMATGENERAL4(result.startTime, locale),
-                          VALUEWITHERROR(result.startAmplitude, result.startAmplitudeError, locale));
+                          chart::VALUEWITHERROR(result.startAmplitude, result.startAmplitudeError, locale));
     return lines.join(QLatin1Char('\n'));
-}
-
-QString r2Text(double r2, const QLocale &locale)
-{
-    return plainDecimals(r2, 6, locale);
 }
 
 QString differenceLines(const FileEvaluation &file, const QLocale &locale)
@@ -298,7 +278,7 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     if (mode == Mode::Markers)
         return {row.cells << differenceLines(file, locale) << QStringLiteral("ok")};
     const fit::FitResult &result = file.fit->result;
-    return {row.cells << parameterLines(mode, result, locale) << r2Text(result.r2, locale) << QStringLiteral("ok")};
+    return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale) << QStringLiteral("ok")};
 }
 
 // Lays out and draws the pages, all of them numbered "Page N of M".
@@ -408,7 +388,7 @@ private:
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
                 y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, mm(5));
-                y += paragraph(y, QStringLiteral("r² = ") + r2Text(f.result.r2, mLocale), font(10), Qt::black, mm(5));
+                y += paragraph(y, QStringLiteral("r² = ") + chart::R2TEXT(f.result.r2, mLocale), font(10), Qt::black, mm(5));
             }
         }
         if (!problem.isEmpty())
@@ -467,24 +447,6 @@ private:
 };
 
 } // namespace
-
-QString VALUEWITHERROR(double value, double error, const QLocale &locale)
-{
-    const QString plusMinus = QStringLiteral(" ± ");
-    if (!std::isfinite(value) || !std::isfinite(error) || error <= 0)
-        return chart::FORMATGENERAL4(value, locale) + plusMinus + chart::FORMATGENERAL4(error, locale);
-    if (error < std::abs(value) * 1e-10)
-        return fullText(value, locale) + plusMinus + chart::FORMATGENERAL4(error, locale);
-    const int magnitude = static_cast<int>(std::floor(std::log10(error)));
-    const bool beginsWithOne = error / std::pow(10.0, magnitude) < 2;
-    const int decimals = (beginsWithOne ? 1 : 0) - magnitude;
-    if (decimals >= 0)
-        return plainDecimals(value, decimals, locale) + plusMinus + plainDecimals(error, decimals, locale);
-    // Digits left of the point: 12345 ± 230 is 12300 ± 200.
-    const double unit = std::pow(10.0, -decimals);
-    return plainDecimals(std::round(value / unit) * unit, 0, locale) + plusMinus +
-           plainDecimals(std::round(error / unit) * unit, 0, locale);
-}
 
 QString writeClassReport(const QString &fileName, Mode mode, const std::vector<FileEvaluation> &files,
                          const ReportHeading &heading, const ChartOnPage &chartOnPage, const QLocale &locale)

@@ -32,9 +32,4 @@ QString writeClassReport(const QString &fileName, Mode mode, const std::vector<F
                          const ReportHeading &heading, const ChartOnPage &chartOnPage,
                          const QLocale &locale = QLocale());
 
-// "1.2495 ± 0.0004": the error to one significant digit (two when it begins with 1) and the value
-// to the same place. An error below 1E-10 of the value shows the value in full and the error in
-// four digits; a value without a finite, positive error shows no more than four digits.
-QString VALUEWITHERROR(double value, double error, const QLocale &locale);
-
 } // namespace thermex::fitcli
