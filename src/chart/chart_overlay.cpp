@@ -1,5 +1,7 @@
 #include "chart/chart_overlay.h"
 
+#include "fit/curve_fits.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -121,6 +123,11 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
     std::vector<FitTextLine> lines;
     int y = FITTEXTY0;
     auto withError = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
+    auto warn = [&](fit::FitKind kind) {
+        const QString warning = QString::fromUtf8(fit::TRUSTWARNING(kind, shown));
+        for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.push_back({y += h, {line.toHtmlEscaped()}, true, true});
+    };
     if (fit.LINFITB) {
         lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
         lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit.A) + QStringLiteral(" mV/°C")}});
@@ -130,6 +137,7 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
                    QStringLiteral(" µV/K")});
         withError({QStringLiteral("b = ") + VALUEWITHERROR(fit.ZERO, shown.errors[1], locale) + QStringLiteral(" mV")});
         withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+        warn(fit::FitKind::Linear);
     }
     if (fit.EXPFITB) {
         // The exponential text starts on the origin line itself, one line above the linear one.
@@ -148,6 +156,7 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
         withError({QStringLiteral("A(%1 s) = ").arg(fullText(shown.startTime, locale)) +
                    VALUEWITHERROR(shown.startAmplitude, shown.startAmplitudeError, locale) + QStringLiteral(" °C")});
         withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+        warn(fit::FitKind::Exponential);
     }
     return lines;
 }
@@ -244,6 +253,7 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     struct Placed {
         QString html;
         QPointF at;
+        bool warning;
     };
     std::vector<Placed> placed;
     for (const FitTextLine &line : lines) {
@@ -252,17 +262,19 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
         double x = FITTEXTX0;
         for (const QString &markup : line.pieces) {
             piece.setHtml(FITTEXTHTML(markup));
-            placed.push_back({FITTEXTHTML(markup), QPointF(x, line.y)});
+            placed.push_back({FITTEXTHTML(markup), QPointF(x, line.y), line.warning});
             mDrawnArea |= QRectF(QPointF(x, line.y), piece.size());
             x += piece.idealWidth();
         }
     }
     painter->fillRect(mDrawnArea, QColor(0xFF, 0xFF, 0xFF, 0xC0));
+    QAbstractTextDocumentLayout::PaintContext warningContext;
+    warningContext.palette.setColor(QPalette::Text, QColor(0xC0, 0x00, 0x00));
     for (const Placed &p : placed) {
         piece.setHtml(p.html);
         painter->save();
         painter->translate(p.at);
-        piece.documentLayout()->draw(painter, context);
+        piece.documentLayout()->draw(painter, p.warning ? warningContext : context);
         painter->restore();
     }
 }

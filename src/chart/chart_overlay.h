@@ -40,11 +40,12 @@ struct FitTextLine {
     int y;
     QStringList pieces; // "&Delta", "&beta" and <sub>..</sub> as the chart's markup has them
     bool withErrors = false; // a result with its standard error, below the formula and parameters
+    bool warning = false;    // the fit should not be trusted (fit::TRUSTWARNING), in red
 };
 // The lines for the fit results now shown (LINFITB, EXPFITB), for line height h: the formula and
 // parameters, then what a student hands in, each with its standard error: the Seebeck coefficient
 // in µV/K, the intercept and r²; or the relaxation time τ = 1/β, T_inf, the amplitude at the first
-// fit point and r².
+// fit point and r²; and, for a fit that should not be trusted, the line that says why.
 std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale);
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);

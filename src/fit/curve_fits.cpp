@@ -45,12 +45,22 @@ double fillQuality(FitResult &result, const TVECTOR &y, const TMATRIX &V, int n,
         mean += y[i];
     mean /= n;
     double sse = 0, sst = 0;
+    int positive = 0, negative = 0, runs = 0, lastSign = 0;
     for (int i = 1; i <= n; ++i) {
         const double residual = residualAt(i);
         sse += residual * residual;
         sst += (y[i] - mean) * (y[i] - mean);
+        const int sign = (residual > 0) - (residual < 0); // a point on the curve takes no side
+        if (sign == 0)
+            continue;
+        (sign > 0 ? positive : negative)++;
+        runs += sign != lastSign;
+        lastSign = sign;
     }
     result.r2 = 1 - sse / sst;
+    const double signs = positive + negative, expected = 2.0 * positive * negative / signs + 1;
+    const double spread = std::sqrt((expected - 1) * (expected - 2) / (signs - 1));
+    result.runsZ = spread > 0 ? (runs - expected) / spread : 0;
     const double variance = sse / (n - parameterCount);
     for (int p = 1; p <= parameterCount; ++p)
         result.errors[static_cast<size_t>(p - 1)] = std::sqrt(V[p][p] * variance);
@@ -322,6 +332,21 @@ void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit)
         state.EXPFITB = true;
     }
     state.SHOWNRESULT = fit.result;
+}
+
+const char *TRUSTWARNING(FitKind kind, const FitResult &result)
+{
+    if (!result.ok())
+        return "";
+    if (result.runsZ < TRUSTMINRUNSZ)
+        return kind == FitKind::Exponential ? "Not to be trusted: the interval holds the flat part or more than one "
+                                              "relaxation.\nMove the left marker to where the decay begins."
+                                            : "Not to be trusted: the points bend away from a straight line.\nNarrow "
+                                              "the interval to its straight part.";
+    if (result.r2 < TRUSTMINR2)
+        return "Not to be trusted: the points scatter more than the fit explains (low r²).\nWiden the interval or "
+               "check the measurement.";
+    return "";
 }
 
 const char *FITSTATUSKEY(FitStatus status)

@@ -54,6 +54,15 @@ IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *
 // fit is never shown as one.
 void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit);
 
+// A fit made that should not be trusted: its residuals run in fewer stretches of one sign than
+// chance gives by more than -TRUSTMINRUNSZ standard deviations (the model does not follow the
+// points), or r² is below TRUSTMINR2 (the points scatter more than the fit explains).
+inline constexpr double TRUSTMINRUNSZ = -3;
+inline constexpr double TRUSTMINR2 = 0.98;
+// What says so, in UTF-8: the likely cause, a line break and what to do; empty for a fit to be
+// trusted.
+const char *TRUSTWARNING(FitKind kind, const FitResult &result);
+
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
 // What the user is told when a fit is not shown.

@@ -21,6 +21,10 @@ struct FitResult {
     std::array<double, 3> parameters{};  // linear: a, b; exponential: A, beta, T_inf
     std::array<double, 3> errors{};      // standard errors: inverse matrix scaled by SSE / (points - p)
     double r2 = 0;                       // 1 - SSE / SST over the fit points
+    // Runs test on the signs of the residuals, in the fit points' order: (runs - expected) / its
+    // standard deviation. Far below 0, the residuals run in long stretches of one sign: the model
+    // does not follow the points, however high r².
+    double runsZ = 0;
     // Exponential: the amplitude A refers to time 0 of the log, which late in a session lies so far
     // before the relaxation that A need not be representable (parameters[0] then is not finite).
     // The same curve referred to its first fit point: startAmplitude exp(-beta (t - startTime)).

@@ -99,6 +99,12 @@ public: // the case tables below drive the window through these
     }
 
     static void click(FaceButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A repeatable scatter of sample i, in -1..1 and without a period the fits could follow.
+    static double scatter(int i)
+    {
+        const double hashed = std::sin(i * 12.9898) * 43758.5453;
+        return 2 * (hashed - std::floor(hashed)) - 1;
+    }
 
     QPoint pixelOf(double unitX) { return test_support::chartPixelOf(*window().Chart, unitX); }
     void drag(chart::IntervalMarker *marker, double toUnitX)
@@ -281,7 +287,7 @@ TEST_F(FitWindowTest, FitBoxShowsTheSameResultsEarlyAndLateOnTheApparatusClock)
         load(true, 100, [offset](int t) {
             data::DATA_T s;
             s.TIME = offset + t;
-            s.DT = 10 * std::exp(-0.05 * t) - 5 + 0.01 * std::sin(5.3 * t);
+            s.DT = 10 * std::exp(-0.05 * t) - 5 + 0.01 * scatter(t);
             return s;
         });
         // The time range on the relaxation, as a student sets it late in a session.
@@ -313,6 +319,42 @@ TEST_F(FitWindowTest, FitBoxShowsTheSameResultsEarlyAndLateOnTheApparatusClock)
     }
     EXPECT_EQ(results[0], results[1]);
     EXPECT_TRUE(results[0][0].startsWith(QStringLiteral("τ = 1/&beta = 20.0"))) << results[0][0].toStdString();
+}
+
+// The flat part before a relaxation taken into the interval: the box says not to trust the fit and
+// where the left marker belongs; moved there, the fit is trusted.
+TEST_F(FitWindowTest, FitBoxWarnsOfTheFlatPartBeforeTheDecay)
+{
+    TMAIN &w = window();
+    w.show(); // the chart at its real size: a drag is as precise as a pixel of it
+    load(true, 300, [](int t) {
+        data::DATA_T s;
+        s.TIME = t;
+        s.DT = (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter(t);
+        return s;
+    });
+    auto warnings = [this] {
+        QStringList lines;
+        for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
+            if (line.warning)
+                lines << line.pieces.join(QString());
+        return lines;
+    };
+    for (const double from : {1.5, 60.5}) {
+        SCOPED_TRACE(from);
+        click(w.FitexpButton);
+        drag(w.Chart->ChartConstantLine1, unitOf(false, from));
+        drag(w.Chart->ChartConstantLine2, unitOf(false, 289.5));
+        click(w.FitexpButton);
+        ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+        if (from < 60) {
+            EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval holds the flat part or more than one relaxation.",
+                                               "Move the left marker to where the decay begins."}));
+        } else {
+            EXPECT_EQ(warnings(), QStringList());
+            EXPECT_NEAR(state().fit.BETA, 0.02, 2e-4);
+        }
+    }
 }
 
 TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -396,6 +398,56 @@ TEST_F(FitTest, ExponentialFitAndItsAmplitudeAtTheFirstFitPointDoNotDependOnTheC
         if (result.amplitudeAtZeroAvailable()) {
             EXPECT_NEAR(result.parameters[0], 10 * std::exp(0.05 * offset), 1e-5 * 10 * std::exp(0.05 * offset));
         }
+    }
+}
+
+// A fit made is told not to be trusted where its residuals run in long stretches of one sign or
+// r² is low, with the likely cause; a clean fit, noisy or not, is not.
+TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
+{
+    uint64_t state = 12345; // a repeatable scatter, uniform in -1..1
+    auto scatter = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return double(state >> 11) * 0x1p-52 - 1;
+    };
+    Log decay, flatThenDecay, kink, noise, noisyLine;
+    const Log live = liveRelaxation();
+    for (int t = 1; t <= 100; ++t)
+        decay.add(t, 10 * std::exp(-0.05 * t) - 5 + 0.01 * scatter());
+    // As examples/peltier.txt, after 60 s at its steady value.
+    for (int t = 1; t <= 300; ++t)
+        flatThenDecay.add(t, (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter());
+    for (int i = 1; i <= 80; ++i) {
+        const double dt = 0.5 * i;
+        kink.add(i, dt, (dt <= 20 ? 0.04 * dt : 0.8 + 0.02 * (dt - 20)) + 0.002 * scatter());
+        noise.add(i, dt, 0.5 + 0.1 * scatter());
+        noisyLine.add(i, dt, 0.04 * dt + 0.1 + 0.01 * scatter());
+    }
+    const struct {
+        const char *name;
+        fit::FitKind kind;
+        const Log &log;
+        int32_t n0, n1;
+        const char *says; // a part of the warning; empty for none
+    } cases[] = {
+        {"a clean decay with its scatter", fit::FitKind::Exponential, decay, 1, 90, ""},
+        {"a live run's relaxation to three decimals, long settled at the end", fit::FitKind::Exponential, live, 5, 281, ""},
+        {"the flat part before the decay included", fit::FitKind::Exponential, flatThenDecay, 1, 290, "flat part"},
+        {"the same run from where the decay begins", fit::FitKind::Exponential, flatThenDecay, 60, 290, ""},
+        {"a line with a kink", fit::FitKind::Linear, kink, 1, 80, "straight line"},
+        {"one side of the kink", fit::FitKind::Linear, kink, 1, 40, ""},
+        {"noise without a line", fit::FitKind::Linear, noise, 1, 80, "scatter"},
+        {"a line with its noise", fit::FitKind::Linear, noisyLine, 1, 80, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fit::FitResult result =
+            c.kind == fit::FitKind::Linear ? fit::LINEARFIT(fitState, c.log.data(), c.n0, c.n1)
+                                           : fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1);
+        ASSERT_TRUE(result.ok());
+        const std::string warning = fit::TRUSTWARNING(c.kind, result);
+        EXPECT_EQ(warning.empty(), *c.says == 0) << warning << " r2 " << result.r2 << " runs " << result.runsZ;
+        EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
     }
 }
 
