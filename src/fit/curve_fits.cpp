@@ -84,11 +84,12 @@ FitStatus exponentialEngineStatus(const TVECTOR &B)
     }
 }
 
-// Refers the fitted relaxation excess exp(-rate (t - origin)) + T_inf to its first fit point and to
-// time 0 of the log, with the errors of both amplitudes from those of the excess and the rate
-// (first-order propagation through the engine's inverse matrix V, scaled by variance). V's first
-// two parameters are the amplitude at `reference` and the rate. Referred to time 0 late in the log,
-// the amplitude can overflow: it is then not a number the result can show, but the fit stands.
+// The fitted relaxation excess exp(-rate (t - reference)) + T_inf, its amplitude referred to the
+// first fit point (at time origin) and to time 0 of the log, with the errors of both from those of
+// the excess and the rate (first-order propagation through the engine's inverse matrix V, whose
+// first two parameters are the excess and the rate, scaled by variance). Referred to time 0 late
+// in the log, the amplitude can overflow: it is then not a number the result can show, but the fit
+// stands.
 void referAmplitude(FitResult &result, double excess, double rate, double reference, double origin, double variance,
                     const TMATRIX &V)
 {
