@@ -61,6 +61,7 @@ QString fullText(double value, const QLocale &locale)
 
 QString VALUEWITHERROR(double value, double error, const QLocale &locale)
 {
+    constexpr double kLargestPlainUnit = 1e5; // the last digit shown left of the point, at most
     const QString plusMinus = QStringLiteral(" ± ");
     if (!std::isfinite(value) || !std::isfinite(error) || error <= 0)
         return FORMATGENERAL4(value, locale) + plusMinus + FORMATGENERAL4(error, locale);
@@ -73,8 +74,17 @@ QString VALUEWITHERROR(double value, double error, const QLocale &locale)
         return plainDecimals(value, decimals, locale) + plusMinus + plainDecimals(error, decimals, locale);
     // Digits left of the point: 12345 ± 230 is 12300 ± 200.
     const double unit = std::pow(10.0, -decimals);
-    return plainDecimals(std::round(value / unit) * unit, 0, locale) + plusMinus +
-           plainDecimals(std::round(error / unit) * unit, 0, locale);
+    if (unit <= kLargestPlainUnit)
+        return plainDecimals(std::round(value / unit) * unit, 0, locale) + plusMinus +
+               plainDecimals(std::round(error / unit) * unit, 0, locale);
+    // Beyond, the zeros would run on and a double's binary digits show past them: both with one
+    // power of ten, (1.0583 ± 0.0012)E32.
+    const int exponent = std::max(static_cast<int>(std::floor(std::log10(std::abs(value)))), magnitude);
+    const double scale = std::pow(10.0, exponent);
+    const int scaledDecimals = exponent + decimals;
+    return QStringLiteral("(%1%2%3)E%4")
+        .arg(plainDecimals(value / scale, scaledDecimals, locale), plusMinus, plainDecimals(error / scale, scaledDecimals, locale))
+        .arg(exponent);
 }
 
 QString R2TEXT(double r2, const QLocale &locale)

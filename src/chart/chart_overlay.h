@@ -23,7 +23,9 @@ QString FORMATGENERAL4(double value, const QLocale &locale);
 
 // "1.2495 ± 0.0004": the error to one significant digit (two when it begins with 1) and the value
 // to the same place. An error below 1E-10 of the value shows the value in full and the error in
-// four digits; a value without a finite, positive error shows no more than four digits.
+// four digits; a value without a finite, positive error shows no more than four digits. Where
+// the error's first digit lies beyond 1E5, value and error share a power of ten: (2.1061 ±
+// 0.0012)E15.
 QString VALUEWITHERROR(double value, double error, const QLocale &locale);
 // r² to six decimals.
 QString R2TEXT(double r2, const QLocale &locale);

@@ -28,6 +28,10 @@ TEST(ValueWithError, TheErrorDecidesTheDigitsOfTheValue)
         {-4.99, 0.004, "-4.990 ± 0.004"},
         {3.14159, 0.000096, "3.14159 ± 0.00010"},
         {12345.6, 230, "12300 ± 200"},
+        // An amplitude referred to time 0 of the apparatus clock late in a session.
+        {2106055564000114.8, 1167031827223.88, "(2.1061 ± 0.0012)E15"},
+        {1.0583182079152144e+32, 1.2240174915455698e+29, "(1.0583 ± 0.0012)E32"},
+        {-4.2e9, 3.1e6, "(-4.200 ± 0.003)E9"},
         {0.04, 2e-18, "0.04 ± 2E-18"}, // a fit through exact points: the value in full
         {1.5, 0, "1.5 ± 0"},
         {1.5, std::nan(""), "1.5 ± nan"},
