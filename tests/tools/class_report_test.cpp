@@ -241,6 +241,24 @@ TEST_F(ClassReportTest, RecordedPeltierRunsAreEachFittedOnTheirLastRelaxation)
     }
     const QString summary = pdfText(1).simplified();
     EXPECT_EQ(summary.count(QStringLiteral("last relaxation, from the current switched off")), 3) << summary.toStdString();
+    // The class's statistics over the files fitted: the rate and the final value, not the
+    // amplitude referred to time 0, which depends on the clock.
+    const QRegularExpressionMatch statistics =
+        QRegularExpression(QStringLiteral("Class: mean ± standard deviation 3 files fitted β = (\\S+) ± (\\S+) 1/s "
+                                          "T_inf = (\\S+) ± \\S+ °C"))
+            .match(summary);
+    ASSERT_TRUE(statistics.hasMatch()) << summary.toStdString();
+    EXPECT_NEAR(statistics.captured(1).toDouble(), 1 / 30.0, 1e-5);
+    EXPECT_LT(statistics.captured(2).toDouble(), 1e-5);
+    EXPECT_NEAR(statistics.captured(3).toDouble(), 0.4, 1e-3);
+
+    // A title names the class, with the date, on every page.
+    arguments.insert(arguments.begin(), {"--title", "Physics 2b"});
+    ASSERT_EQ(run(arguments), fitcli::EXIT_ALLVALID) << err.str();
+    const QString dated = QStringLiteral("Physics 2b, ") + QDate::currentDate().toString(Qt::ISODate);
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_TRUE(pdfText(page).contains(dated)) << page;
+    EXPECT_EQ(run({"--exp", "--title", "Physics 2b", files[0]}), fitcli::EXIT_BADINPUT) << "a title without a report";
 
     // Stopped three samples after the switch: nothing to fit, and the row says why.
     arguments.push_back(recorded("group4.txt", 500, 700, 702));
@@ -406,7 +424,7 @@ TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)
     loaded.file = anna;
     loaded.outcome = fitcli::FileEvaluation::Outcome::WrongKind;
     const QString error =
-        fitcli::writeClassReport(QStringLiteral("class.pdf"), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString()}, nameTaken);
+        fitcli::writeClassReport(QStringLiteral("class.pdf"), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString(), QString()}, nameTaken);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot save \"class.pdf\": "))) << error.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("class*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("class.pdf")})

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -281,6 +282,33 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale) << QStringLiteral("ok")};
 }
 
+// The class's statistics over the files whose fit was made: per parameter the mean ± the sample
+// standard deviation, and how many files. The amplitude referred to time 0 is left out: it
+// depends on when each run's relaxation lies on its apparatus clock.
+TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, const QLocale &locale)
+{
+    std::vector<const fit::FitResult *> fitted;
+    for (const FileEvaluation &file : files)
+        if (file.fit && file.fit->result.ok())
+            fitted.push_back(&file.fit->result);
+    const std::vector<Parameter> parameters = parametersOf(mode);
+    QStringList lines;
+    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p) {
+        double sum = 0, squares = 0;
+        for (const fit::FitResult *result : fitted)
+            sum += result->parameters[p];
+        const double mean = sum / double(fitted.size());
+        for (const fit::FitResult *result : fitted)
+            squares += (result->parameters[p] - mean) * (result->parameters[p] - mean);
+        const double deviation = fitted.size() > 1 ? std::sqrt(squares / double(fitted.size() - 1)) : std::nan("");
+        lines << QStringLiteral("%1 = %2 %3")
+                     .arg(QString::fromUtf8(parameters[p].name), chart::VALUEWITHERROR(mean, deviation, locale),
+                          QString::fromUtf8(parameters[p].unit));
+    }
+    return {{QStringLiteral("Class: mean ± standard deviation"), QString(), QString(),
+             QStringLiteral("%1 files fitted").arg(fitted.size()), lines.join(QLatin1Char('\n'))}};
+}
+
 // Lays out and draws the pages, all of them numbered "Page N of M".
 class ReportPages {
 public:
@@ -296,6 +324,9 @@ public:
         std::vector<TableRow> rows;
         for (const FileEvaluation &file : files)
             rows.push_back(summaryRow(mMode, file, mLocale));
+        const bool fits = mMode != Mode::Markers;
+        if (fits && std::any_of(files.begin(), files.end(), [](const FileEvaluation &f) { return f.fit && f.fit->result.ok(); }))
+            rows.push_back(statisticsRow(mMode, files, mLocale));
         const std::vector<std::vector<TableRow>> summaryPages = paginate(rows);
         mPageCount = int(summaryPages.size());
         for (const FileEvaluation &file : files)
@@ -432,6 +463,9 @@ private:
         mPainter.setPen(kQuiet);
         mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignHCenter | Qt::AlignTop,
                           QStringLiteral("Page %1 of %2").arg(mPage).arg(mPageCount));
+        if (!mHeading.title.isEmpty())
+            mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignLeft | Qt::AlignTop,
+                              QStringLiteral("%1, %2").arg(mHeading.title, mHeading.made.toString(QStringLiteral("yyyy-MM-dd"))));
         if (mPage < mPageCount)
             mWriter.newPage();
     }

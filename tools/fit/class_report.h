@@ -20,6 +20,7 @@ namespace thermex::fitcli {
 struct ReportHeading {
     QDateTime made;
     QString command; // the command line as typed
+    QString title;   // names the class on every page with the date; may be empty
 };
 
 // Draws the chart of a file that loaded on page as Print lays it out; answers where, in page pixels.

@@ -51,8 +51,10 @@ const std::string kHelp = std::string(kUsage) +
     "  --from X --to Y  the markers at these temperature differences (Seebeck) or times (Peltier)\n"
     "  --image OUT.jpg  also draw the chart of the one FILE as the window's Image button does\n"
     "  --image-dir DIR  also draw one chart NAME.jpg per file NAME.txt into DIR\n"
-    "  --report OUT.pdf also write a class report: a summary table of every file, then a page\n"
-    "                   per file with its chart and values\n"
+    "  --report OUT.pdf also write a class report: a summary table of every file and the\n"
+    "                   class's mean and standard deviation of each fitted parameter, then a\n"
+    "                   page per file with its chart and values\n"
+    "  --title TEXT     name the class on every page of the report, with the date\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -70,6 +72,7 @@ struct Options {
     std::string image;    // the one file's chart image
     std::string imageDir; // one chart image per file, named after it
     std::string report;   // the class report
+    std::string title;    // names the class on the report's pages
 };
 
 // Where the chart of file goes; empty when no image was asked for.
@@ -105,7 +108,8 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     const std::map<std::string, Mode> modes{
         {"--linear", Mode::Linear}, {"--exp", Mode::Exponential}, {"--markers", Mode::Markers}};
     const std::map<std::string, std::string Options::*> paths{
-        {"--image", &Options::image}, {"--image-dir", &Options::imageDir}, {"--report", &Options::report}};
+        {"--image", &Options::image}, {"--image-dir", &Options::imageDir}, {"--report", &Options::report},
+        {"--title", &Options::title}};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (const auto mode = modes.find(argument); mode != modes.end()) {
@@ -123,7 +127,7 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
             (argument == "--from" ? options.from : options.to) = value;
         } else if (const auto path = paths.find(argument); path != paths.end()) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                err << "thermex-fit: " << argument << " needs a path\n";
+                err << "thermex-fit: " << argument << (argument == "--title" ? " needs a text\n" : " needs a path\n");
                 return std::nullopt;
             }
             options.*(path->second) = arguments[++i];
@@ -137,6 +141,10 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     if (options.files.empty() || options.from.has_value() != options.to.has_value() ||
         (options.from && options.mode == Mode::Ranges)) {
         err << kUsage;
+        return std::nullopt;
+    }
+    if (!options.title.empty() && options.report.empty()) {
+        err << "thermex-fit: --title names the pages of a --report\n";
         return std::nullopt;
     }
     if (!options.report.empty() && options.mode == Mode::Ranges) {
@@ -520,7 +528,8 @@ void writeReport(const Options &options, const std::vector<std::string> &argumen
         ShownChart shown(options, loaded);
         return chart::printChartOn(shown.chart(), painter, page);
     };
-    const ReportHeading heading{QDateTime::currentDateTime(), commandLine(arguments)};
+    const ReportHeading heading{QDateTime::currentDateTime(), commandLine(arguments),
+                                QString::fromLocal8Bit(options.title)};
     const QString error = writeClassReport(QString::fromLocal8Bit(options.report), options.mode, evaluations, heading,
                                            chartOnPage);
     if (!error.isEmpty()) {
