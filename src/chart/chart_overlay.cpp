@@ -1,8 +1,11 @@
 #include "chart/chart_overlay.h"
 
+#include "fit/curve_fits.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -41,7 +44,53 @@ void stripTrailingZeros(std::string &text)
         text.pop_back();
 }
 
+// Without group separators, which would read as decimal points in other locales.
+QString plainDecimals(double value, int decimals, const QLocale &locale)
+{
+    return withoutGroups(locale).toString(value, 'f', decimals);
+}
+
+// The shortest text that reads back as the same double, with the locale's separator.
+QString fullText(double value, const QLocale &locale)
+{
+    char text[32];
+    return withLocaleSeparator(std::string(text, std::to_chars(text, text + sizeof text, value).ptr), locale);
+}
+
 } // namespace
+
+QString VALUEWITHERROR(double value, double error, const QLocale &locale)
+{
+    constexpr double kLargestPlainUnit = 1e5; // the last digit shown left of the point, at most
+    const QString plusMinus = QStringLiteral(" ± ");
+    if (!std::isfinite(value) || !std::isfinite(error) || error <= 0)
+        return FORMATGENERAL4(value, locale) + plusMinus + FORMATGENERAL4(error, locale);
+    if (error < std::abs(value) * 1e-10)
+        return fullText(value, locale) + plusMinus + FORMATGENERAL4(error, locale);
+    const int magnitude = static_cast<int>(std::floor(std::log10(error)));
+    const bool beginsWithOne = error / std::pow(10.0, magnitude) < 2;
+    const int decimals = (beginsWithOne ? 1 : 0) - magnitude;
+    if (decimals >= 0)
+        return plainDecimals(value, decimals, locale) + plusMinus + plainDecimals(error, decimals, locale);
+    // Digits left of the point: 12345 ± 230 is 12300 ± 200.
+    const double unit = std::pow(10.0, -decimals);
+    if (unit <= kLargestPlainUnit)
+        return plainDecimals(std::round(value / unit) * unit, 0, locale) + plusMinus +
+               plainDecimals(std::round(error / unit) * unit, 0, locale);
+    // Beyond, the zeros would run on and a double's binary digits show past them: both with one
+    // power of ten, (1.0583 ± 0.0012)E32.
+    const int exponent = std::max(static_cast<int>(std::floor(std::log10(std::abs(value)))), magnitude);
+    const double scale = std::pow(10.0, exponent);
+    const int scaledDecimals = exponent + decimals;
+    return QStringLiteral("(%1%2%3)E%4")
+        .arg(plainDecimals(value / scale, scaledDecimals, locale), plusMinus, plainDecimals(error / scale, scaledDecimals, locale))
+        .arg(exponent);
+}
+
+QString R2TEXT(double r2, const QLocale &locale)
+{
+    return plainDecimals(r2, 6, locale);
+}
 
 QString FORMATGENERAL4(double value, const QLocale &locale)
 {
@@ -80,19 +129,44 @@ QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QL
 std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLocale &locale)
 {
     auto number = [&locale](double value) { return FORMATGENERAL4(value, locale); };
+    const fit::FitResult &shown = fit.SHOWNRESULT;
     std::vector<FitTextLine> lines;
     int y = FITTEXTY0;
+    auto withError = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
+    auto warn = [&](fit::FitKind kind) {
+        const QString warning = QString::fromUtf8(fit::TRUSTWARNING(kind, shown));
+        for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.push_back({y += h, {line.toHtmlEscaped()}, true, true});
+    };
     if (fit.LINFITB) {
         lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
         lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit.A) + QStringLiteral(" mV/°C")}});
         lines.push_back({y += h, {QStringLiteral("b= ") + number(fit.ZERO) + QStringLiteral(" mV")}});
+        // a in mV/°C is the Seebeck coefficient in 1000 µV/K.
+        withError({QStringLiteral("S = ") + VALUEWITHERROR(1000 * fit.A, 1000 * shown.errors[0], locale) +
+                   QStringLiteral(" µV/K")});
+        withError({QStringLiteral("b = ") + VALUEWITHERROR(fit.ZERO, shown.errors[1], locale) + QStringLiteral(" mV")});
+        withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+        warn(fit::FitKind::Linear);
     }
     if (fit.EXPFITB) {
         // The exponential text starts on the origin line itself, one line above the linear one.
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
         lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
-        lines.push_back({y += h, {QStringLiteral("A= ") + number(fit.T_0) + QStringLiteral(" °C")}});
+        // Referred to time 0 of the apparatus clock, late in a session the amplitude overflows.
+        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C") : QStringLiteral("n/a");
+        lines.push_back({y += h, {QStringLiteral("A= ") + amplitude}});
         lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
+        // tau = 1/beta: its error is beta's scaled by 1/beta².
+        withError({QStringLiteral("τ = 1/"), QStringLiteral("&beta"),
+                   QStringLiteral(" = ") + VALUEWITHERROR(1 / fit.BETA, shown.errors[1] / (fit.BETA * fit.BETA), locale) +
+                       QStringLiteral(" s")});
+        withError({QStringLiteral("T<sub>inf</sub> = ") + VALUEWITHERROR(fit.T_INF, shown.errors[2], locale) +
+                   QStringLiteral(" °C")});
+        withError({QStringLiteral("A(%1 s) = ").arg(fullText(shown.startTime, locale)) +
+                   VALUEWITHERROR(shown.startAmplitude, shown.startAmplitudeError, locale) + QStringLiteral(" °C")});
+        withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+        warn(fit::FitKind::Exponential);
     }
     return lines;
 }
@@ -180,17 +254,38 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     QTextDocument piece;
     piece.setDocumentMargin(0);
     piece.setDefaultFont(mFont);
-    for (const FitTextLine &line : FITTEXTLINES(mFit, h, parentPlot()->locale())) {
+    const std::vector<FitTextLine> lines = FITTEXTLINES(mFit, h, parentPlot()->locale());
+    const int plotBottom = parentPlot()->axisRect()->rect().bottom();
+    const bool errorsFit = std::none_of(lines.begin(), lines.end(),
+                                        [&](const FitTextLine &line) { return line.withErrors && line.y + h > plotBottom; });
+    // Laid out first: the text stands on a veil of the plot's white, so that the curve it crosses
+    // leaves it readable on a projector.
+    struct Placed {
+        QString html;
+        QPointF at;
+        bool warning;
+    };
+    std::vector<Placed> placed;
+    for (const FitTextLine &line : lines) {
+        if (line.withErrors && !errorsFit)
+            continue;
         double x = FITTEXTX0;
         for (const QString &markup : line.pieces) {
             piece.setHtml(FITTEXTHTML(markup));
-            painter->save();
-            painter->translate(x, line.y);
-            piece.documentLayout()->draw(painter, context);
-            painter->restore();
+            placed.push_back({FITTEXTHTML(markup), QPointF(x, line.y), line.warning});
             mDrawnArea |= QRectF(QPointF(x, line.y), piece.size());
             x += piece.idealWidth();
         }
+    }
+    painter->fillRect(mDrawnArea, QColor(0xFF, 0xFF, 0xFF, 0xC0));
+    QAbstractTextDocumentLayout::PaintContext warningContext;
+    warningContext.palette.setColor(QPalette::Text, QColor(0xC0, 0x00, 0x00));
+    for (const Placed &p : placed) {
+        piece.setHtml(p.html);
+        painter->save();
+        painter->translate(p.at);
+        piece.documentLayout()->draw(painter, p.warning ? warningContext : context);
+        painter->restore();
     }
 }
 

@@ -21,6 +21,15 @@ namespace thermex::chart {
 // plus sign or leading zeros (1.235E5, 1.2E-6). The locale gives the decimal separator.
 QString FORMATGENERAL4(double value, const QLocale &locale);
 
+// "1.2495 ± 0.0004": the error to one significant digit (two when it begins with 1) and the value
+// to the same place. An error below 1E-10 of the value shows the value in full and the error in
+// four digits; a value without a finite, positive error shows no more than four digits. Where
+// the error's first digit lies beyond 1E5, value and error share a power of ten: (2.1061 ±
+// 0.0012)E15.
+QString VALUEWITHERROR(double value, double error, const QLocale &locale);
+// r² to six decimals.
+QString R2TEXT(double r2, const QLocale &locale);
+
 // The readout under the chart for a press at unit coordinates (gx, gy): the horizontal position
 // read as time, the vertical one as thermovoltage and as temperature, whatever the layout.
 QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QLocale &locale);
@@ -32,8 +41,13 @@ inline constexpr int FITTEXTY0 = 20;
 struct FitTextLine {
     int y;
     QStringList pieces; // "&Delta", "&beta" and <sub>..</sub> as the chart's markup has them
+    bool withErrors = false; // a result with its standard error, below the formula and parameters
+    bool warning = false;    // the fit should not be trusted (fit::TRUSTWARNING), in red
 };
-// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h.
+// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h: the formula and
+// parameters, then what a student hands in, each with its standard error: the Seebeck coefficient
+// in µV/K, the intercept and r²; or the relaxation time τ = 1/β, T_inf, the amplitude at the first
+// fit point and r²; and, for a fit that should not be trusted, the line that says why.
 std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale);
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);
@@ -91,7 +105,9 @@ private:
 };
 
 // Writes the fit text after everything else is drawn (ChartAfterDraw): origin (100, 20), line
-// height 1.5 times the height of "A" in the title font, in blue.
+// height 1.5 times the height of "A" in the title font, in blue. The results with their errors
+// are written only where all of them fit inside the plot (a chart drawn much smaller than the
+// window's shows the formula and parameters alone).
 class FitTextLayer : public QCPLayerable {
     Q_OBJECT
 public:

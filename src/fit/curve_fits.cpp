@@ -45,12 +45,22 @@ double fillQuality(FitResult &result, const TVECTOR &y, const TMATRIX &V, int n,
         mean += y[i];
     mean /= n;
     double sse = 0, sst = 0;
+    int positive = 0, negative = 0, runs = 0, lastSign = 0;
     for (int i = 1; i <= n; ++i) {
         const double residual = residualAt(i);
         sse += residual * residual;
         sst += (y[i] - mean) * (y[i] - mean);
+        const int sign = (residual > 0) - (residual < 0); // a point on the curve takes no side
+        if (sign == 0)
+            continue;
+        (sign > 0 ? positive : negative)++;
+        runs += sign != lastSign;
+        lastSign = sign;
     }
     result.r2 = 1 - sse / sst;
+    const double signs = positive + negative, expected = 2.0 * positive * negative / signs + 1;
+    const double spread = std::sqrt((expected - 1) * (expected - 2) / (signs - 1));
+    result.runsZ = spread > 0 ? (runs - expected) / spread : 0;
     const double variance = sse / (n - parameterCount);
     for (int p = 1; p <= parameterCount; ++p)
         result.errors[static_cast<size_t>(p - 1)] = std::sqrt(V[p][p] * variance);
@@ -74,11 +84,32 @@ FitStatus exponentialEngineStatus(const TVECTOR &B)
     }
 }
 
+// The fitted relaxation excess exp(-rate (t - reference)) + T_inf, its amplitude referred to the
+// first fit point (at time origin) and to time 0 of the log, with the errors of both from those of
+// the excess and the rate (first-order propagation through the engine's inverse matrix V, whose
+// first two parameters are the excess and the rate, scaled by variance). Referred to time 0 late
+// in the log, the amplitude can overflow: it is then not a number the result can show, but the fit
+// stands.
+void referAmplitude(FitResult &result, double excess, double rate, double reference, double origin, double variance,
+                    const TMATRIX &V)
+{
+    auto errorAt = [&](double time) {
+        // amplitude(time) = excess exp(-rate (time - reference))
+        const double dExcess = std::exp(-rate * (time - reference)), dRate = -(time - reference) * (excess * dExcess);
+        return std::sqrt(variance *
+                         (dExcess * dExcess * V[1][1] + 2 * dExcess * dRate * V[1][2] + dRate * dRate * V[2][2]));
+    };
+    result.startTime = origin;
+    result.startAmplitude = excess * std::exp(-rate * (origin - reference));
+    result.startAmplitudeError = errorAt(origin);
+    result.parameters[0] = excess * std::exp(rate * reference);
+    result.errors[0] = errorAt(0);
+}
+
 // The fit from the second estimate (RELAXATIONSTARTVALUES) of the fit points YY[1..n], the samples
 // log[n0+1..n0+n]. It runs in the interval's own time, counted from its first fit point, so that
 // the amplitude the engine works on is the excess there and lies inside its bounds however late in
-// the log the relaxation happens; the amplitude is then referred to time 0 of the log, as the shown
-// result is. When this fit is not made either, the answer is the refused one.
+// the log the relaxation happens. When this fit is not made either, the answer is the refused one.
 FitResult fitFromSecondEstimate(FitState &work, const data::DATA_T *log, int32_t n0, int n, const FitResult &refused)
 {
     TVECTOR &XXN = work.XXN, &YY = work.YY, &B = work.B;
@@ -95,20 +126,16 @@ FitResult fitFromSecondEstimate(FitState &work, const data::DATA_T *log, int32_t
     result.points = n;
     result.status = exponentialEngineStatus(B);
     const double excess = B[1], rate = B[2], shiftedFinal = B[3];
-    const double amplitude = excess * std::exp(rate * origin);
     // A relaxation fitted: the engine's last full step can leave the bounds, or reach a curve that
     // follows the points worse than their mean does (r2 below 0); neither is shown as a fit.
-    if (!result.ok() || !std::isfinite(amplitude) || !(rate > 0) || !insideBounds(excess, rate, shiftedFinal))
+    if (!result.ok() || !(rate > 0) || !insideBounds(excess, rate, shiftedFinal))
         return refused;
-    result.parameters = {amplitude, rate, shiftedFinal - EXPSHIFT};
+    result.parameters = {excess, rate, shiftedFinal - EXPSHIFT};
     const double variance = fillQuality(
         result, YY, V, n, 3, [&](int i) { return YY[i] - (excess * std::exp(-rate * XXN[i]) + shiftedFinal); });
     if (!(result.r2 > 0))
         return refused;
-    // amplitude = excess exp(rate origin): its error from those of the excess and the rate.
-    const double dExcess = std::exp(rate * origin), dRate = origin * amplitude;
-    result.errors[0] =
-        std::sqrt(variance * (dExcess * dExcess * V[1][1] + 2 * dExcess * dRate * V[1][2] + dRate * dRate * V[2][2]));
+    referAmplitude(result, excess, rate, origin, origin, variance, V);
     return result;
 }
 
@@ -183,8 +210,9 @@ FitResult EXPONENTIALFIT(FitState &work, const data::DATA_T *log, int32_t count,
         return fitFromSecondEstimate(work, log, n0, n, result);
     const double amplitude = B[1], rate = B[2], shiftedFinal = B[3];
     result.parameters = {amplitude, rate, shiftedFinal - EXPSHIFT};
-    fillQuality(result, YY, work.V, n, 3,
-                [&](int i) { return YY[i] - (amplitude * std::exp(-rate * XXN[i]) + shiftedFinal); });
+    const double variance = fillQuality(
+        result, YY, work.V, n, 3, [&](int i) { return YY[i] - (amplitude * std::exp(-rate * XXN[i]) + shiftedFinal); });
+    referAmplitude(result, amplitude, rate, 0, XXN[1], variance, work.V);
     return result;
 }
 
@@ -304,6 +332,22 @@ void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit)
         state.T_INF = p[2];
         state.EXPFITB = true;
     }
+    state.SHOWNRESULT = fit.result;
+}
+
+const char *TRUSTWARNING(FitKind kind, const FitResult &result)
+{
+    if (!result.ok())
+        return "";
+    if (result.runsZ < TRUSTMINRUNSZ)
+        return kind == FitKind::Exponential ? "Not to be trusted: the interval holds the flat part or more than one "
+                                              "relaxation.\nMove the left marker to where the decay begins."
+                                            : "Not to be trusted: the points bend away from a straight line.\nNarrow "
+                                              "the interval to its straight part.";
+    if (result.r2 < TRUSTMINR2)
+        return "Not to be trusted: the points scatter more than the fit explains (low r²).\nWiden the interval or "
+               "check the measurement.";
+    return "";
 }
 
 const char *FITSTATUSKEY(FitStatus status)

@@ -5,6 +5,7 @@
 // storage of a FitState, which must be dimensioned.
 
 #include "data/data_log.h"
+#include "fit/fit_result.h"
 #include "fit/fit_state.h"
 #include "fit/interval.h"
 #include "fit/numeric/matrix.h"
@@ -13,23 +14,6 @@
 #include <cstdint>
 
 namespace thermex::fit {
-
-enum class FitStatus {
-    Ok,
-    TooFewPoints,        // fewer fit points than the engine needs
-    Singular,            // the points do not determine the parameters
-    NoConvergence,       // the minimiser gave up, or its result is not a number
-    UnusableStartValues, // the interval gives no finite, non-zero start values
-};
-
-struct FitResult {
-    FitStatus status = FitStatus::TooFewPoints;
-    int32_t points = 0;                  // fit points handed to the engine
-    std::array<double, 3> parameters{};  // linear: a, b; exponential: A, beta, T_inf
-    std::array<double, 3> errors{};      // standard errors: inverse matrix scaled by SSE / (points - p)
-    double r2 = 0;                       // 1 - SSE / SST over the fit points
-    bool ok() const { return status == FitStatus::Ok; }
-};
 
 // Shift added to every observed temperature difference of the exponential fit.
 inline constexpr double EXPSHIFT = 50;
@@ -69,6 +53,15 @@ IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *
 // its parameters (LINFITB with A and ZERO; EXPFITB with T_0, BETA and T_INF). A refused or failed
 // fit is never shown as one.
 void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit);
+
+// A fit made that should not be trusted: its residuals run in fewer stretches of one sign than
+// chance gives by more than -TRUSTMINRUNSZ standard deviations (the model does not follow the
+// points), or r² is below TRUSTMINR2 (the points scatter more than the fit explains).
+inline constexpr double TRUSTMINRUNSZ = -3;
+inline constexpr double TRUSTMINR2 = 0.98;
+// What says so, in UTF-8: the likely cause, a line break and what to do; empty for a fit to be
+// trusted.
+const char *TRUSTWARNING(FitKind kind, const FitResult &result);
 
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);

@@ -23,7 +23,7 @@ double FitState::LINFUNC(double X) const
 
 double FitState::EXPFUNC(double X) const
 {
-    return T_0 * std::exp(-BETA * X) + T_INF;
+    return SHOWNRESULT.startAmplitude * std::exp(-BETA * (X - SHOWNRESULT.startTime)) + T_INF;
 }
 
 } // namespace thermex::fit

@@ -2,6 +2,7 @@
 // State of the fits: the work storage they solve in, the selected interval, the results and
 // whether the chart shows them. The fits write it, the chart reads it.
 
+#include "fit/fit_result.h"
 #include "fit/numeric/matrix.h"
 
 #include <cstdint>
@@ -25,11 +26,13 @@ struct FitState {
     double BETA = 0;      // rate of the exponential fit, 1/s
     double T_0 = 0;       // amplitude of the exponential fit, °C
     double T_INF = 0;     // final value of the exponential fit, °C
+    FitResult SHOWNRESULT; // the shown fit's errors, r² and (exponential) amplitude at its first fit point
 
     // Gives the work storage its size: up to 10000 fit points, up to 4 parameters.
     void DIMFITSTORAGE();
 
-    // The fitted curves with the shown results (A, ZERO; T_0, BETA, T_INF).
+    // The fitted curves with the shown results (A, ZERO; BETA, T_INF and the amplitude at the first
+    // fit point, which stays representable where T_0 need not).
     double LINFUNC(double X) const;
     double EXPFUNC(double X) const;
 };

@@ -68,4 +68,26 @@ int32_t MARKERSAMPLE(const data::DATA_T *log, int32_t count, double marker);
 Interval GETINTERVAL_DT(const data::DATA_T *log, int32_t count, double marker1, double marker2);
 Interval GETINTERVAL(const data::DATA_T *log, int32_t count, double marker1, double marker2);
 
+// A Peltier run's last relaxation: the module current read below CURRENTOFF counts as off, and a
+// change of at least CURRENTSTEP from the level it last settled at as a change (the apparatus reads
+// the current to a few mA, which is noise well below either).
+inline constexpr double CURRENTOFF = 0.05;  // A
+inline constexpr double CURRENTSTEP = 0.05; // A
+// Fewer samples than these from the relaxation's start to the end leave no relaxation to fit: the
+// exponential fit needs more fit points than its three parameters.
+inline constexpr int32_t MINRELAXATIONSAMPLES = 5;
+enum class RelaxationStart {
+    None,          // the current never changes: nothing tells where a relaxation starts
+    CurrentOff,    // the sample where the current falls to zero, its last change
+    CurrentChange, // the current's last change, where it does not end at zero
+};
+struct Relaxation {
+    RelaxationStart start = RelaxationStart::None;
+    Interval interval; // from the start to the last sample
+    bool found() const { return start != RelaxationStart::None && interval.N1 - interval.N0 + 1 >= MINRELAXATIONSAMPLES; }
+};
+// From the current's last change to the end of log[1..count] (count >= 1): a current switched on
+// again after it fell to zero starts a later relaxation.
+Relaxation LASTRELAXATION(const data::DATA_T *log, int32_t count);
+
 } // namespace thermex::fit

@@ -1,3 +1,4 @@
+#include "chart/chart_overlay.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/curve_fits.h"
@@ -7,6 +8,7 @@
 #include "support/user_input.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -97,6 +99,12 @@ public: // the case tables below drive the window through these
     }
 
     static void click(FaceButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A repeatable scatter of sample i, in -1..1 and without a period the fits could follow.
+    static double scatter(int i)
+    {
+        const double hashed = std::sin(i * 12.9898) * 43758.5453;
+        return 2 * (hashed - std::floor(hashed)) - 1;
+    }
 
     QPoint pixelOf(double unitX) { return test_support::chartPixelOf(*window().Chart, unitX); }
     void drag(chart::IntervalMarker *marker, double toUnitX)
@@ -264,6 +272,89 @@ TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
     EXPECT_NEAR(state().fit.T_INF, -5, 1e-5 * 5);
     EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
     EXPECT_NEAR(w.Chart->ExpFuncSeriesCalculate(state().ranges.TIMECONV(20)), state().ranges.TEMPCONV(state().fit.EXPFUNC(20)), 1e-12);
+}
+
+// The fit box's results for a relaxation with a little noise, recorded early and hours into a
+// session (the apparatus clock counts from the connection): the same relaxation time, final value
+// and amplitude at the interval's first point, and no refusal.
+TEST_F(FitWindowTest, FitBoxShowsTheSameResultsEarlyAndLateOnTheApparatusClock)
+{
+    TMAIN &w = window();
+    w.show(); // the chart at its real size: a drag is as precise as a pixel of it
+    std::vector<QStringList> results;
+    for (const double offset : {0.0, 15000.0}) {
+        SCOPED_TRACE(offset);
+        load(true, 100, [offset](int t) {
+            data::DATA_T s;
+            s.TIME = offset + t;
+            s.DT = 10 * std::exp(-0.05 * t) - 5 + 0.01 * scatter(t);
+            return s;
+        });
+        // The time range on the relaxation, as a student sets it late in a session.
+        test_support::typeIntoEdit(w.Timeeditmax, QString::number(offset + 100));
+        test_support::typeIntoEdit(w.Timeeditmin, QString::number(offset));
+        click(window().FitexpButton);
+        drag(window().Chart->ChartConstantLine1, unitOf(false, offset + 5.5));
+        drag(window().Chart->ChartConstantLine2, unitOf(false, offset + 89.5));
+        click(window().FitexpButton);
+        ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty());
+        EXPECT_EQ(state().fit.N0, 6);
+        QStringList box;
+        for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
+            box << line.pieces.join(QString());
+        ASSERT_EQ(box.size(), 8);
+        EXPECT_EQ(box[2].startsWith(QStringLiteral("A= n/a")), offset > 0) << box[2].toStdString();
+        // The amplitude at the first fit point, the sample after the first marker's.
+        const QString at = QStringLiteral("A(%1 s) = ").arg(offset + 7);
+        ASSERT_TRUE(box[6].startsWith(at)) << box[6].toStdString();
+        box[6].remove(0, at.size());
+        results.push_back(box.mid(4));
+        // All eight lines drawn, inside the plot.
+        w.Chart->replot();
+        const QRectF drawn = w.Chart->fitText->drawnArea();
+        EXPECT_TRUE(QRectF(w.Chart->axisRect()->rect()).contains(drawn));
+        const int h = int(std::lround(1.5 * QFontMetrics(w.Chart->fitText->font()).size(0, QStringLiteral("A")).height()));
+        EXPECT_GT(drawn.bottom(), chart::FITTEXTY0 + 7 * h) << "the results below the formula and parameters";
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_TRUE(results[0][0].startsWith(QStringLiteral("τ = 1/&beta = 20.0"))) << results[0][0].toStdString();
+}
+
+// The flat part before a relaxation taken into the interval: the box says not to trust the fit and
+// where the left marker belongs; moved there, the fit is trusted.
+TEST_F(FitWindowTest, FitBoxWarnsOfTheFlatPartBeforeTheDecay)
+{
+    TMAIN &w = window();
+    w.show(); // the chart at its real size: a drag is as precise as a pixel of it
+    load(true, 300, [](int t) {
+        data::DATA_T s;
+        s.TIME = t;
+        s.DT = (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter(t);
+        return s;
+    });
+    auto warnings = [this] {
+        QStringList lines;
+        for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
+            if (line.warning)
+                lines << line.pieces.join(QString());
+        return lines;
+    };
+    for (const double from : {1.5, 60.5}) {
+        SCOPED_TRACE(from);
+        click(w.FitexpButton);
+        drag(w.Chart->ChartConstantLine1, unitOf(false, from));
+        drag(w.Chart->ChartConstantLine2, unitOf(false, 289.5));
+        click(w.FitexpButton);
+        ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+        if (from < 60) {
+            EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval holds the flat part or more than one relaxation.",
+                                               "Move the left marker to where the decay begins."}));
+        } else {
+            EXPECT_EQ(warnings(), QStringList());
+            EXPECT_NEAR(state().fit.BETA, 0.02, 2e-4);
+        }
+    }
 }
 
 TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,8 @@ TEST(FitTextTest, GeneralFormatWithFourSignificantDigitsWhateverTheCLibraryLocal
     }
 }
 
-// Each row: the fit results shown and the lines they give, at line height 21 from y = 20.
+// Each row: the fit results shown and the lines they give, at line height 21 from y = 20: the
+// formula and parameters, then the results with their standard errors.
 TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
 {
     const int h = 21;
@@ -54,6 +56,16 @@ TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
         fit.EXPFITB = true, fit.BETA = beta, fit.T_0 = t0, fit.T_INF = tInf;
         return fit;
     };
+    fit::FitState seebeck = linear(0.04123, -0.5);
+    seebeck.SHOWNRESULT.errors = {2.1e-5, 0.012, 0};
+    seebeck.SHOWNRESULT.r2 = 0.9995;
+    fit::FitState relaxation = exponential(0.0025, 12.5, 3);
+    relaxation.SHOWNRESULT.errors = {0.1, 2.5e-6, 0.05};
+    relaxation.SHOWNRESULT.startTime = 10;
+    relaxation.SHOWNRESULT.startAmplitude = 12.19;
+    relaxation.SHOWNRESULT.startAmplitudeError = 0.03;
+    relaxation.SHOWNRESULT.r2 = 0.998;
+    fit::FitState late = exponential(0.0025, std::numeric_limits<double>::infinity(), 3);
     fit::FitState both = linear(2, 0);
     both.EXPFITB = true, both.BETA = 1, both.T_0 = 2, both.T_INF = 3;
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -63,21 +75,46 @@ TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
         QLocale locale;
         std::vector<std::pair<int, QStringList>> lines;
     } cases[] = {
-        {"linear", linear(0.04123, -0.5), QLocale::c(),
-         {{20 + h, {"U(T)=a", "&Delta", "T+b"}}, {20 + 2 * h, {"a", "=", "0.04123 mV/°C"}}, {20 + 3 * h, {"b= -0.5 mV"}}}},
-        {"exponential, starting on the origin line, in a decimal-comma locale", exponential(0.0025, 12.5, 3), german,
+        {"linear: a in mV/°C is S in µV/K", seebeck, QLocale::c(),
+         {{20 + h, {"U(T)=a", "&Delta", "T+b"}},
+          {20 + 2 * h, {"a", "=", "0.04123 mV/°C"}},
+          {20 + 3 * h, {"b= -0.5 mV"}},
+          {20 + 4 * h, {"S = 41.23 ± 0.02 µV/K"}},
+          {20 + 5 * h, {"b = -0.500 ± 0.012 mV"}},
+          {20 + 6 * h, {"r² = 0.999500"}}}},
+        {"exponential, starting on the origin line, in a decimal-comma locale: tau = 1/beta", relaxation, german,
          {{20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
           {20 + h, {"&beta", "=", "0,0025 1/s"}},
           {20 + 2 * h, {"A= 12,5 °C"}},
-          {20 + 3 * h, {"T<sub>inf</sub>= 3 °C"}}}},
-        {"both: the exponential text goes on below the linear one", both, QLocale::c(),
+          {20 + 3 * h, {"T<sub>inf</sub>= 3 °C"}},
+          {20 + 4 * h, {"τ = 1/", "&beta", " = 400,0 ± 0,4 s"}},
+          {20 + 5 * h, {"T<sub>inf</sub> = 3,00 ± 0,05 °C"}},
+          {20 + 6 * h, {"A(10 s) = 12,19 ± 0,03 °C"}},
+          {20 + 7 * h, {"r² = 0,998000"}}}},
+        {"an amplitude at time 0 that overflows is not available", late, QLocale::c(),
+         {{20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
+          {20 + h, {"&beta", "=", "0.0025 1/s"}},
+          {20 + 2 * h, {"A= n/a"}},
+          {20 + 3 * h, {"T<sub>inf</sub>= 3 °C"}},
+          {20 + 4 * h, {"τ = 1/", "&beta", " = 400 ± 0 s"}},
+          {20 + 5 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}},
+          {20 + 6 * h, {"A(0 s) = 0 ± 0 °C"}},
+          {20 + 7 * h, {"r² = 0.000000"}}}},
+        {"both: the exponential text goes on from the linear one's last line", both, QLocale::c(),
          {{20 + h, {"U(T)=a", "&Delta", "T+b"}},
           {20 + 2 * h, {"a", "=", "2 mV/°C"}},
           {20 + 3 * h, {"b= 0 mV"}},
-          {20 + 3 * h, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
-          {20 + 4 * h, {"&beta", "=", "1 1/s"}},
-          {20 + 5 * h, {"A= 2 °C"}},
-          {20 + 6 * h, {"T<sub>inf</sub>= 3 °C"}}}},
+          {20 + 4 * h, {"S = 2000 ± 0 µV/K"}},
+          {20 + 5 * h, {"b = 0 ± 0 mV"}},
+          {20 + 6 * h, {"r² = 0.000000"}},
+          {20 + 6 * h, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
+          {20 + 7 * h, {"&beta", "=", "1 1/s"}},
+          {20 + 8 * h, {"A= 2 °C"}},
+          {20 + 9 * h, {"T<sub>inf</sub>= 3 °C"}},
+          {20 + 10 * h, {"τ = 1/", "&beta", " = 1 ± 0 s"}},
+          {20 + 11 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}},
+          {20 + 12 * h, {"A(0 s) = 0 ± 0 °C"}},
+          {20 + 13 * h, {"r² = 0.000000"}}}},
         {"results not shown", fit::FitState{}, QLocale::c(), {}},
     };
     for (const Case &c : cases) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -330,6 +332,125 @@ TEST_F(FitTest, ExponentialFitsRelaxationsTheUsualStartValuesCannotStart)
     }
 }
 
+// A Peltier run's last relaxation starts at the current's last change, its noise aside.
+TEST(LastRelaxationTest, StartsAtTheCurrentsLastChange)
+{
+    using fit::RelaxationStart;
+    auto run = [](std::vector<double> currents) {
+        Log log;
+        for (size_t i = 0; i < currents.size(); ++i) {
+            log.add(1000 + double(i), 0);
+            log.samples.back().CURRENT = currents[i];
+        }
+        return log;
+    };
+    // Twelve samples at 2 A with the apparatus's few mA of noise, then what the case adds.
+    auto on = [](std::vector<double> then) {
+        std::vector<double> currents{2.0, 2.004, 1.997, 2.0, 2.003, 1.998, 2.0, 2.001, 1.996, 2.0, 2.002, 2.0};
+        currents.insert(currents.end(), then.begin(), then.end());
+        return currents;
+    };
+    const struct {
+        const char *name;
+        Log log;
+        RelaxationStart start;
+        int32_t n0;
+        bool found;
+    } cases[] = {
+        {"switched off", run(on({0.003, 0, 0.002, 0, 0, 0.001})), RelaxationStart::CurrentOff, 13, true},
+        {"ramped down to zero", run(on({1.2, 0.4, 0.04, 0, 0, 0, 0})), RelaxationStart::CurrentOff, 15, true},
+        {"switched from 2 A to 1 A", run(on({1.0, 1.003, 0.998, 1.0, 1.0})), RelaxationStart::CurrentChange, 13, true},
+        {"off, then on again", run(on({0, 0, 0, 1.5, 1.5, 1.502, 1.5, 1.5})), RelaxationStart::CurrentChange, 16, true},
+        {"never changes beyond its noise", run(on({})), RelaxationStart::None, 1, false},
+        {"no current at all", run(std::vector<double>(20, 0.0)), RelaxationStart::None, 1, false},
+        {"switched off four samples before the end", run(on({0, 0, 0, 0})), RelaxationStart::CurrentOff, 13, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fit::Relaxation relaxation = fit::LASTRELAXATION(c.log.data(), c.log.count());
+        EXPECT_EQ(relaxation.start, c.start);
+        EXPECT_EQ(relaxation.found(), c.found);
+        if (c.start != RelaxationStart::None) {
+            EXPECT_EQ(relaxation.interval.N0, c.n0);
+            EXPECT_EQ(relaxation.interval.N1, c.log.count());
+        }
+    }
+}
+
+// The apparatus clock counts from the connection: a clean decay fits alike at any time of it, with
+// its amplitude at the first fit point; referred to time 0, hours into a session, the amplitude
+// overflows, and it is then not available, never a reason to refuse the fit.
+TEST_F(FitTest, ExponentialFitAndItsAmplitudeAtTheFirstFitPointDoNotDependOnTheClock)
+{
+    for (const double offset : {0.0, 300.0, 15000.0}) {
+        SCOPED_TRACE(offset);
+        Log log;
+        for (int t = 1; t <= 100; ++t)
+            log.add(offset + t, 10 * std::exp(-0.05 * t) - 5);
+        const fit::FitResult result = fit::EXPONENTIALFIT(fitState, log.data(), log.count(), 1, 90);
+        ASSERT_EQ(result.status, FitStatus::Ok);
+        EXPECT_NEAR(result.parameters[1], 0.05, 1e-5 * 0.05);
+        EXPECT_NEAR(result.parameters[2], -5, 1e-5 * 5);
+        EXPECT_EQ(result.startTime, offset + 2);
+        EXPECT_NEAR(result.startAmplitude, 10 * std::exp(-0.1), 1e-5 * 10);
+        EXPECT_LT(result.startAmplitudeError, 1e-6);
+        EXPECT_EQ(result.amplitudeAtZeroAvailable(), offset < 15000);
+        if (result.amplitudeAtZeroAvailable()) {
+            EXPECT_NEAR(result.parameters[0], 10 * std::exp(0.05 * offset), 1e-5 * 10 * std::exp(0.05 * offset));
+        }
+    }
+}
+
+// A fit made is told not to be trusted where its residuals run in long stretches of one sign or
+// r² is low, with the likely cause; a clean fit, noisy or not, is not.
+TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
+{
+    uint64_t state = 12345; // a repeatable scatter, uniform in -1..1
+    auto scatter = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return double(state >> 11) * 0x1p-52 - 1;
+    };
+    Log decay, flatThenDecay, kink, noise, noisyLine;
+    const Log live = liveRelaxation();
+    for (int t = 1; t <= 100; ++t)
+        decay.add(t, 10 * std::exp(-0.05 * t) - 5 + 0.01 * scatter());
+    // As examples/peltier.txt, after 60 s at its steady value.
+    for (int t = 1; t <= 300; ++t)
+        flatThenDecay.add(t, (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter());
+    for (int i = 1; i <= 80; ++i) {
+        const double dt = 0.5 * i;
+        kink.add(i, dt, (dt <= 20 ? 0.04 * dt : 0.8 + 0.02 * (dt - 20)) + 0.002 * scatter());
+        noise.add(i, dt, 0.5 + 0.1 * scatter());
+        noisyLine.add(i, dt, 0.04 * dt + 0.1 + 0.01 * scatter());
+    }
+    const struct {
+        const char *name;
+        fit::FitKind kind;
+        const Log &log;
+        int32_t n0, n1;
+        const char *says; // a part of the warning; empty for none
+    } cases[] = {
+        {"a clean decay with its scatter", fit::FitKind::Exponential, decay, 1, 90, ""},
+        {"a live run's relaxation to three decimals, long settled at the end", fit::FitKind::Exponential, live, 5, 281, ""},
+        {"the flat part before the decay included", fit::FitKind::Exponential, flatThenDecay, 1, 290, "flat part"},
+        {"the same run from where the decay begins", fit::FitKind::Exponential, flatThenDecay, 60, 290, ""},
+        {"a line with a kink", fit::FitKind::Linear, kink, 1, 80, "straight line"},
+        {"one side of the kink", fit::FitKind::Linear, kink, 1, 40, ""},
+        {"noise without a line", fit::FitKind::Linear, noise, 1, 80, "scatter"},
+        {"a line with its noise", fit::FitKind::Linear, noisyLine, 1, 80, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fit::FitResult result =
+            c.kind == fit::FitKind::Linear ? fit::LINEARFIT(fitState, c.log.data(), c.n0, c.n1)
+                                           : fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1);
+        ASSERT_TRUE(result.ok());
+        const std::string warning = fit::TRUSTWARNING(c.kind, result);
+        EXPECT_EQ(warning.empty(), *c.says == 0) << warning << " r2 " << result.r2 << " runs " << result.runsZ;
+        EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
+    }
+}
+
 // A fit whose start point lay outside the bounds used to depend on the fit made before it: the
 // engine's objective there is its cap, and its first step came from the residuals left behind.
 TEST_F(FitTest, ExponentialResultDoesNotDependOnTheFitBefore)
@@ -411,10 +532,13 @@ TEST_F(FitTest, FittedCurvesUseTheShownResults)
     fitState.A = 2;
     fitState.ZERO = -1;
     fitState.T_0 = 10;
+    fitState.SHOWNRESULT.startTime = 2; // the curve as the fit refers it to its first fit point
+    fitState.SHOWNRESULT.startAmplitude = 10 * std::exp(-1.0);
     fitState.BETA = 0.5;
     fitState.T_INF = 1;
     EXPECT_DOUBLE_EQ(fitState.LINFUNC(3), 5);
     EXPECT_DOUBLE_EQ(fitState.EXPFUNC(2), 10 * std::exp(-1.0) + 1);
+    EXPECT_DOUBLE_EQ(fitState.EXPFUNC(0), 10 + 1);
     fit::numeric::TVECTOR b, d;
     fit::numeric::DIMVECTOR(b, 3);
     fit::numeric::DIMVECTOR(d, 3);

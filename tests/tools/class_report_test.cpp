@@ -28,17 +28,21 @@ TEST(ValueWithError, TheErrorDecidesTheDigitsOfTheValue)
         {-4.99, 0.004, "-4.990 ± 0.004"},
         {3.14159, 0.000096, "3.14159 ± 0.00010"},
         {12345.6, 230, "12300 ± 200"},
+        // An amplitude referred to time 0 of the apparatus clock late in a session.
+        {2106055564000114.8, 1167031827223.88, "(2.1061 ± 0.0012)E15"},
+        {1.0583182079152144e+32, 1.2240174915455698e+29, "(1.0583 ± 0.0012)E32"},
+        {-4.2e9, 3.1e6, "(-4.200 ± 0.003)E9"},
         {0.04, 2e-18, "0.04 ± 2E-18"}, // a fit through exact points: the value in full
         {1.5, 0, "1.5 ± 0"},
         {1.5, std::nan(""), "1.5 ± nan"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(fitcli::VALUEWITHERROR(c.value, c.error, QLocale::c()).toStdString(), c.text);
+        EXPECT_EQ(chart::VALUEWITHERROR(c.value, c.error, QLocale::c()).toStdString(), c.text);
     }
     const QLocale german(QLocale::German);
-    EXPECT_EQ(fitcli::VALUEWITHERROR(1.24953, 0.00043, german).toStdString(), "1,2495 ± 0,0004");
-    EXPECT_EQ(fitcli::VALUEWITHERROR(12345.6, 230, german).toStdString(), "12300 ± 200") << "no group separators";
+    EXPECT_EQ(chart::VALUEWITHERROR(1.24953, 0.00043, german).toStdString(), "1,2495 ± 0,0004");
+    EXPECT_EQ(chart::VALUEWITHERROR(12345.6, 230, german).toStdString(), "12300 ± 200") << "no group separators";
 }
 
 class ClassReportTest : public test_support::FitCommandTest {
@@ -119,7 +123,8 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
     std::istringstream csv(out.str());
     std::string line;
     std::getline(csv, line);
-    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status");
+    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,t_start,A_start,"
+                    "A_start_err,interval");
     for (const std::string &file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(std::getline(csv, line));
@@ -127,12 +132,14 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        ASSERT_EQ(fields.size(), 14u);
+        ASSERT_EQ(fields.size(), 18u);
+        EXPECT_EQ(fields[17], "select-press") << "the current never changes";
         ASSERT_EQ(fields[13], "ok");
         const QRegularExpression row(QRegularExpression::escape(QString::fromStdString(file)) +
-                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+"
+                                     QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+markers at 10 %\\s+and 90 %\\s+"
                                                     "A = (\\S+) ± (\\S+) °C\\s+β = (\\S+) ± (\\S+) 1/s\\s+"
-                                                    "T_inf = (\\S+) ± (\\S+) °C\\s+(\\S+)\\s+ok"));
+                                                    "T_inf = (\\S+) ± (\\S+) °C\\s+A at (\\S+) s = (\\S+) ± (\\S+) °C\\s+"
+                                                    "(\\S+)\\s+ok"));
         const QRegularExpressionMatch shown = row.match(summary);
         ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
         for (int i = 1; i <= 4; ++i)
@@ -141,7 +148,10 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
             expectShownAs(shown.captured(5 + 2 * p), numberOf(fields[size_t(6 + p)]));
             expectShownAs(shown.captured(6 + 2 * p), numberOf(fields[size_t(9 + p)]));
         }
-        expectShownAs(shown.captured(11), numberOf(fields[12]));
+        expectShownAs(shown.captured(11), numberOf(fields[14])); // the time of the first fit point
+        expectShownAs(shown.captured(12), numberOf(fields[15]));
+        expectShownAs(shown.captured(13), numberOf(fields[16]));
+        expectShownAs(shown.captured(14), numberOf(fields[12]));
     }
     EXPECT_TRUE(summary.contains(QStringLiteral("missing.txt unreadable: Cannot read \"missing.txt\": No such file or directory")))
         << summary.toStdString();
@@ -181,6 +191,84 @@ TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
     for (const char *expected : {"Peltier measurement, 120 samples", "A = ", "β = ", "T_inf = ", "r² = ", "At the markers",
                                  "First", "Last", "Difference", "Mean rate ΔT/Δt = ", "Page 2 of 2"})
         EXPECT_TRUE(values.contains(QString::fromUtf8(expected))) << expected << "\n" << values.toStdString();
+}
+
+// Live-recorded runs: each group switched the current off at another time of its apparatus clock,
+// and each file is fitted on its own last relaxation; a run stopped just after the switch has none.
+TEST_F(ClassReportTest, RecordedPeltierRunsAreEachFittedOnTheirLastRelaxation)
+{
+    // dT climbs while 2 A flow, then relaxes from the switch to 0.4 °C with a time constant of 30 s.
+    auto recorded = [this](const char *name, double start, double switchOff, double end) {
+        std::vector<data::DATA_T> samples;
+        double atSwitch = 0;
+        for (double t = start; t <= end; t += 1) {
+            data::DATA_T s;
+            s.TIME = t;
+            s.CURRENT = t < switchOff ? 2.0 + 0.004 * std::sin(3 * t) : 0.002 * std::abs(std::sin(3 * t));
+            if (t < switchOff)
+                atSwitch = s.DT = 12 * (1 - std::exp(-(t - start) / 60));
+            else
+                s.DT = (atSwitch - 0.4) * std::exp(-(t - switchOff) / 30) + 0.4;
+            s.DT = std::round(1000 * s.DT) / 1000;
+            samples.push_back(s);
+        }
+        EXPECT_TRUE(files::writeMeasurementFile(folder.filePath(QString::fromUtf8(name)).toStdString(), true, samples).ok);
+        return std::string(name);
+    };
+    const std::vector<std::string> files{recorded("group1.txt", 820, 987, 1235), recorded("group2.txt", 1950, 2140, 2390),
+                                         recorded("group3.txt", 14000, 14210, 14500)};
+    std::vector<std::string> arguments{"--exp", "--report", reportArgument()};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ASSERT_EQ(run(arguments), fitcli::EXIT_ALLVALID) << err.str();
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_TRUE(line.ends_with(",status,t_start,A_start,A_start_err,interval")) << line;
+    for (const char *first : {"group1.txt,peltier,416,168,416,", "group2.txt,peltier,441,191,441,",
+                              "group3.txt,peltier,501,211,501,"}) {
+        SCOPED_TRACE(first);
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_TRUE(line.starts_with(first)) << line << " : from the first sample without current to the end";
+        EXPECT_TRUE(line.ends_with(",current-off")) << line;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 18u);
+        EXPECT_EQ(fields[13], "ok");
+        EXPECT_NEAR(numberOf(fields[7]), 1 / 30.0, 1e-3 / 30) << "beta";
+        EXPECT_NEAR(numberOf(fields[8]), 0.4, 1e-2) << "T_inf";
+    }
+    const QString summary = pdfText(1).simplified();
+    EXPECT_EQ(summary.count(QStringLiteral("last relaxation, from the current switched off")), 3) << summary.toStdString();
+    // The class's statistics over the files fitted: the rate and the final value, not the
+    // amplitude referred to time 0, which depends on the clock.
+    const QRegularExpressionMatch statistics =
+        QRegularExpression(QStringLiteral("Class: mean ± standard deviation 3 files fitted β = (\\S+) ± (\\S+) 1/s "
+                                          "T_inf = (\\S+) ± \\S+ °C"))
+            .match(summary);
+    ASSERT_TRUE(statistics.hasMatch()) << summary.toStdString();
+    EXPECT_NEAR(statistics.captured(1).toDouble(), 1 / 30.0, 1e-5);
+    EXPECT_LT(statistics.captured(2).toDouble(), 1e-5);
+    EXPECT_NEAR(statistics.captured(3).toDouble(), 0.4, 1e-3);
+
+    // A title names the class, with the date, on every page.
+    arguments.insert(arguments.begin(), {"--title", "Physics 2b"});
+    ASSERT_EQ(run(arguments), fitcli::EXIT_ALLVALID) << err.str();
+    const QString dated = QStringLiteral("Physics 2b, ") + QDate::currentDate().toString(Qt::ISODate);
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_TRUE(pdfText(page).contains(dated)) << page;
+    EXPECT_EQ(run({"--exp", "--title", "Physics 2b", files[0]}), fitcli::EXIT_BADINPUT) << "a title without a report";
+
+    // Stopped three samples after the switch: nothing to fit, and the row says why.
+    arguments.push_back(recorded("group4.txt", 500, 700, 702));
+    EXPECT_EQ(run(arguments), fitcli::EXIT_FITFAILED);
+    EXPECT_NE(out.str().find("group4.txt,peltier,203,,,,,,,,,,,no-relaxation,,,,current-off"), std::string::npos)
+        << out.str();
+    const QString withStopped = pdfText(1).simplified();
+    EXPECT_TRUE(withStopped.contains(QStringLiteral("No relaxation to fit: the current last changes fewer than 5 samples")))
+        << withStopped.toStdString();
+    EXPECT_NE(err.str().find("group4.txt: No relaxation to fit"), std::string::npos) << err.str();
 }
 
 // The interval's ends are told on the axis the markers stand on, and a file read in part says so.
@@ -250,7 +338,7 @@ TEST_F(ClassReportTest, CoolingSeebeckRunHasItsFitInTheSummary)
     const std::map<std::string, std::string> v = keyValues();
     const QString summary = pdfText(1);
     const QRegularExpressionMatch shown =
-        QRegularExpression(QStringLiteral("cooling\\.txt\\s+Seebeck\\s+400\\s+(\\d+) to (\\d+)\\s+-\\S+ °C to\\s+-\\S+ °C\\s+(\\d+) points\\s+"
+        QRegularExpression(QStringLiteral("cooling\\.txt\\s+Seebeck\\s+400\\s+(\\d+) to (\\d+)\\s+-\\S+ °C to\\s+-\\S+ °C\\s+(\\d+) points\\s+markers at 10 %\\s+and 90 %\\s+"
                                           "a = (\\S+) ± \\S+\\s+mV/°C\\s+b = [^\\n]+\\n\\S+ ok\\n"))
             .match(summary);
     ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
@@ -282,7 +370,7 @@ TEST_F(ClassReportTest, MarkersReportShowsTheDifferencesOfTheTable)
         const bool seebeck = fields[1] == "seebeck";
         const QRegularExpressionMatch shown =
             QRegularExpression(QRegularExpression::escape(QString::fromStdString(fields[0])) +
-                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ (?:s|°C) to \\S+ (?:s|°C)\\s+"
+                               QStringLiteral("\\s+\\S+\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ (?:s|°C) to \\S+ (?:s|°C)\\s+markers at 10 %\\s+and 90 %\\s+"
                                               "Δt = (\\S+) s\\s+ΔT = (\\S+) °C\\s+") +
                                (seebeck ? QStringLiteral("ΔU_T = (\\S+) mV\\s+") : QStringLiteral("()")) +
                                QStringLiteral("ΔT/Δt = (\\S+) °C/s\\s+ok"))
@@ -336,7 +424,7 @@ TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)
     loaded.file = anna;
     loaded.outcome = fitcli::FileEvaluation::Outcome::WrongKind;
     const QString error =
-        fitcli::writeClassReport(QStringLiteral("class.pdf"), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString()}, nameTaken);
+        fitcli::writeClassReport(QStringLiteral("class.pdf"), fitcli::Mode::Exponential, {loaded}, {QDateTime(), QString(), QString()}, nameTaken);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot save \"class.pdf\": "))) << error.toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("class*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("class.pdf")})

@@ -79,13 +79,14 @@ TEST_F(FitCommandTest, SeveralFilesMakeOneTableAndTheWorstOutcomeIsTheExitCode)
     };
     EXPECT_EQ(run({"--exp", good, good}), fitcli::EXIT_ALLVALID);
     ASSERT_EQ(rows().size(), 3u);
-    EXPECT_EQ(rows()[0], "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status");
+    EXPECT_EQ(rows()[0], "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,t_start,"
+                         "A_start,A_start_err,interval");
     EXPECT_TRUE(rows()[1].starts_with(good + ",peltier,100,")) << rows()[1];
-    EXPECT_TRUE(rows()[2].ends_with(",ok")) << rows()[2];
+    EXPECT_NE(rows()[2].find(",ok,"), std::string::npos) << rows()[2];
 
     // Two seconds hold too few samples for a fit.
     EXPECT_EQ(run({"--exp", "--from", "2", "--to", "4", good, good}), fitcli::EXIT_FITFAILED);
-    EXPECT_TRUE(rows()[1].ends_with(",2,4,2,,,,,,,,too-few-points")) << rows()[1];
+    EXPECT_TRUE(rows()[1].ends_with(",2,4,2,,,,,,,,too-few-points,,,,given")) << rows()[1];
     EXPECT_NE(err.str().find("Too few samples"), std::string::npos);
 
     EXPECT_EQ(run({"--exp", good, line, missing}), fitcli::EXIT_BADINPUT);
@@ -166,6 +167,22 @@ TEST_F(FitCommandTest, RelaxationsThatWereRefusedAreFittedAndARefusalSaysWhatToC
         EXPECT_NEAR(numberOf(v["T_inf"]), -5.88, 1e-3);
         EXPECT_EQ(err.str(), "");
     }
+
+    // The same run four hours into the session: the amplitude at time 0 overflows and is not
+    // available; the fit stands, with the amplitude at its first fit point.
+    const std::string late = folder.filePath(QStringLiteral("late.txt")).toStdString();
+    for (data::DATA_T &s : samples)
+        s.TIME += 14400;
+    ASSERT_TRUE(files::writeMeasurementFile(late, true, samples).ok);
+    ASSERT_EQ(run({"--exp", "--from", "14724", "--to", "15000", late}), fitcli::EXIT_ALLVALID) << err.str();
+    v = keyValues();
+    EXPECT_EQ(v["status"], "ok");
+    EXPECT_EQ(v["A"], "n/a");
+    EXPECT_EQ(v["A_err"], "n/a");
+    EXPECT_NEAR(numberOf(v["beta"]), 1 / 30.0, 1e-3 / 30);
+    EXPECT_EQ(v["t_start"], "14725.75") << "the first fit point, the sample after the first marker's";
+    EXPECT_NEAR(numberOf(v["A_start"]), 5.88 * std::exp(-(325.75 - 320.4) / 30), 1e-2);
+    EXPECT_LT(numberOf(v["A_start_err"]), 1e-2);
 
     // Both markers on the settled tail: refused, and told what the interval must hold.
     EXPECT_EQ(run({"--exp", "--from", "650", "--to", "710", live}), fitcli::EXIT_FITFAILED);

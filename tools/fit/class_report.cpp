@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -35,21 +36,6 @@ QFont font(double points, bool bold = false)
 
 const QColor kProblem(0xA0, 0x00, 0x00);
 const QColor kQuiet(0x55, 0x55, 0x55);
-
-// Without group separators, which would read as decimal points in other locales.
-QString plainDecimals(double value, int decimals, QLocale locale)
-{
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
-
-// The shortest text that reads back as the same double, with the locale's separator.
-QString fullText(double value, const QLocale &locale)
-{
-    char text[32];
-    QString result = QString::fromLatin1(text, std::to_chars(text, text + sizeof text, value).ptr - text);
-    return result.replace(QLatin1Char('.'), locale.decimalPoint());
-}
 
 QString kindName(bool peltier)
 {
@@ -83,6 +69,8 @@ QString problemOf(Mode mode, const FileEvaluation &file)
     case FileEvaluation::Outcome::WrongKind:
         return kindName(file.peltier) +
                (mode == Mode::Linear ? QStringLiteral(" file: no linear fit") : QStringLiteral(" file: no exponential fit"));
+    case FileEvaluation::Outcome::NoRelaxation:
+        return QString::fromStdString(NORELAXATIONMESSAGE());
     case FileEvaluation::Outcome::Evaluated:
         break;
     }
@@ -95,17 +83,21 @@ QString parameterLines(Mode mode, const fit::FitResult &result, const QLocale &l
 {
     QStringList lines;
     const std::vector<Parameter> parameters = parametersOf(mode);
-    for (size_t p = 0; p < parameters.size(); ++p)
+    const bool exponential = mode == Mode::Exponential;
+    for (size_t p = 0; p < parameters.size(); ++p) {
+        const bool notAvailable = exponential && p == 0 && !result.amplitudeAtZeroAvailable();
         lines << QStringLiteral("%1 = %2 %3")
                      .arg(QString::fromUtf8(parameters[p].name),
-                          VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
-                          QString::fromUtf8(parameters[p].unit));
+                          notAvailable ? QStringLiteral("n/a")
+                                       : chart::VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
+                          notAvailable ? QString() : QString::fromUtf8(parameters[p].unit))
+                     .trimmed();
+    }
+    if (exponential)
+        lines << QStringLiteral("A at %1 s = %2 °C")
+                     .arg(chart::FORMATGENERAL4(result.startTime, locale),
+                          chart::VALUEWITHERROR(result.startAmplitude, result.startAmplitudeError, locale));
     return lines.join(QLatin1Char('\n'));
-}
-
-QString r2Text(double r2, const QLocale &locale)
-{
-    return plainDecimals(r2, 6, locale);
 }
 
 QString differenceLines(const FileEvaluation &file, const QLocale &locale)
@@ -271,19 +263,50 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     row.cells << kindName(file.peltier) << QString::number(file.samples);
     if (file.outcome == FileEvaluation::Outcome::WrongKind)
         return {row.cells << problem, true};
+    // The rule that placed the interval, under where it lies.
+    const QString rule = QString::fromUtf8(INTERVALRULETEXT(file.rule));
+    if (file.outcome == FileEvaluation::Outcome::NoRelaxation)
+        return {row.cells << rule << problem, true};
     const fit::Interval interval = file.fit ? file.fit->interval : file.ends->readout.interval;
     QString span = QStringLiteral("%1 to %2").arg(interval.N0).arg(interval.N1);
     if (file.ends)
         span += QLatin1Char('\n') + intervalEndsOnAxis(file, locale);
     if (file.fit)
         span += QStringLiteral("\n%1 points").arg(file.fit->result.points);
-    row.cells << span;
+    row.cells << span + QLatin1Char('\n') + rule;
     if (!problem.isEmpty())
         return {row.cells << problem, true};
     if (mode == Mode::Markers)
         return {row.cells << differenceLines(file, locale) << QStringLiteral("ok")};
     const fit::FitResult &result = file.fit->result;
-    return {row.cells << parameterLines(mode, result, locale) << r2Text(result.r2, locale) << QStringLiteral("ok")};
+    return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale) << QStringLiteral("ok")};
+}
+
+// The class's statistics over the files whose fit was made: per parameter the mean ± the sample
+// standard deviation, and how many files. The amplitude referred to time 0 is left out: it
+// depends on when each run's relaxation lies on its apparatus clock.
+TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, const QLocale &locale)
+{
+    std::vector<const fit::FitResult *> fitted;
+    for (const FileEvaluation &file : files)
+        if (file.fit && file.fit->result.ok())
+            fitted.push_back(&file.fit->result);
+    const std::vector<Parameter> parameters = parametersOf(mode);
+    QStringList lines;
+    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p) {
+        double sum = 0, squares = 0;
+        for (const fit::FitResult *result : fitted)
+            sum += result->parameters[p];
+        const double mean = sum / double(fitted.size());
+        for (const fit::FitResult *result : fitted)
+            squares += (result->parameters[p] - mean) * (result->parameters[p] - mean);
+        const double deviation = fitted.size() > 1 ? std::sqrt(squares / double(fitted.size() - 1)) : std::nan("");
+        lines << QStringLiteral("%1 = %2 %3")
+                     .arg(QString::fromUtf8(parameters[p].name), chart::VALUEWITHERROR(mean, deviation, locale),
+                          QString::fromUtf8(parameters[p].unit));
+    }
+    return {{QStringLiteral("Class: mean ± standard deviation"), QString(), QString(),
+             QStringLiteral("%1 files fitted").arg(fitted.size()), lines.join(QLatin1Char('\n'))}};
 }
 
 // Lays out and draws the pages, all of them numbered "Page N of M".
@@ -301,6 +324,9 @@ public:
         std::vector<TableRow> rows;
         for (const FileEvaluation &file : files)
             rows.push_back(summaryRow(mMode, file, mLocale));
+        const bool fits = mMode != Mode::Markers;
+        if (fits && std::any_of(files.begin(), files.end(), [](const FileEvaluation &f) { return f.fit && f.fit->result.ok(); }))
+            rows.push_back(statisticsRow(mMode, files, mLocale));
         const std::vector<std::vector<TableRow>> summaryPages = paginate(rows);
         mPageCount = int(summaryPages.size());
         for (const FileEvaluation &file : files)
@@ -393,7 +419,7 @@ private:
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
                 y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, mm(5));
-                y += paragraph(y, QStringLiteral("r² = ") + r2Text(f.result.r2, mLocale), font(10), Qt::black, mm(5));
+                y += paragraph(y, QStringLiteral("r² = ") + chart::R2TEXT(f.result.r2, mLocale), font(10), Qt::black, mm(5));
             }
         }
         if (!problem.isEmpty())
@@ -437,6 +463,9 @@ private:
         mPainter.setPen(kQuiet);
         mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignHCenter | Qt::AlignTop,
                           QStringLiteral("Page %1 of %2").arg(mPage).arg(mPageCount));
+        if (!mHeading.title.isEmpty())
+            mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignLeft | Qt::AlignTop,
+                              QStringLiteral("%1, %2").arg(mHeading.title, mHeading.made.toString(QStringLiteral("yyyy-MM-dd"))));
         if (mPage < mPageCount)
             mWriter.newPage();
     }
@@ -452,24 +481,6 @@ private:
 };
 
 } // namespace
-
-QString VALUEWITHERROR(double value, double error, const QLocale &locale)
-{
-    const QString plusMinus = QStringLiteral(" ± ");
-    if (!std::isfinite(value) || !std::isfinite(error) || error <= 0)
-        return chart::FORMATGENERAL4(value, locale) + plusMinus + chart::FORMATGENERAL4(error, locale);
-    if (error < std::abs(value) * 1e-10)
-        return fullText(value, locale) + plusMinus + chart::FORMATGENERAL4(error, locale);
-    const int magnitude = static_cast<int>(std::floor(std::log10(error)));
-    const bool beginsWithOne = error / std::pow(10.0, magnitude) < 2;
-    const int decimals = (beginsWithOne ? 1 : 0) - magnitude;
-    if (decimals >= 0)
-        return plainDecimals(value, decimals, locale) + plusMinus + plainDecimals(error, decimals, locale);
-    // Digits left of the point: 12345 ± 230 is 12300 ± 200.
-    const double unit = std::pow(10.0, -decimals);
-    return plainDecimals(std::round(value / unit) * unit, 0, locale) + plusMinus +
-           plainDecimals(std::round(error / unit) * unit, 0, locale);
-}
 
 QString writeClassReport(const QString &fileName, Mode mode, const std::vector<FileEvaluation> &files,
                          const ReportHeading &heading, const ChartOnPage &chartOnPage, const QLocale &locale)

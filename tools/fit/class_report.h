@@ -20,6 +20,7 @@ namespace thermex::fitcli {
 struct ReportHeading {
     QDateTime made;
     QString command; // the command line as typed
+    QString title;   // names the class on every page with the date; may be empty
 };
 
 // Draws the chart of a file that loaded on page as Print lays it out; answers where, in page pixels.
@@ -31,10 +32,5 @@ using ChartOnPage = std::function<QRect(const FileEvaluation &, QCPPainter &, co
 QString writeClassReport(const QString &fileName, Mode mode, const std::vector<FileEvaluation> &files,
                          const ReportHeading &heading, const ChartOnPage &chartOnPage,
                          const QLocale &locale = QLocale());
-
-// "1.2495 ± 0.0004": the error to one significant digit (two when it begins with 1) and the value
-// to the same place. An error below 1E-10 of the value shows the value in full and the error in
-// four digits; a value without a finite, positive error shows no more than four digits.
-QString VALUEWITHERROR(double value, double error, const QLocale &locale);
 
 } // namespace thermex::fitcli

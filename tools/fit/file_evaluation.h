@@ -28,8 +28,54 @@ struct IntervalEnds {
     data::DATA_T last;  // sample N1
 };
 
+// What placed the interval.
+enum class IntervalRule {
+    SelectPress,   // the markers where the select press puts them, at 10 % and 90 % of the plot
+    Given,         // --from and --to
+    CurrentOff,    // --exp on a Peltier file: its last relaxation, from the current falling to zero
+    CurrentChange, // --exp on a Peltier file: its last relaxation, from the current's last change
+};
+
+// The rule's name in the machine-readable output, and its words in the report.
+inline const char *INTERVALRULEKEY(IntervalRule rule)
+{
+    switch (rule) {
+    case IntervalRule::SelectPress:
+        return "select-press";
+    case IntervalRule::Given:
+        return "given";
+    case IntervalRule::CurrentOff:
+        return "current-off";
+    case IntervalRule::CurrentChange:
+        return "current-change";
+    }
+    return "";
+}
+inline const char *INTERVALRULETEXT(IntervalRule rule)
+{
+    switch (rule) {
+    case IntervalRule::SelectPress:
+        return "markers at 10 % and 90 %";
+    case IntervalRule::Given:
+        return "markers at --from and --to";
+    case IntervalRule::CurrentOff:
+        return "last relaxation, from the current switched off";
+    case IntervalRule::CurrentChange:
+        return "last relaxation, from the current's last change";
+    }
+    return "";
+}
+
+// What the user is told when a Peltier file's last relaxation is too short to fit.
+inline std::string NORELAXATIONMESSAGE()
+{
+    return "No relaxation to fit: the current last changes fewer than " + std::to_string(fit::MINRELAXATIONSAMPLES) +
+           " samples before the end of the record. Give the interval with --from and --to.";
+}
+
 struct FileEvaluation {
-    enum class Outcome { Evaluated, Unreadable, WrongKind };
+    // NoRelaxation: the current's last change leaves too few samples to fit a relaxation.
+    enum class Outcome { Evaluated, Unreadable, WrongKind, NoRelaxation };
 
     std::string file;
     Outcome outcome = Outcome::Evaluated;
@@ -41,6 +87,7 @@ struct FileEvaluation {
     std::array<double, 6> ranges{};
     std::optional<fit::IntervalFit> fit; // Mode::Linear and Mode::Exponential
     std::optional<IntervalEnds> ends;    // where the markers stand, in every mode but Ranges
+    IntervalRule rule = IntervalRule::SelectPress;
 
     bool loaded() const { return outcome != Outcome::Unreadable; }
 };

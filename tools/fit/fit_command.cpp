@@ -40,7 +40,10 @@ const std::string kHelp = std::string(kUsage) +
     "Evaluates thermex measurement files from the command line with the program's own loading,\n"
     "ranges, interval and fits. Without an option it prints the kind of file, the number of\n"
     "samples and the ranges loading sets. The interval is the one the markers give at 10 % and\n"
-    "90 % of the plot unless --from and --to place them.\n"
+    "90 % of the plot unless --from and --to place them; with --exp, a Peltier file's interval is\n"
+    "its last relaxation: from the last change of the current (where it falls below 0.05 A, or\n"
+    "moves 0.05 A or more from the level it held) to the end. A record whose current never\n"
+    "changes keeps 10 % and 90 %. The interval field of --exp says which rule placed it.\n"
     "\n"
     "  --linear         fit U_T = a*dT + b to Seebeck files: slope a, intercept b\n"
     "  --exp            fit dT = A*exp(-beta*t) + T_inf to Peltier files\n"
@@ -48,8 +51,10 @@ const std::string kHelp = std::string(kUsage) +
     "  --from X --to Y  the markers at these temperature differences (Seebeck) or times (Peltier)\n"
     "  --image OUT.jpg  also draw the chart of the one FILE as the window's Image button does\n"
     "  --image-dir DIR  also draw one chart NAME.jpg per file NAME.txt into DIR\n"
-    "  --report OUT.pdf also write a class report: a summary table of every file, then a page\n"
-    "                   per file with its chart and values\n"
+    "  --report OUT.pdf also write a class report: a summary table of every file and the\n"
+    "                   class's mean and standard deviation of each fitted parameter, then a\n"
+    "                   page per file with its chart and values\n"
+    "  --title TEXT     name the class on every page of the report, with the date\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -67,6 +72,7 @@ struct Options {
     std::string image;    // the one file's chart image
     std::string imageDir; // one chart image per file, named after it
     std::string report;   // the class report
+    std::string title;    // names the class on the report's pages
 };
 
 // Where the chart of file goes; empty when no image was asked for.
@@ -102,7 +108,8 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     const std::map<std::string, Mode> modes{
         {"--linear", Mode::Linear}, {"--exp", Mode::Exponential}, {"--markers", Mode::Markers}};
     const std::map<std::string, std::string Options::*> paths{
-        {"--image", &Options::image}, {"--image-dir", &Options::imageDir}, {"--report", &Options::report}};
+        {"--image", &Options::image}, {"--image-dir", &Options::imageDir}, {"--report", &Options::report},
+        {"--title", &Options::title}};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (const auto mode = modes.find(argument); mode != modes.end()) {
@@ -120,7 +127,7 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
             (argument == "--from" ? options.from : options.to) = value;
         } else if (const auto path = paths.find(argument); path != paths.end()) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                err << "thermex-fit: " << argument << " needs a path\n";
+                err << "thermex-fit: " << argument << (argument == "--title" ? " needs a text\n" : " needs a path\n");
                 return std::nullopt;
             }
             options.*(path->second) = arguments[++i];
@@ -134,6 +141,10 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     if (options.files.empty() || options.from.has_value() != options.to.has_value() ||
         (options.from && options.mode == Mode::Ranges)) {
         err << kUsage;
+        return std::nullopt;
+    }
+    if (!options.title.empty() && options.report.empty()) {
+        err << "thermex-fit: --title names the pages of a --report\n";
         return std::nullopt;
     }
     if (!options.report.empty() && options.mode == Mode::Ranges) {
@@ -200,15 +211,36 @@ std::string number(double value)
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-// Where the markers stand: where the select press puts them on the file's ranges, or on the given
-// values (temperature differences or times). Markers stand on the axis of the view the file loads
-// in; the fits use the same axes.
-fit::MarkerPlaces markerPlaces(const Options &options, const LoadedFile &loaded)
+// Where the markers stand and why.
+struct MarkerChoice {
+    fit::MarkerPlaces places;
+    IntervalRule rule = IntervalRule::SelectPress;
+    bool relaxationMissing = false; // the last relaxation leaves too few samples
+};
+
+// Where the markers stand: on the given values (temperature differences or times); for --exp on a
+// Peltier file, at the first and last samples of its last relaxation; otherwise, and on a record
+// whose current never changes, where the select press puts them on the file's ranges. Markers
+// stand on the axis of the view the file loads in; the fits use the same axes.
+MarkerChoice markerPlaces(const Options &options, const LoadedFile &loaded)
 {
     const fit::MarkerAxis axis = loaded.xView() ? fit::MarkerAxis::TemperatureDifference : fit::MarkerAxis::Time;
-    if (!options.from)
-        return fit::SELECTPLACES(loaded.ranges, axis, {});
-    return {fit::MarkerPlace{axis, *options.from}, fit::MarkerPlace{axis, *options.to}};
+    if (options.from)
+        return {{fit::MarkerPlace{axis, *options.from}, fit::MarkerPlace{axis, *options.to}}, IntervalRule::Given};
+    MarkerChoice choice{fit::SELECTPLACES(loaded.ranges, axis, {})};
+    if (options.mode != Mode::Exponential || !loaded.log.PELTIERM)
+        return choice;
+    const data::DataLog &log = loaded.log;
+    const fit::Relaxation relaxation = fit::LASTRELAXATION(log.DATA_LIST.data(), log.DATANUM);
+    if (relaxation.start == fit::RelaxationStart::None)
+        return choice;
+    choice.rule = relaxation.start == fit::RelaxationStart::CurrentOff ? IntervalRule::CurrentOff
+                                                                        : IntervalRule::CurrentChange;
+    choice.relaxationMissing = !relaxation.found();
+    if (!choice.relaxationMissing)
+        choice.places = {fit::MarkerPlace{axis, log.DATA_LIST[relaxation.interval.N0].TIME},
+                         fit::MarkerPlace{axis, log.DATA_LIST[relaxation.interval.N1].TIME}};
+    return choice;
 }
 
 // What the window's readout shows for the interval between the markers.
@@ -253,7 +285,15 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         evaluation.outcome = FileEvaluation::Outcome::WrongKind;
         return evaluation;
     }
-    const fit::MarkerPlaces markers = markerPlaces(options, loaded);
+    const MarkerChoice choice = markerPlaces(options, loaded);
+    const fit::MarkerPlaces &markers = choice.places;
+    evaluation.rule = choice.rule;
+    if (choice.relaxationMissing) {
+        err << file << ": " << NORELAXATIONMESSAGE() << "\n";
+        exitCode = std::max(exitCode, EXIT_FITFAILED);
+        evaluation.outcome = FileEvaluation::Outcome::NoRelaxation;
+        return evaluation;
+    }
     evaluation.ends = intervalEnds(loaded, markers);
     if (!fits(options.mode))
         return evaluation;
@@ -288,7 +328,7 @@ public:
         }
         mDisplay.CLEANDRAW();
         const bool pressed = options.mode != Mode::Ranges && !wrongKind(options, loaded);
-        mChart.placeMarkers(markerPlaces(options, loaded));
+        mChart.placeMarkers(markerPlaces(options, loaded).places);
         mChart.ChartConstantLine1->setVisible(pressed);
         mChart.ChartConstantLine2->setVisible(pressed);
         mChart.LinFuncSeries->setVisible(loaded.fit.LINFITB);
@@ -329,6 +369,9 @@ FileEvaluation evaluateFile(const Options &options, const std::string &file, std
     return evaluation;
 }
 
+// A value the fit has but no number can hold.
+constexpr char kNotAvailable[] = "n/a";
+
 // One file's values, in the order of its keys.
 using Row = std::vector<std::pair<std::string, std::string>>;
 
@@ -349,6 +392,8 @@ std::vector<std::string> keysOf(Mode mode)
     for (const std::string &name : names)
         keys.push_back(name + "_err");
     keys.insert(keys.end(), {"r2", "status"});
+    if (mode == Mode::Exponential)
+        keys.insert(keys.end(), {"t_start", "A_start", "A_start_err", "interval"});
     return keys;
 }
 
@@ -382,6 +427,10 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
         row.emplace_back("status", "wrong-kind");
         return row;
     }
+    if (evaluation.outcome == FileEvaluation::Outcome::NoRelaxation) {
+        row.insert(row.end(), {{"status", "no-relaxation"}, {"interval", INTERVALRULEKEY(evaluation.rule)}});
+        return row;
+    }
     if (mode == Mode::Ranges) {
         const std::vector<std::string> keys = keysOf(mode);
         for (size_t i = 0; i < evaluation.ranges.size(); ++i)
@@ -398,12 +447,26 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     row.emplace_back("n1", std::to_string(selected.interval.N1));
     row.emplace_back("points", std::to_string(result.points));
     const std::vector<std::string> names = parameterNames(mode);
+    // The amplitude referred to time 0 of a relaxation late in the log may not be representable:
+    // the fit stands, and the amplitude at its first fit point (A_start) says what A would.
+    const bool exponential = mode == Mode::Exponential;
+    auto value = [&](size_t p, double v) {
+        if (!result.ok())
+            return std::string();
+        return exponential && p == 0 && !result.amplitudeAtZeroAvailable() ? std::string(kNotAvailable) : number(v);
+    };
     for (size_t p = 0; p < names.size(); ++p)
-        row.emplace_back(names[p], result.ok() ? number(result.parameters[p]) : "");
+        row.emplace_back(names[p], value(p, result.parameters[p]));
     for (size_t p = 0; p < names.size(); ++p)
-        row.emplace_back(names[p] + "_err", result.ok() ? number(result.errors[p]) : "");
+        row.emplace_back(names[p] + "_err", value(p, result.errors[p]));
     row.emplace_back("r2", result.ok() ? number(result.r2) : "");
     row.emplace_back("status", fit::FITSTATUSKEY(result.status));
+    if (exponential) {
+        row.emplace_back("t_start", result.ok() ? number(result.startTime) : "");
+        row.emplace_back("A_start", result.ok() ? number(result.startAmplitude) : "");
+        row.emplace_back("A_start_err", result.ok() ? number(result.startAmplitudeError) : "");
+        row.emplace_back("interval", INTERVALRULEKEY(evaluation.rule));
+    }
     return row;
 }
 
@@ -465,7 +528,8 @@ void writeReport(const Options &options, const std::vector<std::string> &argumen
         ShownChart shown(options, loaded);
         return chart::printChartOn(shown.chart(), painter, page);
     };
-    const ReportHeading heading{QDateTime::currentDateTime(), commandLine(arguments)};
+    const ReportHeading heading{QDateTime::currentDateTime(), commandLine(arguments),
+                                QString::fromLocal8Bit(options.title)};
     const QString error = writeClassReport(QString::fromLocal8Bit(options.report), options.mode, evaluations, heading,
                                            chartOnPage);
     if (!error.isEmpty()) {
