@@ -80,11 +80,11 @@ public:
     QPointF unitAt(const QPointF &pixel) const;
     // Repaints the markers and the fit text alone.
     void replotOverlay();
-
-signals:
     // Every text of the chart (axes, fit text, readout) at factor times its size: the chart's fonts
     // are in pixels, so they do not follow the window's font when its layout shrinks.
     void scaleText(double factor);
+
+signals:
     // A press or release that the marker drag tool did not take.
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
