@@ -776,6 +776,7 @@ ScheduleOutcome Driver::run()
     try {
         mLink = std::make_unique<device::Link>(linkSettings());
         mWindow = std::make_unique<app::TMAIN>(false, mDialogs, [](int) {}, mLink.get());
+        mWindow->continueRunWithin = [] { return std::chrono::seconds(0); };
         // The driver is the only clock: no timer of the window runs by itself.
         mWindow->Timer1.stop();
         mWindow->Timer.stop();
