@@ -209,6 +209,8 @@ private:
     bool beginFitPress(FaceButton *button, const QString &idleCaption, fit::FitKind kind, bool markersShown);
     // The fit press after the common start; tells the user when the fit is not shown.
     void fitBetweenMarkers(fit::FitKind kind);
+    // The first sample after a gap in time inside the interval; nothing when the interval has none.
+    std::optional<int32_t> GAPWITHIN(const fit::Interval &interval) const;
 
     const bool mAnalysisOnly;
     const QString mProgramFile;

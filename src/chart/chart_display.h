@@ -48,6 +48,7 @@ public:
     // zero line. The series are redrawn by CLEANDRAW.
     void showRange(Quantity quantity);
 
+    // x: the log's newest sample.
     void ADD_DRAW(const data::DATA_T &x);
     void CLEANDRAW();
     void CLEARLINES();
@@ -65,6 +66,9 @@ private:
     void applyLimits(Quantity quantity, RangeLimits limits);
     // Answers whether the range had to widen.
     bool widenToShow(Quantity quantity, double value);
+    void addPoints(const data::DATA_T &x);
+    // Shades the log's gaps in time.
+    void drawGaps();
 
     ThermoChart &mChart;
     RangeEdits mEdits;

@@ -32,4 +32,9 @@ struct DataLog {
     void APPENDCURDATA();
 };
 
+// The gaps in a log's time: the samples that come more than five typical sampling intervals (the
+// median step) after the one before them, as after a run waited for its lost apparatus. Indices of
+// the first sample after each gap, in rising order.
+std::vector<int32_t> TIMEGAPS(const DataLog &log);
+
 } // namespace thermex::data

@@ -679,6 +679,8 @@ TEST_F(LiveTest, ARunGoesOnInTheSameLogOnceThePulledCableIsPluggedInAgain)
         for (int32_t i = 1; i <= state().log.DATANUM; ++i)
             temperatures.push_back(state().log.DATA_LIST[i].T1);
         EXPECT_EQ(temperatures, (std::vector<double>{22.1, 22.2, 22.3, 22.1, 22.2, 22.3})) << "each frame once";
+        ASSERT_EQ(w.Chart->gapBands->bands().size(), 1u) << "the gap is marked";
+        EXPECT_DOUBLE_EQ(w.Chart->gapBands->bands()[0].second, state().ranges.TIMECONV(3 + gap));
         ASSERT_EQ(dialogs.notices.size(), 2);
         EXPECT_EQ(dialogs.notices[1], QStringLiteral("Apparatus found again: the run continues after a gap of %1 s")
                                           .arg(std::lround(gap)));
