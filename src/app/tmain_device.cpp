@@ -100,9 +100,14 @@ device::CycleStep TMAIN::READUSB()
         return device::CycleStep::Idle;
     const device::CycleStep step = mState.acquisition.READUSB(*mLink, mState.log.CURDATA);
     switch (step) {
-    case device::CycleStep::FrameTaken:
-        SHOWSTATUSTEXTS(device::statusTexts(mState.log.CURDATA));
+    case device::CycleStep::FrameTaken: {
+        // A run that went on after a gap shows its own time, as the chart does.
+        data::DATA_T shown = mState.log.CURDATA;
+        if (mState.acquisition.RUNNING && !mGapPending)
+            shown.TIME += mTimeOffset;
+        SHOWSTATUSTEXTS(device::statusTexts(shown));
         break;
+    }
     case device::CycleStep::ApparatusSilent:
         APPARATUSLOST(QStringLiteral("The apparatus does not answer"));
         break;

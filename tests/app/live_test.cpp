@@ -667,6 +667,8 @@ TEST_F(LiveTest, ARunGoesOnInTheSameLogOnceThePulledCableIsPluggedInAgain)
                 firstReadAfter = now;
             tick(2);
         }
+        // The run's time, not the apparatus's, once the gap is known.
+        EXPECT_EQ(w.TimeText->text(), QStringLiteral("Time=%1 s").arg(loggedTimes(state().log).back() + 1, 0, 'f', 2));
         for (const Exchange &e : c.stop)
             port->expect(e.command, e.answer);
         QTest::mouseClick(runButton, Qt::LeftButton);
