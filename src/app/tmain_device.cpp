@@ -182,7 +182,6 @@ void TMAIN::APPARATUSLOST(const QString &what)
     const std::chrono::seconds within = continueRunWithin();
     if (mState.acquisition.RUNNING && within.count() > 0) {
         mRunWaitsUntil = mLink->now() + within;
-        mGapPending = false;
         message += QStringLiteral(" The run is paused and waits for the apparatus: it goes on in the same log once the "
                                   "apparatus is found again within %1 s, else it stops with its samples kept.")
                        .arg(within.count());
@@ -237,7 +236,6 @@ void TMAIN::RUNSTARTED()
 
 void TMAIN::SENDUNLESSLOST(const QString &command)
 {
-    // While lost, the port open is one being tried by the search, where a command has no business.
     if (!mState.acquisition.lost())
         mLink->SENDUSB(command);
 }

@@ -180,7 +180,8 @@ private:
     void RUNSTARTED();
     // Stops the run in progress as its button does.
     void STOPRUN();
-    // A run stops: the commands that end it, unless the apparatus is lost.
+    // Sends the command unless the apparatus is lost: the port open then is one the search is
+    // trying, where a command has no business.
     void SENDUNLESSLOST(const QString &command);
     // The run stops: the sample read since the last one stored is stored as its last.
     void STORELASTSAMPLE();
