@@ -136,7 +136,9 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
 void ChartDisplay::ADD_DRAW(const data::DATA_T &x)
 {
     addPoints(x);
-    drawGaps();
+    if (!(x.TIME - mDrawnLast <= mGapStep))
+        drawGaps();
+    mDrawnLast = x.TIME;
     mChart.replot(QCustomPlot::rpQueuedReplot); // only marks the chart for the next paint
 }
 
@@ -151,6 +153,7 @@ void ChartDisplay::addPoints(const data::DATA_T &x)
 void ChartDisplay::drawGaps()
 {
     mChart.gapBands->clear();
+    mGapStep = data::GAPSTEP(mLog);
     for (int32_t after : data::TIMEGAPS(mLog))
         mChart.gapBands->add(mRanges.TIMECONV(mLog.DATA_LIST[after - 1].TIME), mRanges.TIMECONV(mLog.DATA_LIST[after].TIME));
 }
@@ -163,6 +166,7 @@ void ChartDisplay::CLEANDRAW()
     for (int32_t i = 1; i <= mLog.DATANUM; ++i)
         addPoints(mLog.DATA_LIST[i]);
     drawGaps();
+    mDrawnLast = mLog.DATA_LIST[mLog.DATANUM].TIME;
     mChart.replot(QCustomPlot::rpQueuedReplot); // an empty log must clear the screen too
 }
 

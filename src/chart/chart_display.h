@@ -75,6 +75,11 @@ private:
     data::Ranges &mRanges;
     const data::DataLog &mLog;
     fit::FitState &mFit;
+    // The log's least gap when its gaps were last drawn, and the time of the sample drawn last: a
+    // run's new sample redraws the gaps only when it comes a gap after the one before it, so a tick
+    // does not go through the whole log.
+    double mGapStep = 0;
+    double mDrawnLast = 0;
 };
 
 } // namespace thermex::chart

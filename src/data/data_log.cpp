@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace thermex::data {
 
@@ -13,24 +14,30 @@ void DataLog::APPENDCURDATA()
     DATA_LIST[DATANUM] = CURDATA;
 }
 
-std::vector<int32_t> TIMEGAPS(const DataLog &log)
+double GAPSTEP(const DataLog &log)
 {
     std::vector<double> steps;
     for (int32_t i = 2; i <= log.DATANUM; ++i) {
         const double step = log.DATA_LIST[i].TIME - log.DATA_LIST[i - 1].TIME;
-        if (std::isfinite(step))
+        // Samples at one time are no sampling interval.
+        if (step > 0 && std::isfinite(step))
             steps.push_back(step);
     }
-    std::vector<int32_t> gaps;
     if (steps.empty())
-        return gaps;
+        return std::numeric_limits<double>::quiet_NaN();
     const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
     std::nth_element(steps.begin(), middle, steps.end());
-    const double gapAtLeast = 5 * *middle;
-    if (!(gapAtLeast > 0))
+    return 5 * *middle;
+}
+
+std::vector<int32_t> TIMEGAPS(const DataLog &log)
+{
+    const double gapStep = GAPSTEP(log);
+    std::vector<int32_t> gaps;
+    if (std::isnan(gapStep))
         return gaps;
     for (int32_t i = 2; i <= log.DATANUM; ++i) {
-        if (log.DATA_LIST[i].TIME - log.DATA_LIST[i - 1].TIME > gapAtLeast)
+        if (log.DATA_LIST[i].TIME - log.DATA_LIST[i - 1].TIME > gapStep)
             gaps.push_back(i);
     }
     return gaps;
