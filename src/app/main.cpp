@@ -1,5 +1,6 @@
 #include "app/dialogs.h"
 #include "app/mode.h"
+#include "app/user_folders.h"
 #include "app/windows.h"
 #include "cli/standard_options.h"
 #include "device/link.h"
@@ -32,7 +33,7 @@ const char kAnalysisHelp[] =
     "  --version    show the version and exit\n";
 
 const char kLiveHelp[] =
-    "Usage: thermex-live [--port NAME] [SETTEMP VALUE]\n"
+    "Usage: thermex-live [--port NAME] [--continue-after SECONDS] [SETTEMP VALUE]\n"
     "Records Peltier and Seebeck runs from the thermoelectric teaching apparatus, plots them as they\n"
     "arrive, saves them as measurement files and evaluates them like thermex.\n"
     "\n"
@@ -40,24 +41,45 @@ const char kLiveHelp[] =
     "At start-up it looks for the apparatus on the serial ports COM3 to COM6, then asks for the folder\n"
     "of measurement files and images: an installed program offers Documents\\thermex\\measures. An\n"
     "apparatus that is not there at start-up, or is lost later (cable pulled, no answer for 3 s), is\n"
-    "looked for every 2 s and taken under remote control by itself.\n"
+    "looked for every 2 s and taken under remote control by itself. A run in progress waits for it and\n"
+    "goes on in the same log when it is found again.\n"
 #else
     "At start-up it looks for the apparatus on the USB serial ports /dev/ttyACM0 to /dev/ttyACM3 (the\n"
     "user needs to be in the dialout group), then asks for the folder of measurement files and\n"
     "images: an installed program offers ~/thermex/measures. An apparatus that is not there at\n"
     "start-up, or is lost later (cable pulled, no answer for 3 s), is looked for every 2 s and taken\n"
-    "under remote control by itself.\n"
+    "under remote control by itself. A run in progress waits for it and goes on in the same log when\n"
+    "it is found again.\n"
 #endif
     "\n"
     "  --port NAME      look for the apparatus on NAME only (for example a thermex-sim terminal)\n"
+    "  --continue-after SECONDS\n"
+    "                   how long a run waits for a lost apparatus before it stops (60 until set;\n"
+    "                   0 stops it at once); remembered for the next start\n"
     "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after each connection\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n";
+
+// "--continue-after SECONDS" sets how long a run waits for a lost apparatus, from now on. A value
+// that is no whole number of seconds is left in the parameters, as the forwarded command's.
+void rememberContinueAfter(QStringList &parameters)
+{
+    const qsizetype at = parameters.indexOf(QStringLiteral("--continue-after"));
+    if (at < 0 || at + 1 >= parameters.size())
+        return;
+    bool number = false;
+    const int seconds = parameters[at + 1].toInt(&number);
+    if (!number || seconds < 0)
+        return;
+    thermex::app::rememberContinueRunWithin(std::chrono::seconds(seconds));
+    parameters.remove(at, 2);
+}
 
 // "--port NAME" searches that port only, for an apparatus (or its simulator) on another name.
 // Everything else is left to the forwarded temperature command.
 thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters)
 {
+    rememberContinueAfter(parameters);
     thermex::device::LinkSettings settings;
     const qsizetype at = parameters.indexOf(QStringLiteral("--port"));
     if (at >= 0 && at + 1 < parameters.size()) {

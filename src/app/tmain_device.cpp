@@ -82,6 +82,8 @@ void TMAIN::TimerTimer()
         TELLREFUSAL();
     }
     if (mState.acquisition.lost()) {
+        if (mRunWaitsUntil && mLink->now() >= *mRunWaitsUntil)
+            STOPWAITINGRUN();
         SEARCHAGAINSTEP();
         return;
     }
@@ -98,9 +100,14 @@ device::CycleStep TMAIN::READUSB()
         return device::CycleStep::Idle;
     const device::CycleStep step = mState.acquisition.READUSB(*mLink, mState.log.CURDATA);
     switch (step) {
-    case device::CycleStep::FrameTaken:
-        SHOWSTATUSTEXTS(device::statusTexts(mState.log.CURDATA));
+    case device::CycleStep::FrameTaken: {
+        // A run that went on after a gap shows its own time, as the chart does.
+        data::DATA_T shown = mState.log.CURDATA;
+        if (mState.acquisition.RUNNING && !mGapPending)
+            shown.TIME += mTimeOffset;
+        SHOWSTATUSTEXTS(device::statusTexts(shown));
         break;
+    }
     case device::CycleStep::ApparatusSilent:
         APPARATUSLOST(QStringLiteral("The apparatus does not answer"));
         break;
@@ -129,6 +136,18 @@ void TMAIN::SHOWSTATUSTEXTS(const device::StatusTexts &texts)
 void TMAIN::APPENDSAMPLE()
 {
     data::DataLog &log = mState.log;
+    const device::Instant takenAt = mState.acquisition.takenAt();
+    if (mGapPending) {
+        // The apparatus's clock restarted with its reset: the first sample after the gap comes after
+        // the last one before it by the gap on the computer's clock.
+        mGapPending = false;
+        const double gap = std::chrono::duration<double>(takenAt - mLastSampleAt).count();
+        mTimeOffset = log.DATA_LIST[log.DATANUM].TIME + gap - log.CURDATA.TIME;
+        mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues after a gap of %1 s")
+                                      .arg(device::fixedText(gap, 0, QLocale::system())));
+    }
+    log.CURDATA.TIME += mTimeOffset;
+    mLastSampleAt = takenAt;
     const bool logFull = log.DATANUM >= data::DATASIZE - 1;
     log.APPENDCURDATA();
     const data::DATA_T &stored = log.DATA_LIST[log.DATANUM];
@@ -146,6 +165,8 @@ void TMAIN::STORELASTSAMPLE()
 
 void TMAIN::APPARATUSLOST(const QString &what)
 {
+    // The frame read before the loss is a measurement of the run, whether it stops or waits.
+    STORELASTSAMPLE();
     mState.acquisition.LOSEAPPARATUS(*mLink);
     mNextSearch = mLink->now() + kSearchAgainEvery;
     SHOWSTATUSTEXTS(device::statusTextsWithoutValues());
@@ -154,20 +175,69 @@ void TMAIN::APPARATUSLOST(const QString &what)
         CONNECTFORM->show();
         CONNECTFORM->raise(); // it stands where the main window may cover it
     }
-    // Stopped as by its button, so the samples are kept and marked unsaved.
-    const bool wasRunning = mState.acquisition.RUNNING;
-    if (mState.acquisition.RUNNING && PEmode->text() == kPeltierOn)
-        PEmodeClick();
-    else if (mState.acquisition.RUNNING)
-        SBmodeClick();
     QString message = what;
     if (!mLink->DEVICE().isEmpty())
         message += QStringLiteral(" on ") + mLink->DEVICE();
     message += QLatin1Char('.');
-    if (wasRunning)
+    const std::chrono::seconds within = continueRunWithin();
+    if (mState.acquisition.RUNNING && within.count() > 0) {
+        mRunWaitsUntil = mLink->now() + within;
+        message += QStringLiteral(" The run is paused and waits for the apparatus: it goes on in the same log once the "
+                                  "apparatus is found again within %1 s, else it stops with its samples kept.")
+                       .arg(within.count());
+    } else if (mState.acquisition.RUNNING) {
+        STOPRUN();
         message += QStringLiteral(" The run was stopped; its samples are kept and can be saved.");
+    }
     message += QStringLiteral(" The program looks for the apparatus and connects again by itself.");
     mDialogs.showNotice(this, message);
+}
+
+void TMAIN::STOPRUN()
+{
+    // Stopped as by its button, so the samples are kept and marked unsaved.
+    if (PEmode->text() == kPeltierOn)
+        PEmodeClick();
+    else
+        SBmodeClick();
+}
+
+void TMAIN::STOPWAITINGRUN()
+{
+    STOPRUN();
+    mDialogs.showNotice(this, QStringLiteral("The apparatus was not found again in time, so the run was stopped; its "
+                                             "samples are kept and can be saved. The program goes on looking for the "
+                                             "apparatus and connects again by itself."));
+}
+
+void TMAIN::CONTINUERUN()
+{
+    mRunWaitsUntil.reset();
+    if (mState.acquisition.PELTIERRUNNING) {
+        mLink->SENDUSB(mRunCurrent);
+        mLink->SENDUSB(QStringLiteral("THERMO 2"));
+    } else {
+        PE_SBmode->setText(QStringLiteral("Thermo V"));
+        mLink->SENDUSB(QStringLiteral("THERMO 3"));
+    }
+    // Frames requested from now on are the run's; with none stored before the loss there is no gap.
+    mGapPending = mState.log.DATANUM > 0;
+    if (!mGapPending)
+        mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues"));
+}
+
+void TMAIN::RUNSTARTED()
+{
+    JOURNALRUNSTARTED();
+    mTimeOffset = 0;
+    mGapPending = false;
+    mState.acquisition.STARTRUN();
+}
+
+void TMAIN::SENDUNLESSLOST(const QString &command)
+{
+    if (!mState.acquisition.lost())
+        mLink->SENDUSB(command);
 }
 
 void TMAIN::SEARCHAGAINSTEP()
@@ -192,6 +262,8 @@ void TMAIN::SEARCHAGAINSTEP()
         // The apparatus has been reset: it is taken under remote control as at start-up.
         mState.acquisition.MANUALB = true;
         MANUAL_REMOTE();
+        if (mRunWaitsUntil)
+            CONTINUERUN();
         if (CONNECTFORM)
             CONNECTFORM->hide();
         break;
@@ -275,8 +347,9 @@ void TMAIN::PEmodeClick()
     if (mState.acquisition.RUNNING) {
         STORELASTSAMPLE();
         PEmode->setText(QStringLiteral("Peltier off"));
-        mLink->SENDUSB(QStringLiteral("CURRENT 0"));
-        mLink->SENDUSB(QStringLiteral("THERMO 0"));
+        SENDUNLESSLOST(QStringLiteral("CURRENT 0"));
+        SENDUNLESSLOST(QStringLiteral("THERMO 0"));
+        mRunWaitsUntil.reset();
         mState.acquisition.RUNNING = false;
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
@@ -289,13 +362,13 @@ void TMAIN::PEmodeClick()
     PE_SBmode->setText(QStringLiteral("Peltier"));
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::PeltierView);
-    mLink->SENDUSB(device::scaledCurrentCommand(currentedit1->value()));
+    mRunCurrent = device::scaledCurrentCommand(currentedit1->value());
+    mLink->SENDUSB(mRunCurrent);
     mLink->SENDUSB(QStringLiteral("THERMO 2"));
     mState.acquisition.PELTIERRUNNING = true;
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
-    JOURNALRUNSTARTED();
-    mState.acquisition.STARTRUN();
+    RUNSTARTED();
     showFileInTitle({});
     mState.log.PELTIERM = true;
 }
@@ -307,7 +380,8 @@ void TMAIN::SBmodeClick()
     if (mState.acquisition.RUNNING) {
         STORELASTSAMPLE();
         SBmode->setText(QStringLiteral("Seeback off"));
-        mLink->SENDUSB(QStringLiteral("THERMO 1"));
+        SENDUNLESSLOST(QStringLiteral("THERMO 1"));
+        mRunWaitsUntil.reset();
         mState.acquisition.RUNNING = false;
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
@@ -324,8 +398,7 @@ void TMAIN::SBmodeClick()
     mState.log.PELTIERM = false;
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
-    JOURNALRUNSTARTED();
-    mState.acquisition.STARTRUN();
+    RUNSTARTED();
     showFileInTitle({});
 }
 
@@ -344,8 +417,10 @@ void TMAIN::PE_SBmodeClick()
 
 void TMAIN::SETCURRENT(const chart::FloatSpinEdit &edit)
 {
-    if (!mState.acquisition.MANUALB)
-        mLink->SENDUSB(device::scaledCurrentCommand(edit.value()));
+    if (mState.acquisition.MANUALB)
+        return;
+    mRunCurrent = device::scaledCurrentCommand(edit.value());
+    SENDUNLESSLOST(mRunCurrent);
 }
 
 void TMAIN::currentButtonClick()

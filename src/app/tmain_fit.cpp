@@ -2,7 +2,10 @@
 #include "app/windows.h"
 #include "chart/palette.h"
 #include "data/data_log.h"
+#include "device/protocol.h"
 #include "fit/curve_fits.h"
+
+#include <algorithm>
 
 namespace thermex::app {
 
@@ -46,11 +49,32 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
     const fit::IntervalFit selected =
         fit::FITBETWEENMARKERS(mState.fit, kind, mState.log.DATA_LIST.data(), mState.log.DATANUM,
                                Chart->ChartConstantLine1->place().value, Chart->ChartConstantLine2->place().value);
+    if (const std::optional<int32_t> gap = GAPWITHIN(selected.interval)) {
+        // Nothing was measured across it: a curve through both sides would be made up.
+        (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(false);
+        Chart->replot(QCustomPlot::rpQueuedReplot);
+        const QLocale locale = QLocale::system();
+        mDialogs.showMessage(this, QStringLiteral("The interval spans a gap in the run, from %1 s to %2 s, where no sample "
+                                                  "was taken. Place both markers on the same side of it.")
+                                       .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2, locale),
+                                            device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2, locale)));
+        return;
+    }
     fit::SHOWFIT(mState.fit, kind, selected);
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
     if (!selected.result.ok())
         mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
+}
+
+std::optional<int32_t> TMAIN::GAPWITHIN(const fit::Interval &interval) const
+{
+    const auto [first, last] = std::minmax(interval.N0, interval.N1);
+    for (int32_t after : data::TIMEGAPS(mState.log)) {
+        if (after > first && after <= last)
+            return after;
+    }
+    return std::nullopt;
 }
 
 void TMAIN::FitlinButtonClick()

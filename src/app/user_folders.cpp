@@ -52,6 +52,8 @@ bool makeMeasureFolder(const QString &folder, const QString &examplesFolder)
 
 namespace {
 const QString kLastMeasureFolder = QStringLiteral("lastMeasureFolder");
+const QString kContinueRunWithin = QStringLiteral("continueRunWithinSeconds");
+constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
 
 // An INI file on every system, so tests can move it with QSettings::setPath; both programs share it.
 QSettings userSettings()
@@ -69,6 +71,18 @@ QString measureFolderToOffer(const QString &defaultFolder)
 void rememberMeasureFolder(const QString &folder)
 {
     userSettings().setValue(kLastMeasureFolder, folder);
+}
+
+std::chrono::seconds continueRunWithin()
+{
+    bool number = false;
+    const qlonglong seconds = userSettings().value(kContinueRunWithin).toLongLong(&number);
+    return number && seconds >= 0 ? std::chrono::seconds(seconds) : kContinueRunWithinAtFirst;
+}
+
+void rememberContinueRunWithin(std::chrono::seconds within)
+{
+    userSettings().setValue(kContinueRunWithin, static_cast<qlonglong>(within.count()));
 }
 
 } // namespace thermex::app

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace thermex::app {
 
 // The folder, with its trailing separator, that holds the default measures/ and prints/: the
@@ -26,5 +28,10 @@ bool makeMeasureFolder(const QString &folder, const QString &examplesFolder);
 // while it is still there; else defaultFolder.
 QString measureFolderToOffer(const QString &defaultFolder);
 void rememberMeasureFolder(const QString &folder);
+
+// How long a run whose apparatus was lost waits for it to be found again before it stops, kept in
+// the user's settings; 60 s until set. Zero: a loss stops the run at once.
+std::chrono::seconds continueRunWithin();
+void rememberContinueRunWithin(std::chrono::seconds within);
 
 } // namespace thermex::app

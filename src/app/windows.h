@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/face_button.h"
 #include "app/program_state.h"
+#include "app/user_folders.h"
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,6 +107,9 @@ public:
     device::CycleStep READUSB();
     void APPENDSAMPLE();
     device::Link &link() { return *mLink; }
+    // How long a run waits for a lost apparatus; zero: a loss stops it. The user's setting unless a
+    // test hands in its own.
+    std::function<std::chrono::seconds()> continueRunWithin = &app::continueRunWithin;
 
     // Experiment modes and current
     void MANUAL_REMOTE();
@@ -163,9 +168,21 @@ private:
     void connectDeviceHandlers();
     // Searches at start-up with the Connecting window shown; true when the apparatus answered.
     bool SEARCHATSTARTUP();
-    // The apparatus is gone (what: how it was noticed): the run stops, the user is told, the
-    // search for it begins.
+    // The apparatus is gone (what: how it was noticed): the run waits for it or stops, the user is
+    // told, the search for it begins.
     void APPARATUSLOST(const QString &what);
+    // The run waiting for the apparatus, found again, goes on: the apparatus is put back in the
+    // run's mode, and the run's next sample is the first after the gap.
+    void CONTINUERUN();
+    // The run waited for the apparatus in vain: it stops, its samples kept.
+    void STOPWAITINGRUN();
+    // A run's start command was sent: its samples begin.
+    void RUNSTARTED();
+    // Stops the run in progress as its button does.
+    void STOPRUN();
+    // Sends the command unless the apparatus is lost: the port open then is one the search is
+    // trying, where a command has no business.
+    void SENDUNLESSLOST(const QString &command);
     // The run stops: the sample read since the last one stored is stored as its last.
     void STORELASTSAMPLE();
     // One step of the search while the apparatus is lost or was not found at start-up: a new
@@ -193,6 +210,8 @@ private:
     bool beginFitPress(FaceButton *button, const QString &idleCaption, fit::FitKind kind, bool markersShown);
     // The fit press after the common start; tells the user when the fit is not shown.
     void fitBetweenMarkers(fit::FitKind kind);
+    // The first sample after a gap in time inside the interval; nothing when the interval has none.
+    std::optional<int32_t> GAPWITHIN(const fit::Interval &interval) const;
 
     const bool mAnalysisOnly;
     const QString mProgramFile;
@@ -204,6 +223,12 @@ private:
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
     device::Instant mNextSearch{}; // while the apparatus is lost: when the next attempt begins
+    // A run that lost its apparatus waits for it until then; nothing when no run waits.
+    std::optional<device::Instant> mRunWaitsUntil;
+    bool mGapPending = false;      // the run went on after a gap: its next sample is the first after it
+    device::Instant mLastSampleAt{}; // when the frame of the run's newest sample was taken, on the link's clock
+    double mTimeOffset = 0;        // added to the apparatus's time: its clock restarts after each gap
+    QString mRunCurrent;           // the current command last sent in a Peltier run
     files::RunJournal mJournal;
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did

@@ -135,11 +135,27 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
 
 void ChartDisplay::ADD_DRAW(const data::DATA_T &x)
 {
+    addPoints(x);
+    if (!(x.TIME - mDrawnLast <= mGapStep))
+        drawGaps();
+    mDrawnLast = x.TIME;
+    mChart.replot(QCustomPlot::rpQueuedReplot); // only marks the chart for the next paint
+}
+
+void ChartDisplay::addPoints(const data::DATA_T &x)
+{
     const double time = mRanges.TIMECONV(x.TIME), dT = mRanges.TEMPCONV(x.DT), thermo = mRanges.THERMOCONV(x.THERMOF);
     mChart.thermo_TimeLineSeries->add(time, thermo);
     mChart.Temp_TimeLineSeries->add(time, dT);
     mChart.thermo_TempLineSeries->add(dT, thermo);
-    mChart.replot(QCustomPlot::rpQueuedReplot); // only marks the chart for the next paint
+}
+
+void ChartDisplay::drawGaps()
+{
+    mChart.gapBands->clear();
+    mGapStep = data::GAPSTEP(mLog);
+    for (int32_t after : data::TIMEGAPS(mLog))
+        mChart.gapBands->add(mRanges.TIMECONV(mLog.DATA_LIST[after - 1].TIME), mRanges.TIMECONV(mLog.DATA_LIST[after].TIME));
 }
 
 void ChartDisplay::CLEANDRAW()
@@ -148,7 +164,9 @@ void ChartDisplay::CLEANDRAW()
     mChart.Temp_TimeLineSeries->clear();
     mChart.thermo_TempLineSeries->clear();
     for (int32_t i = 1; i <= mLog.DATANUM; ++i)
-        ADD_DRAW(mLog.DATA_LIST[i]);
+        addPoints(mLog.DATA_LIST[i]);
+    drawGaps();
+    mDrawnLast = mLog.DATA_LIST[mLog.DATANUM].TIME;
     mChart.replot(QCustomPlot::rpQueuedReplot); // an empty log must clear the screen too
 }
 

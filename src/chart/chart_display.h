@@ -48,6 +48,7 @@ public:
     // zero line. The series are redrawn by CLEANDRAW.
     void showRange(Quantity quantity);
 
+    // x: the log's newest sample.
     void ADD_DRAW(const data::DATA_T &x);
     void CLEANDRAW();
     void CLEARLINES();
@@ -65,12 +66,20 @@ private:
     void applyLimits(Quantity quantity, RangeLimits limits);
     // Answers whether the range had to widen.
     bool widenToShow(Quantity quantity, double value);
+    void addPoints(const data::DATA_T &x);
+    // Shades the log's gaps in time.
+    void drawGaps();
 
     ThermoChart &mChart;
     RangeEdits mEdits;
     data::Ranges &mRanges;
     const data::DataLog &mLog;
     fit::FitState &mFit;
+    // The log's least gap when its gaps were last drawn, and the time of the sample drawn last: a
+    // run's new sample redraws the gaps only when it comes a gap after the one before it, so a tick
+    // does not go through the whole log.
+    double mGapStep = 0;
+    double mDrawnLast = 0;
 };
 
 } // namespace thermex::chart

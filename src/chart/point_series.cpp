@@ -34,6 +34,26 @@ void PointSeries::draw(QCPPainter *painter)
     painter->drawPoints(mPixels.constData(), static_cast<int>(mPixels.size()));
 }
 
+GapBands::GapBands(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour)
+    : UnitFrameLayerable(keyAxis, valueAxis), mColour(colour)
+{
+}
+
+void GapBands::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(false);
+}
+
+void GapBands::draw(QCPPainter *painter)
+{
+    const QRect frame = mKeyAxis->axisRect()->rect();
+    for (const auto &[from, to] : mBands) {
+        const QRectF band(QPointF(mKeyAxis->coordToPixel(from), frame.top()),
+                          QPointF(mKeyAxis->coordToPixel(to), frame.bottom() + 1));
+        painter->fillRect(band.normalized(), mColour);
+    }
+}
+
 FunctionSeries::FunctionSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QPen &pen)
     : UnitFrameLayerable(keyAxis, valueAxis), mPen(pen)
 {

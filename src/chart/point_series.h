@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace thermex::chart {
@@ -37,6 +38,26 @@ private:
     QColor mColour;
     std::vector<QPointF> mPoints;
     QVector<QPointF> mPixels; // reused between draws
+};
+
+// Spans of the key axis shaded over the chart's whole height: the gaps of a run, where no sample
+// was taken and nothing joins the samples on either side.
+class GapBands : public UnitFrameLayerable {
+    Q_OBJECT
+public:
+    GapBands(QCPAxis *keyAxis, QCPAxis *valueAxis, const QColor &colour);
+
+    void clear() { mBands.clear(); }
+    void add(double from, double to) { mBands.push_back({from, to}); }
+    const std::vector<std::pair<double, double>> &bands() const { return mBands; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    QColor mColour;
+    std::vector<std::pair<double, double>> mBands;
 };
 
 // A curve the chart asks for one value per pixel column at draw time, so it follows every range

@@ -88,6 +88,7 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     setAxisShown(TempBottomAxis, false);
     mTempLeft->setVisible(false);
 
+    gapBands = new GapBands(xAxis, yAxis, kGapShade);
     ChartConstantLine1 = new IntervalMarker(xAxis, yAxis, kLime, ranges);
     ChartConstantLine2 = new IntervalMarker(xAxis, yAxis, kRed, ranges);
     thermo_TimeLineSeries = new PointSeries(xAxis, yAxis, kGreen);
@@ -270,6 +271,7 @@ void ThermoChart::showLayout(ChartLayout layout)
     setAxisShown(TempAxis, layout != ChartLayout::XView);
     setAxisShown(TimeAxis, layout != ChartLayout::XView);
     setAxisShown(TempBottomAxis, layout == ChartLayout::XView);
+    gapBands->setVisible(layout != ChartLayout::XView);
     thermo_TimeLineSeries->setVisible(layout == ChartLayout::TimeView);
     Temp_TimeLineSeries->setVisible(layout != ChartLayout::XView);
     thermo_TempLineSeries->setVisible(layout == ChartLayout::XView);

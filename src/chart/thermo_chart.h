@@ -59,6 +59,7 @@ public:
 
     IntervalMarker *ChartConstantLine1;
     IntervalMarker *ChartConstantLine2;
+    GapBands *gapBands; // under the samples, in the views over time
     PointSeries *thermo_TimeLineSeries;
     PointSeries *Temp_TimeLineSeries;
     QCPItemLine *thermoConstantLine;

@@ -32,4 +32,12 @@ struct DataLog {
     void APPENDCURDATA();
 };
 
+// The least jump in time that makes a gap, as after a run waited for its lost apparatus: five
+// typical sampling intervals (the median of the steps forward in time). Not a number while the log
+// has no such step.
+double GAPSTEP(const DataLog &log);
+// The gaps in a log's time: indices of the samples that come more than GAPSTEP after the one before
+// them, in rising order.
+std::vector<int32_t> TIMEGAPS(const DataLog &log);
+
 } // namespace thermex::data

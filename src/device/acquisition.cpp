@@ -37,6 +37,7 @@ CycleStep Acquisition::readPhase(Link &link, data::DATA_T &CURDATA)
     SKIPPED = false;
     CURDATA = FRAMEREADER.sample();
     MODE = FRAMEREADER.mode();
+    TAKENAT = link.now();
     APPLYMODE(CURDATA, MODE);
     // A frame cut short is shown, but its missing values are no measurement to store.
     SAMPLETAKEN = REQUESTINRUN && !FRAMEREADER.sampleCut();

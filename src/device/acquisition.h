@@ -50,6 +50,7 @@ public:
     void APPARATUSFOUND();
 
     int32_t mode() const { return MODE; }              // operating-mode number of the latest frame
+    Instant takenAt() const { return TAKENAT; }         // when the latest frame was taken, on the link's clock
     int32_t timePointer() const { return TIMEPOINTER; } // phase of the cycle: 0 request, 1 read, 2 and 3 idle
     // The apparatus is gone, or was not there at start-up: it is being searched for.
     bool lost() const { return LOST; }
@@ -60,6 +61,7 @@ private:
 
     int32_t MODE = 0;
     int32_t TIMEPOINTER = 0;
+    Instant TAKENAT{};
     bool LOST = false;
     bool SAMPLETAKEN = false;  // CURDATA holds a frame of the run, taken since the last sample stored
     bool REQUESTINRUN = false; // the request awaiting its answer went out during the run

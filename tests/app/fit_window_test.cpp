@@ -659,4 +659,44 @@ TEST_F(FitWindowTest, ADragEndsWhenItsReleaseGoesElsewhere)
     }
 }
 
+// A run that waited for its apparatus, loaded: the jump in time is shaded on the chart, and a fit
+// across it is refused, saying where the gap is; one on a side of it is made.
+TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
+{
+    TMAIN &w = window();
+    load(true, 80, [](int i) {
+        data::DATA_T s;
+        s.TIME = i <= 40 ? i : i + 20; // 40 s, then nothing until 61 s
+        s.DT = 10 * std::exp(-0.05 * s.TIME) - 5;
+        return s;
+    });
+    ASSERT_EQ(w.Chart->gapBands->bands().size(), 1u);
+    EXPECT_DOUBLE_EQ(w.Chart->gapBands->bands()[0].first, state().ranges.TIMECONV(40));
+    EXPECT_DOUBLE_EQ(w.Chart->gapBands->bands()[0].second, state().ranges.TIMECONV(61));
+    EXPECT_TRUE(w.Chart->gapBands->visible());
+
+    const struct {
+        const char *name;
+        double from, to;
+        bool refused;
+    } intervals[] = {{"across the gap", 10.5, 90.5, true}, {"after it", 61.5, 99.5, false}};
+    for (const auto &interval : intervals) {
+        SCOPED_TRACE(interval.name);
+        dialogs.messages.clear();
+        click(w.FitexpButton);
+        drag(w.Chart->ChartConstantLine1, state().ranges.TIMECONV(interval.from));
+        drag(w.Chart->ChartConstantLine2, state().ranges.TIMECONV(interval.to));
+        click(w.FitexpButton);
+        EXPECT_EQ(state().fit.EXPFITB, !interval.refused);
+        EXPECT_EQ(w.Chart->ExpFuncSeries->visible(), !interval.refused);
+        if (interval.refused) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_EQ(dialogs.messages[0], "The interval spans a gap in the run, from 40.00 s to 61.00 s, where no "
+                                           "sample was taken. Place both markers on the same side of it.");
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
+        }
+    }
+}
+
 } // namespace

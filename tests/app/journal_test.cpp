@@ -347,8 +347,10 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
     }
 }
 
+// With continuing turned off.
 TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJournal)
 {
+    window->continueRunWithin = [] { return std::chrono::seconds(0); };
     const std::vector<data::DATA_T> sent = seebeckRun(1, 3, false);
     tick(1 + 12); // a request that no frame answers, then 3 s of silence
     EXPECT_FALSE(window->state().acquisition.RUNNING);

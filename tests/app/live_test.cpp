@@ -1,9 +1,12 @@
 // The main window in live mode: connecting, the acquisition tick, the experiment modes and the
 // current, against a scripted apparatus; and one session against thermex-sim.
 #include "app/program_state.h"
+#include "app/user_folders.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "device/acquisition.h"
+#include "files/measurement_file.h"
+#include "files/run_journal.h"
 #include "support/main_window_fixture.h"
 #include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
@@ -403,6 +406,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
 TEST_F(LiveTest, AnswersThatNeverMakeAFrameStopTheRunAfterThreeSeconds)
 {
     TMAIN &w = connected();
+    w.continueRunWithin = [] { return 0s; };
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     // Requests 1.25 s apart, each answer skipped: the fourth comes 3.75 s after the first.
@@ -485,6 +489,7 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     TCONNECTFORM connecting;
     connectForm = &connecting;
     TMAIN &w = connected();
+    w.continueRunWithin = [] { return 0s; };
     w.show();
     // Should a message hold the tick again, its box is answered after a while, so the test fails
     // instead of hanging.
@@ -553,11 +558,13 @@ TEST(Notices, ReturnAtOnceAndAreNotStackedWhileOpen)
 
 // The apparatus stops answering: the run stops after 3 s and the user is told once; no run can
 // start until it is found again, and the next run then records fresh samples.
+// With continuing turned off.
 TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
 {
     TCONNECTFORM connecting;
     connectForm = &connecting;
     TMAIN &w = connected();
+    w.continueRunWithin = [] { return 0s; };
     port->expect("CURRENT 0.000");
     port->expect("THERMO 2");
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
@@ -616,6 +623,159 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     }
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
     EXPECT_LT(longestTurnMs, kHangMs);
+}
+
+// The cable pulled for 5 s during a run and the apparatus back, its clock restarted by the reset:
+// the run goes on in the same log and journal with the apparatus in the run's mode again, the
+// times rising across the gap by the gap on the computer's clock.
+TEST_F(LiveTest, ARunGoesOnInTheSameLogOnceThePulledCableIsPluggedInAgain)
+{
+    const struct {
+        const char *name;
+        bool peltier;
+        int mode;
+        std::deque<Exchange> start, stop;
+    } cases[] = {
+        {"Seebeck", false, 3, {{"THERMO 3", ""}}, {{"THERMO 1", ""}}},
+        {"Peltier at 2 A", true, 2, {{"CURRENT 2.041", ""}, {"THERMO 2", ""}}, {{"CURRENT 0", ""}, {"THERMO 0", ""}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.notices.clear();
+        TCONNECTFORM connecting;
+        connectForm = &connecting;
+        TMAIN &w = connected();
+        FaceButton *runButton = c.peltier ? w.PEmode : w.SBmode;
+        w.currentedit1->setValue(2);
+        for (const Exchange &e : c.start)
+            port->expect(e.command, e.answer);
+        QTest::mouseClick(runButton, Qt::LeftButton);
+        ASSERT_TRUE(acquisition().RUNNING);
+        device::Instant lastReadBefore{};
+        for (double time : {1, 2, 3}) {
+            answerNextRequest(sampleAt(time), c.mode);
+            tick(2);
+            lastReadBefore = now;
+            tick(2);
+        }
+        ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
+
+        port->close(); // the cable pulled: the link finds the port hung up and drops it
+        tick();
+        ASSERT_TRUE(acquisition().lost());
+        EXPECT_TRUE(acquisition().RUNNING) << "the run waits";
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3})) << "the frame read before the pull is kept";
+        ASSERT_EQ(dialogs.notices.size(), 1);
+        EXPECT_EQ(dialogs.notices[0], "The connection to the apparatus was lost on port0. The run is paused and waits "
+                                      "for the apparatus: it goes on in the same log once the apparatus is found again "
+                                      "within 60 s, else it stops with its samples kept. The program looks for the "
+                                      "apparatus and connects again by itself.");
+        EXPECT_TRUE(connecting.isVisible());
+        tick(4 * 5 - 1);
+        EXPECT_TRUE(acquisition().RUNNING);
+
+        std::deque<Exchange> back{{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}};
+        back.insert(back.end(), c.start.begin(), c.start.end());
+        plug(new ScriptedPort(back));
+        for (int i = 0; i < 12 && acquisition().lost(); ++i)
+            tick();
+        ASSERT_FALSE(acquisition().lost());
+        EXPECT_TRUE(port->scriptDone()) << "the run's mode is sent again after the handshake";
+        EXPECT_FALSE(connecting.isVisible());
+        EXPECT_EQ(runButton->text(), c.peltier ? "Peltier on" : "Seebeck on");
+        device::Instant firstReadAfter{};
+        for (double time : {1, 2, 3}) {
+            answerNextRequest(sampleAt(time), c.mode);
+            tick(2);
+            if (time == 1)
+                firstReadAfter = now;
+            tick(2);
+        }
+        // The run's time, not the apparatus's, once the gap is known.
+        EXPECT_EQ(w.TimeText->text(), QStringLiteral("Time=%1 s").arg(loggedTimes(state().log).back() + 1, 0, 'f', 2));
+        for (const Exchange &e : c.stop)
+            port->expect(e.command, e.answer);
+        QTest::mouseClick(runButton, Qt::LeftButton);
+        EXPECT_FALSE(acquisition().RUNNING);
+
+        const double gap = std::chrono::duration<double>(firstReadAfter - lastReadBefore).count();
+        EXPECT_GT(gap, 5);
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3, 3 + gap, 4 + gap, 5 + gap}));
+        std::vector<double> temperatures;
+        for (int32_t i = 1; i <= state().log.DATANUM; ++i)
+            temperatures.push_back(state().log.DATA_LIST[i].T1);
+        EXPECT_EQ(temperatures, (std::vector<double>{22.1, 22.2, 22.3, 22.1, 22.2, 22.3})) << "each frame once";
+        ASSERT_EQ(w.Chart->gapBands->bands().size(), 1u) << "the gap is marked";
+        EXPECT_DOUBLE_EQ(w.Chart->gapBands->bands()[0].second, state().ranges.TIMECONV(3 + gap));
+        ASSERT_EQ(dialogs.notices.size(), 2);
+        EXPECT_EQ(dialogs.notices[1], QStringLiteral("Apparatus found again: the run continues after a gap of %1 s")
+                                          .arg(std::lround(gap)));
+
+        // One journal, and the saved file, hold the one run as the log does.
+        const std::string run = files::formatMeasurement(
+            c.peltier, std::span(state().log.DATA_LIST.data() + 1, static_cast<std::size_t>(state().log.DATANUM)));
+        EXPECT_EQ(files::readCompleteJournal(w.journal().file()), run);
+        QTemporaryDir folder;
+        dialogs.saveNames = {folder.filePath("run.txt")};
+        QTest::mouseClick(w.Save, Qt::LeftButton);
+        QFile saved(folder.filePath("run.txt"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().toStdString(), run);
+        EXPECT_LT(longestTurnMs, kHangMs);
+        closeWindow();
+    }
+}
+
+// A run that waits for its apparatus stops when the time the user set is up, or at once by its
+// button, with what it stored; the apparatus found later is taken under remote control only.
+TEST_F(LiveTest, ARunWaitingForTheApparatusStopsWhenTheTimeIsUpOrItsButtonIsPressed)
+{
+    app::rememberContinueRunWithin(10s);
+    const struct {
+        const char *name;
+        bool timeUp;
+    } cases[] = {{"the time is up", true}, {"the run's button", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.notices.clear();
+        TMAIN &w = connected();
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        for (double time : {1, 2, 3}) {
+            answerNextRequest(sampleAt(time));
+            tick(4);
+        }
+        port->close();
+        tick();
+        ASSERT_TRUE(acquisition().lost());
+        ASSERT_EQ(dialogs.notices.size(), 1);
+        EXPECT_TRUE(dialogs.notices[0].contains("found again within 10 s")) << dialogs.notices[0].toStdString();
+        if (c.timeUp) {
+            tick(4 * 10 - 1);
+            EXPECT_TRUE(acquisition().RUNNING);
+            tick();
+            ASSERT_EQ(dialogs.notices.size(), 2);
+            EXPECT_EQ(dialogs.notices[1], "The apparatus was not found again in time, so the run was stopped; its "
+                                          "samples are kept and can be saved. The program goes on looking for the "
+                                          "apparatus and connects again by itself.");
+        } else {
+            tick(4);
+            QTest::mouseClick(w.SBmode, Qt::LeftButton);
+            EXPECT_EQ(dialogs.notices.size(), 1);
+        }
+        EXPECT_FALSE(acquisition().RUNNING);
+        EXPECT_EQ(w.SBmode->text(), "Seeback off");
+        EXPECT_TRUE(state().SAVEREQUEST);
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
+
+        plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+        for (int i = 0; i < 12 && acquisition().lost(); ++i)
+            tick();
+        EXPECT_FALSE(acquisition().lost());
+        EXPECT_FALSE(acquisition().RUNNING);
+        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
+        closeWindow();
+    }
 }
 
 TEST_F(LiveTest, StatusTextsShowTheFrameWithTheModeApplied)
@@ -1264,6 +1424,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     s.openPort = device::openSerialPort;
     link = std::make_unique<device::Link>(s);
     TMAIN &w = window(false);
+    w.continueRunWithin = [] { return 0s; };
     ASSERT_TRUE(acquisition().CONNECTED);
     beforeEachTick = [&plugged] {
         if (plugged)
@@ -1303,7 +1464,7 @@ TEST_F(LiveTest, APulledCableIsNoticedAtTheNextTickAndTheReplugFoundUnderItsName
     EXPECT_LT(longestTurnMs, kHangMs);
 }
 
-// thermex-sim pulls its own cable and plugs it in again; the program carries on by itself.
+// thermex-sim pulls its own cable and plugs it in again; the run goes on by itself.
 TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
 {
     QTemporaryDir folder;
@@ -1327,25 +1488,22 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
     w.Timer.setInterval(50);
     w.Timer.start();
     EXPECT_TRUE(runUntil([&] { return acquisition().lost(); }));
-    EXPECT_FALSE(acquisition().RUNNING);
+    EXPECT_TRUE(acquisition().RUNNING) << "the run waits";
     EXPECT_TRUE(connecting.isVisible());
-    const std::vector<double> firstRun = loggedTimes(state().log);
-    EXPECT_GE(firstRun.size(), 2u);
+    const int32_t beforeGap = state().log.DATANUM;
+    EXPECT_GE(beforeGap, 2);
     EXPECT_TRUE(runUntil([&] { return !acquisition().lost(); }));
     EXPECT_FALSE(connecting.isVisible());
-
-    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
-    QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_TRUE(runUntil([&] { return state().log.DATANUM >= 3; }));
+    EXPECT_TRUE(runUntil([&] { return state().log.DATANUM >= beforeGap + 3; }));
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     w.Timer.stop();
     testing::internal::GetCapturedStdout();
-    const std::vector<double> secondRun = loggedTimes(state().log);
-    EXPECT_TRUE(std::is_sorted(secondRun.begin(), secondRun.end(), std::less_equal<>()) &&
-                std::adjacent_find(secondRun.begin(), secondRun.end()) == secondRun.end())
+    const std::vector<double> run = loggedTimes(state().log);
+    EXPECT_TRUE(std::is_sorted(run.begin(), run.end(), std::less_equal<>()) &&
+                std::adjacent_find(run.begin(), run.end()) == run.end())
         << "strictly rising";
-    EXPECT_LT(secondRun.front(), firstRun.back()) << "the apparatus's clock restarted";
-    EXPECT_EQ(dialogs.notices.size(), 1);
+    ASSERT_EQ(dialogs.notices.size(), 2);
+    EXPECT_TRUE(dialogs.notices[1].startsWith("Apparatus found again: the run continues after a gap of "));
     EXPECT_LT(longestTurnMs, kHangMs);
 
     EXPECT_EQ(simulatorCommands(sim, "THERMO 1"),

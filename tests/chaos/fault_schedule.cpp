@@ -92,6 +92,7 @@ struct SentFrame {
     int bytesLeft = 0;                // pieces still on their way
     std::optional<Instant> complete;  // its last byte reached the open port
     bool taken = false;               // the program read it
+    Instant takenAt{};
     bool takenInRun = false;          // ... while the run it was requested in was going on
 };
 
@@ -161,7 +162,7 @@ private:
 
 class Driver {
 public:
-    explicit Driver(std::span<const uint8_t> bytes);
+    Driver(std::span<const uint8_t> bytes, ScheduleSettings settings);
     ScheduleOutcome run();
 
     // The apparatus's side.
@@ -197,6 +198,10 @@ private:
         std::vector<data::DATA_T> stored;
         int64_t lastId = 0;
         int32_t seenDatanum = 0;
+        // The stored time is the apparatus's plus an offset, which changes only across a gap.
+        double offset = 0;
+        int lastGeneration = 0;
+        Instant lastTakenAt{};
     };
 
     device::LinkSettings linkSettings();
@@ -220,6 +225,7 @@ private:
     void flushWholeFrames();
 
     ScheduleBytes mBytes;
+    const ScheduleSettings mSettings;
     ScheduleOutcome mOutcome;
     Instant mClock{};
     bool mInTick = false;
@@ -249,6 +255,7 @@ private:
     std::optional<Run> mRun, mLastRun;
     int mRuns = 0;
     bool mWasLost = false;
+    Instant mLostAt{};
     data::DATA_T mSeenCurdata{};
     int mSaves = 0;
     int64_t mWholeFrom = 0, mWholeTo = 0;
@@ -324,7 +331,7 @@ void ChaosDialogs::showNotice(QWidget *, const QString &text)
     mDriver.told(text);
 }
 
-Driver::Driver(std::span<const uint8_t> bytes) : mBytes(bytes)
+Driver::Driver(std::span<const uint8_t> bytes, ScheduleSettings settings) : mBytes(bytes), mSettings(settings)
 {
     mClock = Instant{} + 1000s;
 }
@@ -618,12 +625,15 @@ void Driver::observe(bool inTick, bool userStop)
         const auto id = static_cast<int64_t>(std::llround(curdata.T1));
         if (id >= 1 && id <= static_cast<int64_t>(mFrames.size()) && curdata.T1 == static_cast<double>(id)) {
             SentFrame &frame = mFrames[static_cast<std::size_t>(id - 1)];
+            if (!frame.taken)
+                frame.takenAt = mClock;
             frame.taken = true;
             frame.takenInRun = acq.RUNNING && mRun && frame.requested > mRun->start;
         }
     }
     if (acq.lost() && !mWasLost) {
         ++mOutcome.losses;
+        mLostAt = mClock;
         const std::optional<std::string> reason = lossReason();
         note(std::string("program: apparatus lost") + (reason ? " (" + *reason + ")" : ""));
         if (!reason)
@@ -633,11 +643,19 @@ void Driver::observe(bool inTick, bool userStop)
     mWasLost = acq.lost();
     if (mRun) {
         observeSamples();
+        const std::string run = "run " + std::to_string(mRun->number);
+        const auto waited = mClock - mLostAt;
         if (!acq.RUNNING) {
             const bool byLoss = acq.lost() && inTick;
             if (!userStop && !byLoss)
-                violate("run " + std::to_string(mRun->number) + " stopped though neither the user nor a loss stopped it");
+                violate(run + " stopped though neither the user nor a loss stopped it");
+            else if (byLoss && waited + kTickBudget < mSettings.continueAfter)
+                violate(run + " stopped " + fixed3(std::chrono::duration<double>(waited).count()) +
+                        " s after the loss, before its time to wait was up");
             runEnded(byLoss);
+        } else if (acq.lost() && waited > mSettings.continueAfter + kTick) {
+            violate(run + " still waits for the apparatus " + fixed3(std::chrono::duration<double>(waited).count()) +
+                    " s after the loss");
         }
     } else if (acq.RUNNING) {
         if (inTick)
@@ -692,14 +710,37 @@ void Driver::sampleStored(const data::DATA_T &sample)
     const SentFrame &frame = mFrames[static_cast<std::size_t>(id - 1)];
     data::DATA_T expected = frame.values;
     device::APPLYMODE(expected, frame.mode);
+    expected.TIME = sample.TIME; // the apparatus's time plus an offset: checked below
+    const double offset = sample.TIME - frame.values.TIME;
     if (!sameSample(sample, expected))
         violate(which + " is frame " + std::to_string(id) + " with other values");
-    else if (frame.requested <= run.start)
+    else if (frame.mode != (run.peltier ? 2 : 3))
+        violate(which + " is frame " + std::to_string(id) + ", measured in mode " + std::to_string(frame.mode) +
+                ", not the run's");
+    else if (run.stored.empty() && offset != 0)
+        violate(which + ", the run's first, is not stored at the apparatus's time");
+    else if (!run.stored.empty() && !(sample.TIME > run.stored.back().TIME))
+        violate(which + " at " + fixed3(sample.TIME) + " s does not come after the sample before it");
+    else if (!run.stored.empty() && frame.generation == run.lastGeneration && std::abs(offset - run.offset) > 1e-6)
+        violate(which + "'s time offset changed without a gap in the connection");
+    else if (!run.stored.empty() && frame.generation != run.lastGeneration) {
+        // The apparatus was reset: the first sample after the gap comes after the last one before it
+        // by the time between the frames' reads.
+        const double gap = std::chrono::duration<double>(frame.takenAt - run.lastTakenAt).count();
+        if (std::abs(sample.TIME - (run.stored.back().TIME + gap)) > 0.03)
+            violate(which + ", the first after a gap of " + fixed3(gap) + " s, is stored at " + fixed3(sample.TIME) +
+                    " s, after " + fixed3(run.stored.back().TIME) + " s");
+        ++mOutcome.gapsCrossed;
+    }
+    if (frame.requested <= run.start)
         violate(which + " is frame " + std::to_string(id) + ", requested before the run began");
     else if (id <= run.lastId)
         violate(which + " is frame " + std::to_string(id) + ", after frame " + std::to_string(run.lastId) +
                 (id == run.lastId ? ": stored twice" : ": out of order"));
     run.lastId = id;
+    run.offset = offset;
+    run.lastGeneration = frame.generation;
+    run.lastTakenAt = frame.takenAt;
     run.stored.push_back(sample);
 }
 
@@ -724,12 +765,7 @@ void Driver::runEnded(bool byLoss)
     Run &run = *mRun;
     note("run " + std::to_string(run.number) + " ends" + (byLoss ? " by the loss" : "") + " with " +
          std::to_string(run.stored.size()) + " samples");
-    // Nothing read whole during the run is missing, but the frame in hand at a loss.
-    int64_t lastTaken = 0;
-    for (const SentFrame &frame : mFrames) {
-        if (frame.takenInRun && frame.requested > run.start && sim::keepsFrameWhole(frame.fault))
-            lastTaken = frame.id;
-    }
+    // Nothing read whole during the run is missing, the frame in hand at a loss included.
     std::size_t at = 0;
     for (const SentFrame &frame : mFrames) {
         if (!frame.takenInRun || frame.requested <= run.start || !sim::keepsFrameWhole(frame.fault))
@@ -737,7 +773,7 @@ void Driver::runEnded(bool byLoss)
         while (at < run.stored.size() && run.stored[at].T1 < static_cast<double>(frame.id))
             ++at;
         const bool stored = at < run.stored.size() && run.stored[at].T1 == static_cast<double>(frame.id);
-        if (!stored && !(byLoss && frame.id == lastTaken)) {
+        if (!stored) {
             violate("frame " + std::to_string(frame.id) + " of run " + std::to_string(run.number) +
                     " was read whole but never stored");
             break;
@@ -776,6 +812,7 @@ ScheduleOutcome Driver::run()
     try {
         mLink = std::make_unique<device::Link>(linkSettings());
         mWindow = std::make_unique<app::TMAIN>(false, mDialogs, [](int) {}, mLink.get());
+        mWindow->continueRunWithin = [this] { return mSettings.continueAfter; };
         // The driver is the only clock: no timer of the window runs by itself.
         mWindow->Timer1.stop();
         mWindow->Timer.stop();
@@ -813,9 +850,9 @@ ScheduleOutcome Driver::run()
 
 } // namespace
 
-ScheduleOutcome runSchedule(std::span<const uint8_t> bytes)
+ScheduleOutcome runSchedule(std::span<const uint8_t> bytes, ScheduleSettings settings)
 {
-    Driver driver(bytes);
+    Driver driver(bytes, settings);
     return driver.run();
 }
 

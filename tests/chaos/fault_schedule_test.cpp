@@ -1,6 +1,7 @@
 // Seeded fault schedules through the live program: a few hundred runs of a few hundred requests, each
-// request answered whole or by one of the apparatus's faults, the user acting in between. Any broken
-// invariant fails with its seed and the schedule in words.
+// request answered whole or by one of the apparatus's faults, the user acting in between; a lost
+// apparatus stops the run, or the run waits 3 s or 60 s for it. Any broken invariant fails with its
+// seed and the schedule in words.
 #include "chaos/fault_schedule.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,14 @@ TEST(FaultSchedules, NoSampleIsLostOrInventedWhateverTheApparatusAndTheUserDo)
     testing::internal::CaptureStdout();
     chaos::ScheduleOutcome total;
     for (unsigned seed = 1; seed <= kSchedules; ++seed) {
-        const chaos::ScheduleOutcome outcome = chaos::runSchedule(scheduleBytes(seed, kScheduleBytes));
+        const chaos::ScheduleOutcome outcome = chaos::runSchedule(
+            scheduleBytes(seed, kScheduleBytes), chaos::kScheduleSettings[seed % chaos::kScheduleSettings.size()]);
         total.frames += outcome.frames;
         total.ticks += outcome.ticks;
         total.samplesStored += outcome.samplesStored;
         total.runs += outcome.runs;
         total.losses += outcome.losses;
+        total.gapsCrossed += outcome.gapsCrossed;
         if (outcome.violation) {
             testing::internal::GetCapturedStdout();
             FAIL() << "seed " << seed << ": " << *outcome.violation << "\nschedule:\n" << outcome.schedule;
@@ -45,10 +48,11 @@ TEST(FaultSchedules, NoSampleIsLostOrInventedWhateverTheApparatusAndTheUserDo)
     testing::internal::GetCapturedStdout();
     std::cout << kSchedules << " schedules: " << total.frames << " requests, " << total.ticks << " ticks, "
               << total.runs << " runs, " << total.samplesStored << " samples stored, " << total.losses
-              << " losses\n";
+              << " losses, " << total.gapsCrossed << " runs going on after a loss\n";
     // The schedules must reach what they are for.
     EXPECT_GT(total.runs, kSchedules);
     EXPECT_GT(total.losses, kSchedules);
+    EXPECT_GT(total.gapsCrossed, kSchedules / 3);
 }
 
 // Past the 9999 samples the log keeps: the journal and the saved file still hold every one.

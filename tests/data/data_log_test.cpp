@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 using namespace thermex::data;
 
 namespace {
@@ -41,6 +44,34 @@ TEST(DataLog, RunNeverPassesIndex9999AndKeepsTheNewestSampleThere)
     log.APPENDCURDATA();
     EXPECT_EQ(log.DATANUM, 9999);
     EXPECT_EQ(log.DATA_LIST[9999].TIME, 10001);
+}
+
+TEST(DataLog, AGapIsAJumpInTimeOfMoreThanFiveTypicalIntervals)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *name;
+        std::vector<double> times;
+        std::vector<int32_t> gaps;
+    } cases[] = {
+        {"no samples", {}, {}},
+        {"one step", {1, 100}, {}},
+        {"steady", {1, 2, 3, 4, 5}, {}},
+        {"five intervals is no gap", {1, 2, 3, 8, 9, 10}, {}},
+        {"one gap", {1, 2, 3, 8.5, 9.5, 10.5}, {4}},
+        {"two gaps, irregular steps", {0.5, 1.5, 2.25, 30, 31, 32, 60, 61}, {4, 7}},
+        {"a time that is not a number", {1, 2, nan, 3, 4, 5, 20}, {7}},
+        {"all at one time", {5, 5, 5, 9}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataLog log;
+        for (double time : c.times) {
+            log.CURDATA.TIME = time;
+            log.APPENDCURDATA();
+        }
+        EXPECT_EQ(TIMEGAPS(log), c.gaps);
+    }
 }
 
 } // namespace
