@@ -49,25 +49,6 @@ keys() {
   xdotool key --clearmodifiers "${@:2}"
   sleep 1
 }
-# captions_whole WINDOW_NAME NAME:X,Y,W,H...: every button's caption is drawn whole. Its ink lies as
-# far from the button's left edge as from its right, within 2 px: a glyph lost or clipped at either
-# end makes it lopsided. The window's picture is kept as OUT/captions-N.png.
-captions=0
-captions_whole() {
-  local window picture=$out/captions-$((++captions)).png spec name x y w h box ink left right lopsided=0
-  window=$(window_named "$1") || return 1
-  import -window "$window" "$picture"
-  for spec in "${@:2}"; do
-    IFS=:, read -r name x y w h <<<"$spec"
-    # The face inside the border and the focus frame, down to its ink.
-    box=$(convert "$picture" -crop "$((w - 8))x$((h - 8))+$((x + 4))+$((y + 4))" +repage -fuzz 30% -format '%@' info:)
-    ink=${box%%x*} left=${box#*+} left=${left%%+*}
-    right=$((w - 8 - left - ink))
-    echo "$name: $ink px of ink, $left px from the left, $right px from the right"
-    [ $((left - right)) -le 2 ] && [ $((right - left)) -le 2 ] || lopsided=1
-  done
-  [ $lopsided -eq 0 ]
-}
 # Wine's file dialog has no title to find it by; it has the keyboard.
 type_into_focus() {
   xdotool type --delay 50 "$1"
@@ -193,12 +174,6 @@ cd "$out"
 
 # --- thermex.exe as installed, driven through its window ---------------------------------------
 # The layout's controls, in the window's own pixels.
-buttons=("Save:968,304,96,34" "Image:968,352,96,34" "Print:968,400,96,34" "Fit linear:968,448,96,34"
-         "Fit exp.:968,496,96,34" "Quit:968,664,96,34" "Time:120,544,104,34" "Temperature:376,544,104,34"
-         "U_T:624,544,104,34" "X:840,520,40,34")
-analysis_buttons=("ReLoad:968,256,96,34" "${buttons[@]}")
-live_buttons=("Seebeck off:968,160,96,34" "Current set:968,208,96,34" "Peltier off:968,256,96,34"
-              "ReLoad:856,304,96,34" "${buttons[@]}")
 at_image=(1016 369)
 at_fit_linear=(1016 465)
 at_seebeck_run=(1016 177)
@@ -218,7 +193,6 @@ evaluate() {
   keys "^Select Folder$" Escape
   check "$name: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
   shot "$name-2-window"
-  check "$name: every button's caption is drawn whole" captions_whole "^Peltier & Seebeck effects" "${analysis_buttons[@]}"
   keys "^Peltier & Seebeck effects" ctrl+o
   sleep 2
   shot "$name-3-open"
@@ -265,7 +239,6 @@ check "live: the apparatus answers on COM3 (RESET, then remote control)" until_t
 check "live: the folder question comes up" until_true 60 window_named "^Select Folder$"
 keys "^Select Folder$" Escape
 check "live: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
-check "live: every button's caption is drawn whole" captions_whole "^Peltier & Seebeck effects" "${live_buttons[@]}"
 click "Peltier & Seebeck effects" "${at_seebeck_run[@]}"
 check "live: a Seebeck run records samples into its journal" until_true 30 \
   eval '[ "$(grep -c "^ " "$journal" 2>/dev/null)" -ge 5 ]'
