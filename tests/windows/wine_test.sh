@@ -249,9 +249,13 @@ check "live: the apparatus is found again after the replug" until_true 60 \
   eval '[ "$(grep -c RESET "$sim_log")" -ge 2 ] && tail -n 1 "$sim_log" | grep -q GETDATA'
 sleep 3 # the first frames after the reconnection reach the window
 shot live-4-found-again
-# Quit, with the lost run not saved: "RESET" must reach the apparatus, the last thing it hears.
-# Windows writes it in the background, and a port closed at once would cancel it.
+# The run waited for its apparatus and goes on: its mode is sent again after the handshake.
+check "live: the run goes on after the replug (THERMO 3 again)" until_true 10 \
+  eval '[ "$(grep -c "\] THERMO 3$" "$sim_log")" -ge 2 ]'
 for notice in 1 2 3; do window_named "^thermex-live$" >/dev/null && keys "^thermex-live$" Return; done
+click "Peltier & Seebeck effects" "${at_seebeck_run[@]}" # stops the run
+# Quit, with the run not saved: "RESET" must reach the apparatus, the last thing it hears.
+# Windows writes it in the background, and a port closed at once would cancel it.
 keys "^Peltier & Seebeck effects" ctrl+q
 check "live: Quit asks to save the run" until_true 30 window_named "^Save$"
 shot live-5-quit
