@@ -192,6 +192,18 @@ protected:
     }
     // One request and its answer.
     void answerNextRequest(const data::DATA_T &sample, int mode = 3) { port->expect("GETDATA", frame(sample, mode)); }
+    // Seebeck off pressed, then three requests answered with the times 1, 2 and 3: the first two
+    // are stored, the third is read after the last request.
+    void seebeckRunOfThreeFrames(TMAIN &w)
+    {
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        ASSERT_TRUE(acquisition().RUNNING);
+        for (double time : {1, 2, 3}) {
+            answerNextRequest(sampleAt(time));
+            tick(4);
+        }
+    }
 
     ScriptedPort *port = nullptr; // the port opened last; the link owns it until it is closed
     std::deque<ScriptedPort *> plugged;
@@ -283,13 +295,7 @@ TEST_F(LiveTest, AnApparatusPluggedInAfterStartUpIsFoundAndTheRunControlsComeAli
     EXPECT_FALSE(connecting.isVisible());
     EXPECT_EQ(w.manual->text(), "Remote");
 
-    port->expect("THERMO 3");
-    QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    ASSERT_TRUE(acquisition().RUNNING);
-    for (double time : {1, 2, 3}) {
-        answerNextRequest(sampleAt(time));
-        tick(4);
-    }
+    seebeckRunOfThreeFrames(w);
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
     EXPECT_EQ(dialogs.notices.size(), 2);
     EXPECT_LT(longestTurnMs, kHangMs);
@@ -614,13 +620,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
 
     // Its clock restarted with the reset: the new run holds only what it measured.
     dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
-    port->expect("THERMO 3");
-    QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    ASSERT_TRUE(acquisition().RUNNING);
-    for (double time : {1, 2, 3}) {
-        answerNextRequest(sampleAt(time));
-        tick(4);
-    }
+    seebeckRunOfThreeFrames(w);
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
     EXPECT_LT(longestTurnMs, kHangMs);
 }
@@ -739,12 +739,7 @@ TEST_F(LiveTest, ARunWaitingForTheApparatusStopsWhenTheTimeIsUpOrItsButtonIsPres
         SCOPED_TRACE(c.name);
         dialogs.notices.clear();
         TMAIN &w = connected();
-        port->expect("THERMO 3");
-        QTest::mouseClick(w.SBmode, Qt::LeftButton);
-        for (double time : {1, 2, 3}) {
-            answerNextRequest(sampleAt(time));
-            tick(4);
-        }
+        seebeckRunOfThreeFrames(w);
         port->close();
         tick();
         ASSERT_TRUE(acquisition().lost());
@@ -1073,12 +1068,7 @@ protected:
     TMAIN &afterARun()
     {
         TMAIN &w = connected();
-        port->expect("THERMO 3");
-        QTest::mouseClick(w.SBmode, Qt::LeftButton);
-        for (double time : {1, 2, 3}) {
-            answerNextRequest(sampleAt(time));
-            tick(4);
-        }
+        seebeckRunOfThreeFrames(w);
         port->expect("THERMO 1");
         QTest::mouseClick(w.SBmode, Qt::LeftButton);
         EXPECT_EQ(state().log.DATANUM, 3);
