@@ -144,7 +144,7 @@ void TMAIN::APPENDSAMPLE()
         const double gap = std::chrono::duration<double>(takenAt - mLastSampleAt).count();
         mTimeOffset = log.DATA_LIST[log.DATANUM].TIME + gap - log.CURDATA.TIME;
         mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues after a gap of %1 s")
-                                      .arg(device::fixedText(gap, 0, QLocale::system())));
+                                      .arg(device::fixedText(gap, 0)));
     }
     log.CURDATA.TIME += mTimeOffset;
     mLastSampleAt = takenAt;

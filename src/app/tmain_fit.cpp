@@ -53,11 +53,10 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
         // Nothing was measured across it: a curve through both sides would be made up.
         (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(false);
         Chart->replot(QCustomPlot::rpQueuedReplot);
-        const QLocale locale = QLocale::system();
         mDialogs.showMessage(this, QStringLiteral("The interval spans a gap in the run, from %1 s to %2 s, where no sample "
                                                   "was taken. Place both markers on the same side of it.")
-                                       .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2, locale),
-                                            device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2, locale)));
+                                       .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2),
+                                            device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2)));
         return;
     }
     fit::SHOWFIT(mState.fit, kind, selected);
@@ -102,7 +101,7 @@ void TMAIN::FitexpButtonClick()
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)
 {
     const QPointF unit = Chart->unitAt(pixel);
-    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), mState.ranges, QLocale::system()));
+    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), mState.ranges, QLocale()));
 }
 
 void TMAIN::ChartMouseUp(Qt::MouseButton, QPointF)

@@ -110,7 +110,7 @@ void TMAIN::RECOVERJOURNAL()
         files::setJournalAside(file, error);
         return;
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     const QString question =
         QStringLiteral("A %1 run was not saved: %2 samples, the last one at %3 s, written %4.\n\n"
                        "Load it? No keeps it in the measurement folder under a name with its date and time.")

@@ -33,6 +33,14 @@ protected:
         return magnitude;
     }
 
+    // ASCII digits and no group separators in any locale: a range edit reads back what an axis shows.
+    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override
+    {
+        QString label = QLocale::c().toString(tick, formatChar.toLatin1(), precision);
+        label.replace(QLatin1Char('.'), locale.decimalPoint());
+        return label;
+    }
+
 private:
     QCPAxis *mAxis;
     double mMaxSpacing;
@@ -64,7 +72,7 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
 {
     setBackground(Qt::white);
     axisRect()->setBackground(Qt::white);
-    setLocale(QLocale::system());
+    setLocale(QLocale()); // the desktop's, unless a test sets another
     setPlottingHint(QCP::phCacheLabels, true);
 
     for (QCPAxis *unit : {yAxis, xAxis}) {

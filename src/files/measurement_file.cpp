@@ -3,6 +3,7 @@
 #include "files/error_reason.h"
 #include "files/system_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -32,6 +33,8 @@ constexpr int DECIMALS = 6;
 constexpr std::size_t COLUMNS = 5;
 // Fixed notation of the largest double: 309 integer digits, sign, point and decimals.
 constexpr std::size_t NUMBER_CAPACITY = 320;
+// The longest token read as a number; anything longer is malformed.
+constexpr std::size_t TOKEN_CAPACITY = NUMBER_CAPACITY + 64;
 
 // The record's columns in file order; writer and reader share it.
 std::array<double DATA_T::*, COLUMNS> recordColumns(bool peltier)
@@ -87,7 +90,15 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Optional sign, digits with at most one "." between digits, optional exponent with optional sign.
+// A spreadsheet on a decimal-comma desktop saves "1,000000" for 1. The blanks alone separate the
+// numbers and the format never groups digits, so a comma in a number can only be its decimal point.
+bool isDecimalSeparator(char c)
+{
+    return c == '.' || c == ',';
+}
+
+// Optional sign, digits with at most one decimal separator between digits, optional exponent with
+// optional sign.
 bool hasNumberForm(std::string_view token)
 {
     std::size_t at = 0;
@@ -104,7 +115,7 @@ bool hasNumberForm(std::string_view token)
     skipSign();
     if (!skipDigits())
         return false;
-    if (at < token.size() && token[at] == '.') {
+    if (at < token.size() && isDecimalSeparator(token[at])) {
         ++at;
         if (!skipDigits())
             return false;
@@ -146,7 +157,7 @@ std::optional<double> shortDecimal(std::string_view token)
     if (!takeDigits())
         return std::nullopt;
     int fractionDigits = 0;
-    if (at < token.size() && token[at] == '.') {
+    if (at < token.size() && isDecimalSeparator(token[at])) {
         ++at;
         const int before = digitCount;
         if (!takeDigits())
@@ -168,9 +179,15 @@ std::optional<double> toNumber(std::string_view token)
         return std::nullopt;
     if (token.front() == '+')
         token.remove_prefix(1);
+    // from_chars reads "." only.
+    std::array<char, TOKEN_CAPACITY> pointed;
+    if (token.size() > pointed.size())
+        return std::nullopt;
+    std::replace_copy(token.begin(), token.end(), pointed.begin(), ',', '.');
+    const char *const end = pointed.data() + token.size();
     double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc{} || end != token.data() + token.size())
+    const auto [stop, error] = std::from_chars(pointed.data(), end, value);
+    if (error != std::errc{} || stop != end)
         return std::nullopt;
     return value;
 }
@@ -364,7 +381,7 @@ private:
     }
 
     ByteReader &bytes_;
-    std::array<char, NUMBER_CAPACITY + 64> token_{};
+    std::array<char, TOKEN_CAPACITY> token_{};
 };
 
 std::string recordCount(int32_t records)

@@ -1,7 +1,8 @@
 #pragma once
 // The measurement text file: one header line that tells a Peltier file from a Seebeck file, then
-// one line of five fixed-width numbers per sample. Numbers always use "." as decimal separator,
-// whatever the process locale. No Qt here, so the format can be tested without a GUI.
+// one line of five fixed-width numbers per sample. The writer always uses "." as decimal separator,
+// whatever the process locale; the reader takes "," as well. No Qt here, so the format can be
+// tested without a GUI.
 
 #include "data/data_log.h"
 
