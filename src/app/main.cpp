@@ -4,6 +4,7 @@
 #include "app/windows.h"
 #include "cli/standard_options.h"
 #include "device/link.h"
+#include "lang/language.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -12,53 +13,78 @@
 
 namespace {
 
-const char kAnalysisHelp[] =
+// --help in pieces a translator can take whole: the usage, the start-up of each system, the options.
+const char *const kAnalysisUsage = QT_TRANSLATE_NOOP(
+    "Help",
     "Usage: thermex [OPTION]\n"
     "Evaluates Peltier and Seebeck measurements of the thermoelectric teaching apparatus: loads\n"
     "measurement files, plots them, fits a straight line (the Seebeck coefficient) or a decaying\n"
     "exponential between two markers, saves the chart as a JPEG image or prints it.\n"
-    "thermex-live is the same program driving the apparatus.\n"
-    "\n"
+    "thermex-live is the same program driving the apparatus.\n");
 #ifdef Q_OS_WIN
+const char *const kAnalysisStart = QT_TRANSLATE_NOOP(
+    "Help",
     "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
     "Documents\\thermex\\measures, which starts with two example files; run from a folder of its own\n"
-    "it offers measures\\ beside itself.\n"
+    "it offers measures\\ beside itself.\n");
 #else
+const char *const kAnalysisStart = QT_TRANSLATE_NOOP(
+    "Help",
     "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
     "~/thermex/measures, which starts with two example files; run from its build folder it offers\n"
-    "measures/ beside itself.\n"
+    "measures/ beside itself.\n");
 #endif
-    "\n"
+const char *const kAnalysisOptions = QT_TRANSLATE_NOOP(
+    "Help",
+    "  --lang en|de the language of the window, English or German (the desktop's until chosen);\n"
+    "               remembered for the next start\n"
     "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n";
+    "  --version    show the version and exit\n");
 
-const char kLiveHelp[] =
+const char *const kLiveUsage = QT_TRANSLATE_NOOP(
+    "Help",
     "Usage: thermex-live [--port NAME] [--continue-after SECONDS] [SETTEMP VALUE]\n"
     "Records Peltier and Seebeck runs from the thermoelectric teaching apparatus, plots them as they\n"
-    "arrive, saves them as measurement files and evaluates them like thermex.\n"
-    "\n"
+    "arrive, saves them as measurement files and evaluates them like thermex.\n");
 #ifdef Q_OS_WIN
+const char *const kLiveStart = QT_TRANSLATE_NOOP(
+    "Help",
     "At start-up it looks for the apparatus on the serial ports COM3 to COM6, then asks for the folder\n"
     "of measurement files and images: an installed program offers Documents\\thermex\\measures. An\n"
     "apparatus that is not there at start-up, or is lost later (cable pulled, no answer for 3 s), is\n"
     "looked for every 2 s and taken under remote control by itself. A run in progress waits for it and\n"
-    "goes on in the same log when it is found again.\n"
+    "goes on in the same log when it is found again.\n");
 #else
+const char *const kLiveStart = QT_TRANSLATE_NOOP(
+    "Help",
     "At start-up it looks for the apparatus on the USB serial ports /dev/ttyACM0 to /dev/ttyACM3 (the\n"
     "user needs to be in the dialout group), then asks for the folder of measurement files and\n"
     "images: an installed program offers ~/thermex/measures. An apparatus that is not there at\n"
     "start-up, or is lost later (cable pulled, no answer for 3 s), is looked for every 2 s and taken\n"
     "under remote control by itself. A run in progress waits for it and goes on in the same log when\n"
-    "it is found again.\n"
+    "it is found again.\n");
 #endif
-    "\n"
+const char *const kLiveOptions = QT_TRANSLATE_NOOP(
+    "Help",
     "  --port NAME      look for the apparatus on NAME only (for example a thermex-sim terminal)\n"
     "  --continue-after SECONDS\n"
     "                   how long a run waits for a lost apparatus before it stops (60 until set;\n"
     "                   0 stops it at once); remembered for the next start\n"
     "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after each connection\n"
+    "  --lang en|de     the language of the window, English or German (the desktop's until chosen);\n"
+    "                   remembered for the next start\n"
     "  --help           show this help and exit\n"
-    "  --version        show the version and exit\n";
+    "  --version        show the version and exit\n");
+
+std::string help(const thermex::lang::Translations &translations)
+{
+    const auto text = [&translations](const char *source) { return translations.translate("Help", source); };
+    const bool analysis = thermex::app::EVAULB;
+    return (text(analysis ? kAnalysisUsage : kLiveUsage) + QLatin1Char('\n') +
+            text(analysis ? kAnalysisStart : kLiveStart) + QLatin1Char('\n') +
+            text(analysis ? kAnalysisOptions : kLiveOptions))
+        .toStdString();
+}
 
 // "--continue-after SECONDS" sets how long a run waits for a lost apparatus, from now on. A value
 // that is no whole number of seconds is left in the parameters, as the forwarded command's.
@@ -79,6 +105,7 @@ void rememberContinueAfter(QStringList &parameters)
 // Everything else is left to the forwarded temperature command.
 thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters)
 {
+    thermex::lang::takeLanguageOption(parameters); // the language was chosen before the application started
     rememberContinueAfter(parameters);
     thermex::device::LinkSettings settings;
     const qsizetype at = parameters.indexOf(QStringLiteral("--port"));
@@ -95,10 +122,23 @@ thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters
 int main(int argc, char *argv[])
 {
     using namespace thermex::app;
-    if (const auto exitCode = thermex::cli::answerStandardOptions(THERMEX_PROGRAM, EVAULB ? kAnalysisHelp : kLiveHelp,
-                                                                 argc, argv, std::cout))
+    namespace lang = thermex::lang;
+    // Chosen first: --help speaks it too.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const lang::LanguageOption option = lang::takeLanguageOption(arguments);
+    if (option.given && !option.language) {
+        std::cerr << THERMEX_PROGRAM ": --lang takes en or de\n";
+        return 2;
+    }
+    lang::Translations translations(option.language.value_or(lang::chosenLanguage()));
+    if (const auto exitCode = thermex::cli::answerStandardOptions(THERMEX_PROGRAM, help(translations), argc, argv, std::cout))
         return *exitCode;
     QApplication application(argc, argv);
+    translations.installIn(application);
+    if (option.language)
+        lang::rememberLanguage(*option.language);
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(THERMEX_PROGRAM));
     // Only the closing path of the main window ends the program.

@@ -12,7 +12,6 @@ namespace thermex::app {
 using namespace palette;
 
 namespace {
-const QString kSelectCaption = QStringLiteral("Select interval");
 
 // The linear fit's markers stand on the temperature difference, the exponential fit's on time.
 fit::MarkerAxis markerAxisOf(fit::FitKind kind)
@@ -27,7 +26,7 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::F
     Chart->ChartConstantLine2->setVisible(true);
     // The caption is the only record of the selection state.
     if (button->text() == idleCaption) {
-        button->setText(kSelectCaption);
+        button->setText(selectCaption());
         Chart->LinFuncSeries->setVisible(false);
         Chart->ExpFuncSeries->setVisible(false);
         button->setFaceColour(kRed);
@@ -53,8 +52,8 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
         // Nothing was measured across it: a curve through both sides would be made up.
         (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(false);
         Chart->replot(QCustomPlot::rpQueuedReplot);
-        mDialogs.showMessage(this, QStringLiteral("The interval spans a gap in the run, from %1 s to %2 s, where no sample "
-                                                  "was taken. Place both markers on the same side of it.")
+        mDialogs.showMessage(this, tr("The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. "
+                                      "Place both markers on the same side of it.")
                                        .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2),
                                             device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2)));
         return;
@@ -63,7 +62,7 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
     if (!selected.result.ok())
-        mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
+        mDialogs.showMessage(this, QString::fromStdString(fit::FITSTATUSMESSAGE(selected.result.status)));
 }
 
 std::optional<int32_t> TMAIN::GAPWITHIN(const fit::Interval &interval) const
@@ -84,7 +83,7 @@ void TMAIN::FitlinButtonClick()
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::XView);
     mDisplay->CLEANDRAW();
-    if (!beginFitPress(FitlinButton, QStringLiteral("Fit linear"), fit::FitKind::Linear, markersShown))
+    if (!beginFitPress(FitlinButton, fitLinearCaption(), fit::FitKind::Linear, markersShown))
         fitBetweenMarkers(fit::FitKind::Linear);
 }
 
@@ -94,7 +93,7 @@ void TMAIN::FitexpButtonClick()
         return;
     const bool markersShown = Chart->ChartConstantLine1->visible();
     mDisplay->CLEARLINES();
-    if (!beginFitPress(FitexpButton, QStringLiteral("Fit exp."), fit::FitKind::Exponential, markersShown))
+    if (!beginFitPress(FitexpButton, fitExpCaption(), fit::FitKind::Exponential, markersShown))
         fitBetweenMarkers(fit::FitKind::Exponential);
 }
 

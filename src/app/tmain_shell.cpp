@@ -14,11 +14,6 @@
 
 namespace thermex::app {
 
-namespace {
-const QString kSaveCaption = QStringLiteral("Save");
-const QString kSaveQuestion = QStringLiteral("Measurement is not saved! Save?");
-} // namespace
-
 void TMAIN::INITVALUES()
 {
     const data::Ranges &ranges = mState.ranges;
@@ -70,7 +65,7 @@ void TMAIN::Timer1Timer()
     if (mState.FILESPATH != mState.MAINPATH)
         makeMeasureFolder(measures, installedExamplesFolder(mState.MAINPATH));
     const QString folder =
-        mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measureFolderToOffer(measures));
+        mDialogs.selectDirectory(this, tr("Select Measure Directory"), measureFolderToOffer(measures));
     // A cancelled dialog keeps the defaults rather than sending files to the drive root.
     if (!folder.isEmpty()) {
         mState.SAVEDIRECTORY = folder + BBS;
@@ -83,11 +78,11 @@ void TMAIN::Timer1Timer()
 bool TMAIN::CLOSEP()
 {
     if (mState.acquisition.RUNNING) {
-        mDialogs.showMessage(this, QStringLiteral("Measure is on!"));
+        mDialogs.showMessage(this, tr("Measure is on!"));
         return false;
     }
     if (mState.SAVEREQUEST) {
-        switch (mDialogs.askYesNoCancel(this, kSaveCaption, kSaveQuestion)) {
+        switch (ASKSAVE()) {
         case Dialogs::Answer::Cancel:
             return false;
         case Dialogs::Answer::No:
@@ -115,7 +110,7 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
 {
     bool discard = false;
     if (mState.SAVEREQUEST) {
-        const Dialogs::Answer answer = mDialogs.askYesNoCancel(this, kSaveCaption, kSaveQuestion);
+        const Dialogs::Answer answer = ASKSAVE();
         discard = answer == Dialogs::Answer::No;
         // Cancelled, or a save that did not complete: the run stays unsaved, and the action that
         // asked does not replace it.
@@ -128,6 +123,11 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
         JOURNALDISCARDED();
     mState.SAVEREQUEST = false;
     return true;
+}
+
+Dialogs::Answer TMAIN::ASKSAVE()
+{
+    return mDialogs.askYesNoCancel(this, tr("Save"), tr("Measurement is not saved! Save?"));
 }
 
 TMAIN::SaveOutcome TMAIN::SAVEP()

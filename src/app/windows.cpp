@@ -19,7 +19,6 @@ using namespace palette;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Peltier & Seebeck effects");
 const QRect kDesignGeometry(249, 198, 1085, 717);
 // Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
 const QPoint kControlsReach(1064, 698);
@@ -48,7 +47,7 @@ TMAIN::~TMAIN() = default;
 TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 {
     setObjectName(QStringLiteral("Connectform"));
-    setWindowTitle(QStringLiteral("Connecting"));
+    setWindowTitle(tr("Connecting"));
     setGeometry(kConnectingGeometry);
     SearchText->setObjectName(QStringLiteral("SearchText"));
     SearchText->setWordWrap(true);
@@ -68,8 +67,8 @@ void TCONNECTFORM::showSearch(const QString &text)
 
 QString permissionRefusedText(const QString &port)
 {
-    return QStringLiteral("Permission to open %1 was refused. On Linux the user must be in the \"dialout\" group "
-                          "(sudo usermod -aG dialout $USER, then log in again).")
+    return TCONNECTFORM::tr("Permission to open %1 was refused. On Linux the user must be in the \"dialout\" group "
+                            "(sudo usermod -aG dialout $USER, then log in again).")
         .arg(port);
 }
 
@@ -150,13 +149,13 @@ void TMAIN::createControls()
     };
     const QColor defaultText;
 
-    Save = button("Save", 968, 304, 96, 34, QStringLiteral("Save"), kSilver);
-    Image = button("Image", 968, 352, 96, 34, QStringLiteral("Image"), kSilver);
-    Print = button("Print", 968, 400, 96, 34, QStringLiteral("Print"), kSilver);
-    Quit = button("Quit", 968, 664, 96, 34, QStringLiteral("Quit"), kMoneyGreen);
-    Time = button("Time", 120, 544, 104, 34, QStringLiteral("Time"), kYellow);
-    Temperature = button("Temperature", 376, 544, 104, 34, QStringLiteral("Temperature"), kSkyBlue);
-    ThermoButton = button("ThermoButton", 624, 544, 104, 34, QStringLiteral("U_T"), kLime);
+    Save = button("Save", 968, 304, 96, 34, tr("Save"), kSilver);
+    Image = button("Image", 968, 352, 96, 34, tr("Image"), kSilver);
+    Print = button("Print", 968, 400, 96, 34, tr("Print"), kSilver);
+    Quit = button("Quit", 968, 664, 96, 34, tr("Quit"), kMoneyGreen);
+    Time = button("Time", 120, 544, 104, 34, tr("Time"), kYellow);
+    Temperature = button("Temperature", 376, 544, 104, 34, tr("Temperature"), kSkyBlue);
+    ThermoButton = button("ThermoButton", 624, 544, 104, 34, tr("U_T"), kLime);
     using data::kTimeReach, data::kTemperatureReach, data::kThermoReach;
     Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, 100000000, 1, 0);
     Timeeditmax = spinEdit("Timeeditmax", 176, 600, 109, 1, kTimeReach.max, 1, 1);
@@ -169,25 +168,26 @@ void TMAIN::createControls()
     Chart = new chart::ThermoChart(this, mState.log, mState.ranges, mState.fit);
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setGeometry(QRect(QPoint(40, 24), chart::ThermoChart::kDesignSize));
-    currentButton = button("currentButton", 856, 599, 96, 34, QStringLiteral("Current"), kWhite);
-    SBmode = button("SBmode", 968, 160, 96, 34, QStringLiteral("Seebeck off"), kWhite);
+    currentButton = button("currentButton", 856, 599, 96, 34, tr("Current"), kWhite);
+    SBmode = button("SBmode", 968, 160, 96, 34, tr("Seebeck off"), kWhite);
     dLeditmax = spinEdit("dLeditmax", 680, 600, 109, kThermoReach.min, kThermoReach.max, 0.01, 0);
     currentedit = spinEdit("currentedit", 856, 648, 96, 0, 6.8, 0.1, 0);
-    manual = button("manual", 968, 552, 96, 34, QStringLiteral("Manual"), kSilver);
-    CurrentText = text("CurrentText", 864, 16, 152, 25, QStringLiteral("Current="), defaultText);
-    T2Text = text("T2Text", 864, 64, 152, 25, QStringLiteral("T0="), defaultText);
+    manual = button("manual", 968, 552, 96, 34, tr("Manual"), kSilver);
+    const device::StatusTexts withoutValues = device::statusTextsWithoutValues();
+    CurrentText = text("CurrentText", 864, 16, 152, 25, withoutValues.current, defaultText);
+    T2Text = text("T2Text", 864, 64, 152, 25, withoutValues.t0, defaultText);
     coursortext = text("coursortext", 184, 680, 456, 24, QString(), defaultText);
-    xmodeButton = button("xmodeButton", 840, 520, 40, 34, QStringLiteral("X"), kMoneyGreen);
-    T1Text = text("T1Text", 864, 120, 152, 25, QStringLiteral("T="), defaultText);
-    currentButton1 = button("currentButton1", 968, 208, 96, 34, QStringLiteral("Current set"), kSilver);
+    xmodeButton = button("xmodeButton", 840, 520, 40, 34, tr("X"), kMoneyGreen);
+    T1Text = text("T1Text", 864, 120, 152, 25, withoutValues.t, defaultText);
+    currentButton1 = button("currentButton1", 968, 208, 96, 34, tr("Current set"), kSilver);
     currentedit1 = spinEdit("currentedit1", 856, 209, 96, 0, 6.8, 0.1, 0);
-    PEmode = button("PEmode", 968, 256, 96, 34, QStringLiteral("Peltier off"), kWhite);
-    PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, QStringLiteral("Peltier"), kSilver);
-    Text1 = text("Text1", 656, 680, 56, 24, QStringLiteral("Test"), kRed);
-    Text2 = text("Text2", 728, 680, 72, 25, QStringLiteral("Measure"), kRed);
-    RedrawButton = button("RedrawButton", 856, 304, 96, 34, QStringLiteral("ReLoad"), kSilver);
-    FitlinButton = button("FitlinButton", 968, 448, 96, 34, QStringLiteral("Fit linear"), kSilver);
-    FitexpButton = button("FitexpButton", 968, 496, 96, 34, QStringLiteral("Fit exp."), kSilver);
+    PEmode = button("PEmode", 968, 256, 96, 34, tr("Peltier off"), kWhite);
+    PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, peltierModeCaption(), kSilver);
+    Text1 = text("Text1", 656, 680, 56, 24, tr("Test"), kRed);
+    Text2 = text("Text2", 728, 680, 72, 25, tr("Measure"), kRed);
+    RedrawButton = button("RedrawButton", 856, 304, 96, 34, tr("ReLoad"), kSilver);
+    FitlinButton = button("FitlinButton", 968, 448, 96, 34, fitLinearCaption(), kSilver);
+    FitexpButton = button("FitexpButton", 968, 496, 96, 34, fitExpCaption(), kSilver);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
         hidden->setVisible(false);
@@ -228,11 +228,11 @@ void TMAIN::connectShortcuts()
         QKeySequence key;
         QString does;
     } shortcuts[] = {
-        {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Open a measurement file")},
-        {Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save the measured run")},
-        {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
-        {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
-        {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
+        {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), tr("Open a measurement file")},
+        {Save, QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the measured run")},
+        {Image, QKeySequence(Qt::CTRL | Qt::Key_E), tr("Save the chart as a JPEG image")},
+        {Print, QKeySequence(Qt::CTRL | Qt::Key_P), tr("Print the chart")},
+        {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), tr("Quit")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);
@@ -258,7 +258,8 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 
 void TMAIN::showFileInTitle(const QString &fileName)
 {
-    setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
+    const QString title = tr("Peltier & Seebeck effects");
+    setWindowTitle(fileName.isEmpty() ? title : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + title);
 }
 
 void TMAIN::closeEvent(QCloseEvent *event)

@@ -74,6 +74,8 @@ public:
     // action that asked can no longer be done once the user has answered (stillPossible, which
     // tells the user why): the caller must not replace the log, and a No then discards nothing.
     bool SAVEQUESTION(const std::function<bool()> &stillPossible = {});
+    // The save question: "Measurement is not saved! Save?"
+    Dialogs::Answer ASKSAVE();
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
     void SaveClick();
@@ -212,6 +214,15 @@ private:
     void fitBetweenMarkers(fit::FitKind kind);
     // The first sample after a gap in time inside the interval; nothing when the interval has none.
     std::optional<int32_t> GAPWITHIN(const fit::Interval &interval) const;
+
+    // Captions that also tell a state: the handlers compare a button's caption with them.
+    static QString peltierOnCaption() { return tr("Peltier on"); }
+    static QString seebeckOnCaption() { return tr("Seebeck on"); }
+    static QString peltierModeCaption() { return tr("Peltier"); }
+    static QString thermoModeCaption() { return tr("Thermo V"); }
+    static QString fitLinearCaption() { return tr("Fit linear"); }
+    static QString fitExpCaption() { return tr("Fit exp."); }
+    static QString selectCaption() { return tr("Select interval"); }
 
     const bool mAnalysisOnly;
     const QString mProgramFile;

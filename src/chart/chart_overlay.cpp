@@ -3,6 +3,7 @@
 #include "fit/curve_fits.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -122,7 +123,7 @@ QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QL
     const double time = (gx - ranges.TIMEOFFSET) / ranges.TIMESCALE;
     const double thermo = (gy - ranges.THERMOOFFSET) / ranges.THERMOSCALE;
     const double temperature = (gy - ranges.TEMPOFFSET) / ranges.TEMPSCALE;
-    return QStringLiteral("(Time= %1 s, U_T %2 mV, Temp %3 C)")
+    return QCoreApplication::translate("Chart", "(Time= %1 s, U_T %2 mV, Temp %3 C)")
         .arg(numbers.toString(time, 'f', 1), numbers.toString(thermo, 'f', 3), numbers.toString(temperature, 'f', 1));
 }
 
@@ -134,7 +135,7 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
     int y = FITTEXTY0;
     auto withError = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
     auto warn = [&](fit::FitKind kind) {
-        const QString warning = QString::fromUtf8(fit::TRUSTWARNING(kind, shown));
+        const QString warning = QString::fromStdString(fit::TRUSTWARNING(kind, shown));
         for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             lines.push_back({y += h, {line.toHtmlEscaped()}, true, true});
     };
@@ -154,7 +155,8 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
         lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
         // Referred to time 0 of the apparatus clock, late in a session the amplitude overflows.
-        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C") : QStringLiteral("n/a");
+        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C")
+                                                         : QCoreApplication::translate("Chart", "n/a");
         lines.push_back({y += h, {QStringLiteral("A= ") + amplitude}});
         lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
         // tau = 1/beta: its error is beta's scaled by 1/beta².

@@ -81,12 +81,13 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     }
     mAxes[UnitY] = yAxis;
     mAxes[UnitX] = xAxis;
-    mAxes[ThermoAxis] = addLabelledAxis(QCPAxis::atLeft, QStringLiteral(" U_T [mV]"), kGreen);
+    const QString temperature = tr("Temperature [C]");
+    mAxes[ThermoAxis] = addLabelledAxis(QCPAxis::atLeft, tr(" U_T [mV]"), kGreen);
     mAxes[TempAxis] = yAxis2;
-    mAxes[TimeAxis] = addLabelledAxis(QCPAxis::atBottom, QStringLiteral("Time [s]"), Qt::black);
-    mAxes[TempBottomAxis] = addLabelledAxis(QCPAxis::atBottom, QStringLiteral("Temperature [C]"), kBlue);
-    mTempLeft = addLabelledAxis(QCPAxis::atLeft, QStringLiteral("Temperature [C]"), kBlue);
-    yAxis2->setLabel(QStringLiteral("Temperature [C]"));
+    mAxes[TimeAxis] = addLabelledAxis(QCPAxis::atBottom, tr("Time [s]"), Qt::black);
+    mAxes[TempBottomAxis] = addLabelledAxis(QCPAxis::atBottom, temperature, kBlue);
+    mTempLeft = addLabelledAxis(QCPAxis::atLeft, temperature, kBlue);
+    yAxis2->setLabel(temperature);
     colourAxis(yAxis2, kBlue);
     yAxis2->setTicker(QSharedPointer<QCPAxisTicker>(new SpacedTicker(yAxis2, kMaxMarkSpacingPx)));
     yAxis2->setSubTicks(false);

@@ -2,6 +2,7 @@
 
 #include "files/error_reason.h"
 #include "files/system_file.h"
+#include "lang/words.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,8 @@ namespace thermex::files {
 namespace {
 
 using data::DATA_T;
+using lang::translate;
+using lang::withArguments;
 
 // "°" spelled as its UTF-8 bytes so the header is byte-exact whatever the compiler's charset.
 constexpr std::string_view PELTIER_HEADER =
@@ -70,13 +73,13 @@ std::string displayName(const std::filesystem::path &file)
 
 SaveResult saveFailed(const std::filesystem::path &file, const std::string &reason)
 {
-    return {false, "Cannot save \"" + displayName(file) + "\": " + reason};
+    return {false, withArguments(translate("Files", "Cannot save \"%1\": %2"), {displayName(file), reason})};
 }
 
 LoadResult loadFailed(const std::filesystem::path &file, const std::string &reason)
 {
     LoadResult result;
-    result.message = "Cannot read \"" + displayName(file) + "\": " + reason;
+    result.message = withArguments(translate("Files", "Cannot read \"%1\": %2"), {displayName(file), reason});
     return result;
 }
 
@@ -325,7 +328,7 @@ public:
         for (double &value : values) {
             bytes_.skipSeparators();
             if (bytes_.peek() == ByteReader::END)
-                return BrokenRecord{recordLine, "the file ends in the middle of a record"};
+                return BrokenRecord{recordLine, translate("Files", "the file ends in the middle of a record")};
             const int64_t tokenLine = bytes_.line();
             std::size_t length = 0;
             bool cut = false;
@@ -339,7 +342,8 @@ public:
             const std::string_view token(token_.data(), length);
             const std::optional<double> number = cut ? std::nullopt : toNumber(token);
             if (!number)
-                return BrokenRecord{tokenLine, quoted(token, cut) + " is not a number"};
+                return BrokenRecord{tokenLine,
+                                    withArguments(translate("Files", "%1 is not a number"), {quoted(token, cut)})};
             value = *number;
         }
         bytes_.takeLine([](int) {});
@@ -386,7 +390,8 @@ private:
 
 std::string recordCount(int32_t records)
 {
-    return records == 1 ? "1 record was" : std::to_string(records) + " records were";
+    return records == 1 ? translate("Files", "1 record was")
+                        : withArguments(translate("Files", "%1 records were"), {std::to_string(records)});
 }
 
 LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view name)
@@ -406,8 +411,9 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
         // This complete record is the look-ahead that shows the file holds more than the log.
         if (result.records == data::DATASIZE) {
             result.status = LoadStatus::Truncated;
-            result.message = quotedName + " holds more than " + std::to_string(data::DATASIZE) +
-                             " records. Only the first " + std::to_string(data::DATASIZE) + " were loaded.";
+            result.message =
+                withArguments(translate("Files", "%1 holds more than %2 records. Only the first %2 were loaded."),
+                              {quotedName, std::to_string(data::DATASIZE)});
             return result;
         }
         data::DATA_T &entry = log[static_cast<std::size_t>(++result.records)];
@@ -415,21 +421,25 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
             entry.*columns[column] = values[column];
     }
     // A read error ends the reading like a broken record: the complete records before it stay loaded.
-    if (bytes.failed())
-        broken = BrokenRecord{bytes.line(), "reading failed: " + reasonOf(errno)};
+    if (bytes.failed()) {
+        const std::string reason = reasonOf(errno);
+        broken = BrokenRecord{bytes.line(), withArguments(translate("Files", "reading failed: %1"), {reason})};
+    }
     if (result.records == 0) {
         result.status = LoadStatus::Refused;
-        result.message = quotedName + " holds no measurement records";
         if (broken) {
             result.stopLine = broken->line;
-            result.message += " (line " + std::to_string(broken->line) + ": " + broken->reason + ")";
+            result.message = withArguments(translate("Files", "%1 holds no measurement records (line %2: %3)."),
+                                           {quotedName, std::to_string(broken->line), broken->reason});
+        } else {
+            result.message = withArguments(translate("Files", "%1 holds no measurement records."), {quotedName});
         }
-        result.message += ".";
     } else if (broken) {
         result.status = LoadStatus::Stopped;
         result.stopLine = broken->line;
-        result.message = "Reading " + quotedName + " stopped at line " + std::to_string(broken->line) + ": " +
-                         broken->reason + ". " + recordCount(result.records) + " loaded.";
+        result.message =
+            withArguments(translate("Files", "Reading %1 stopped at line %2: %3. %4 loaded."),
+                          {quotedName, std::to_string(broken->line), broken->reason, recordCount(result.records)});
     } else {
         result.status = LoadStatus::Complete;
     }
@@ -509,7 +519,7 @@ SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_v
     std::error_code status;
     const std::filesystem::path target = followLinks(file);
     if (std::filesystem::is_directory(target, status))
-        return saveFailed(file, "it is a folder");
+        return saveFailed(file, translate("Files", "it is a folder"));
     // The replaced file keeps the access rights the user gave it.
     const std::filesystem::file_status existing = std::filesystem::status(target, status);
     const bool replacing = !status && std::filesystem::is_regular_file(existing);
@@ -517,27 +527,34 @@ SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_v
     std::filesystem::path temporary;
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(createTemporaryBeside(target, temporary), &std::fclose);
-    if (!out)
-        return saveFailed(file, "cannot create a file in its folder: " + reasonOf(errno));
+    if (!out) {
+        const std::string reason = reasonOf(errno);
+        return saveFailed(file, withArguments(translate("Files", "cannot create a file in its folder: %1"), {reason}));
+    }
     const auto discardTemporary = [&](const std::string &reason) {
         out.reset();
         std::filesystem::remove(temporary, status);
         return saveFailed(file, reason);
     };
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0)
-        return discardTemporary("writing failed: " + reasonOf(errno));
+    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0) {
+        const std::string reason = reasonOf(errno);
+        return discardTemporary(withArguments(translate("Files", "writing failed: %1"), {reason}));
+    }
     errno = 0;
-    if (std::fclose(out.release()) != 0)
-        return discardTemporary("closing failed: " + reasonOf(errno));
+    if (std::fclose(out.release()) != 0) {
+        const std::string reason = reasonOf(errno);
+        return discardTemporary(withArguments(translate("Files", "closing failed: %1"), {reason}));
+    }
     if (replacing) {
         std::filesystem::permissions(temporary, existing.permissions(), status);
         if (status)
-            return discardTemporary("cannot keep its access rights: " + status.message());
+            return discardTemporary(
+                withArguments(translate("Files", "cannot keep its access rights: %1"), {status.message()}));
     }
     std::filesystem::rename(temporary, target, status);
     if (status)
-        return discardTemporary("cannot replace it: " + status.message());
+        return discardTemporary(withArguments(translate("Files", "cannot replace it: %1"), {status.message()}));
     return {true, {}};
 }
 
@@ -555,9 +572,9 @@ LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog
     if (status)
         return loadFailed(file, status.message());
     if (std::filesystem::is_directory(kind))
-        return loadFailed(file, "it is a folder");
+        return loadFailed(file, translate("Files", "it is a folder"));
     if (!std::filesystem::is_regular_file(kind))
-        return loadFailed(file, "it is not a regular file");
+        return loadFailed(file, translate("Files", "it is not a regular file"));
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(openFile(file, "rb"), &std::fclose);
     if (!in)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace thermex::fit {
 
@@ -59,14 +60,14 @@ void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit);
 // points), or r² is below TRUSTMINR2 (the points scatter more than the fit explains).
 inline constexpr double TRUSTMINRUNSZ = -3;
 inline constexpr double TRUSTMINR2 = 0.98;
-// What says so, in UTF-8: the likely cause, a line break and what to do; empty for a fit to be
-// trusted.
-const char *TRUSTWARNING(FitKind kind, const FitResult &result);
+// What says so, in UTF-8 and the user's language: the likely cause, a line break and what to do;
+// empty for a fit to be trusted.
+std::string TRUSTWARNING(FitKind kind, const FitResult &result);
 
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
-// What the user is told when a fit is not shown.
-const char *FITSTATUSMESSAGE(FitStatus status);
+// What the user is told when a fit is not shown, in UTF-8 and the user's language.
+std::string FITSTATUSMESSAGE(FitStatus status);
 
 // The exponential model and its derivatives as the engine takes them. Below -1e-10 the
 // derivatives are left as the previous point set them.

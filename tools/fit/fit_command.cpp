@@ -8,6 +8,7 @@
 #include "data/ranges.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
+#include "lang/language.h"
 #include "tools/fit/class_report.h"
 #include "tools/fit/file_evaluation.h"
 
@@ -55,6 +56,8 @@ const std::string kHelp = std::string(kUsage) +
     "                   class's mean and standard deviation of each fitted parameter, then a\n"
     "                   page per file with its chart and values\n"
     "  --title TEXT     name the class on every page of the report, with the date\n"
+    "  --lang en|de     the language of the report, the images and the messages: English or\n"
+    "                   German (by default the windows' language, see thermex --help)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -73,6 +76,7 @@ struct Options {
     std::string imageDir; // one chart image per file, named after it
     std::string report;   // the class report
     std::string title;    // names the class on the report's pages
+    std::optional<QString> language;
 };
 
 // Where the chart of file goes; empty when no image was asked for.
@@ -131,6 +135,13 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
                 return std::nullopt;
             }
             options.*(path->second) = arguments[++i];
+        } else if (argument == "--lang") {
+            options.language = i + 1 < arguments.size() ? lang::spokenLanguage(QString::fromLocal8Bit(arguments[++i]))
+                                                        : std::nullopt;
+            if (!options.language) {
+                err << "thermex-fit: --lang takes en or de\n";
+                return std::nullopt;
+            }
         } else if (argument.starts_with("--")) {
             err << "thermex-fit: unknown option " << argument << "\n";
             return std::nullopt;
@@ -554,6 +565,9 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     const bool draws = !options->image.empty() || !options->imageDir.empty() || !options->report.empty();
     if (draws && !QCoreApplication::instance())
         drawing = std::make_unique<QApplication>(argc, argv);
+    lang::Translations translations(options->language.value_or(lang::chosenLanguage()));
+    if (QCoreApplication *application = QCoreApplication::instance())
+        translations.installIn(*application);
 
     int exitCode = EXIT_ALLVALID;
     std::vector<FileEvaluation> evaluations;
