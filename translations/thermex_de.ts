@@ -31,10 +31,6 @@
         <translation>die Datei endet mitten in einem Datensatz</translation>
     </message>
     <message>
-        <source>%1 is not a number</source>
-        <translation>%1 ist keine Zahl</translation>
-    </message>
-    <message>
         <source>1 record was</source>
         <translation>1 Datensatz wurde</translation>
     </message>
@@ -43,24 +39,8 @@
         <translation>%1 Datensätze wurden</translation>
     </message>
     <message>
-        <source>%1 holds more than %2 records. Only the first %2 were loaded.</source>
-        <translation>%1 enthält mehr als %2 Datensätze. Nur die ersten %2 wurden geladen.</translation>
-    </message>
-    <message>
         <source>reading failed: %1</source>
         <translation>Lesefehler: %1</translation>
-    </message>
-    <message>
-        <source>%1 holds no measurement records (line %2: %3).</source>
-        <translation>%1 enthält keine Messwerte (Zeile %2: %3).</translation>
-    </message>
-    <message>
-        <source>%1 holds no measurement records.</source>
-        <translation>%1 enthält keine Messwerte.</translation>
-    </message>
-    <message>
-        <source>Reading %1 stopped at line %2: %3. %4 loaded.</source>
-        <translation>Das Lesen von %1 endete in Zeile %2: %3. %4 geladen.</translation>
     </message>
     <message>
         <source>it is a folder</source>
@@ -102,25 +82,45 @@
         <source>too many journals set aside with the same time</source>
         <translation>zu viele beiseitegelegte Sicherungsdateien mit derselben Zeit</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a number</source>
+        <translation>„%1“ ist keine Zahl</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds more than %2 records. Only the first %2 were loaded.</source>
+        <translation>„%1“ enthält mehr als %2 Datensätze. Nur die ersten %2 wurden geladen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no measurement records (line %2: %3).</source>
+        <translation>„%1“ enthält keine Messwerte (Zeile %2: %3).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no measurement records.</source>
+        <translation>„%1“ enthält keine Messwerte.</translation>
+    </message>
+    <message>
+        <source>Reading &quot;%1&quot; stopped at line %2: %3. %4 loaded.</source>
+        <translation>Das Lesen von „%1“ endete in Zeile %2: %3. %4 geladen.</translation>
+    </message>
 </context>
 <context>
     <name>Fit</name>
     <message>
         <source>Not to be trusted: the interval holds the flat part or more than one relaxation.
 Move the left marker to where the decay begins.</source>
-        <translation>Nicht vertrauenswürdig: Das Intervall enthält den flachen Teil oder mehr als eine Relaxation.
+        <translation>Unzuverlässig: Das Intervall enthält den flachen Teil oder mehrere Relaxationen.
 Den linken Marker an den Beginn des Abfalls setzen.</translation>
     </message>
     <message>
         <source>Not to be trusted: the points bend away from a straight line.
 Narrow the interval to its straight part.</source>
-        <translation>Nicht vertrauenswürdig: Die Punkte weichen von einer Geraden ab.
+        <translation>Unzuverlässig: Die Punkte weichen von einer Geraden ab.
 Das Intervall auf den geraden Teil verkleinern.</translation>
     </message>
     <message>
         <source>Not to be trusted: the points scatter more than the fit explains (low r²).
 Widen the interval or check the measurement.</source>
-        <translation>Nicht vertrauenswürdig: Die Punkte streuen stärker, als die Anpassung erklärt (kleines r²).
+        <translation>Unzuverlässig: Die Punkte streuen stärker, als die Anpassung erklärt (kleines r²).
 Das Intervall vergrößern oder die Messung prüfen.</translation>
     </message>
     <message>
@@ -695,7 +695,7 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     </message>
     <message>
         <source>Fit linear</source>
-        <translation>Gerade</translation>
+        <translation>Geradenfit</translation>
     </message>
     <message>
         <source>Fit exp.</source>
@@ -703,7 +703,7 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     </message>
     <message>
         <source>Select interval</source>
-        <translation>Intervall wählen</translation>
+        <translation>Marker setzen</translation>
     </message>
 </context>
 <context>

@@ -280,15 +280,15 @@ struct BrokenRecord {
 };
 
 // A token as the user can read it in a message: printable ASCII, at most a few dozen characters.
-std::string quoted(std::string_view token, bool cut)
+std::string shown(std::string_view token, bool cut)
 {
     constexpr std::size_t SHOWN = 24;
-    std::string text = "\"";
+    std::string text;
     for (const char c : token.substr(0, SHOWN))
         text += c > ' ' && c < 127 ? c : '?';
     if (cut || token.size() > SHOWN)
         text += "...";
-    return text + "\"";
+    return text;
 }
 
 class RecordReader {
@@ -343,7 +343,7 @@ public:
             const std::optional<double> number = cut ? std::nullopt : toNumber(token);
             if (!number)
                 return BrokenRecord{tokenLine,
-                                    withArguments(translate("Files", "%1 is not a number"), {quoted(token, cut)})};
+                                    withArguments(translate("Files", "\"%1\" is not a number"), {shown(token, cut)})};
             value = *number;
         }
         bytes_.takeLine([](int) {});
@@ -400,7 +400,6 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
     RecordReader reader(bytes);
     result.peltier = reader.takeHeader();
     const auto columns = recordColumns(result.peltier);
-    const std::string quotedName = "\"" + std::string(name) + "\"";
 
     std::optional<BrokenRecord> broken;
     while (!reader.onlySeparatorsLeft()) {
@@ -412,8 +411,8 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
         if (result.records == data::DATASIZE) {
             result.status = LoadStatus::Truncated;
             result.message =
-                withArguments(translate("Files", "%1 holds more than %2 records. Only the first %2 were loaded."),
-                              {quotedName, std::to_string(data::DATASIZE)});
+                withArguments(translate("Files", "\"%1\" holds more than %2 records. Only the first %2 were loaded."),
+                              {name, std::to_string(data::DATASIZE)});
             return result;
         }
         data::DATA_T &entry = log[static_cast<std::size_t>(++result.records)];
@@ -429,17 +428,17 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
         result.status = LoadStatus::Refused;
         if (broken) {
             result.stopLine = broken->line;
-            result.message = withArguments(translate("Files", "%1 holds no measurement records (line %2: %3)."),
-                                           {quotedName, std::to_string(broken->line), broken->reason});
+            result.message = withArguments(translate("Files", "\"%1\" holds no measurement records (line %2: %3)."),
+                                           {name, std::to_string(broken->line), broken->reason});
         } else {
-            result.message = withArguments(translate("Files", "%1 holds no measurement records."), {quotedName});
+            result.message = withArguments(translate("Files", "\"%1\" holds no measurement records."), {name});
         }
     } else if (broken) {
         result.status = LoadStatus::Stopped;
         result.stopLine = broken->line;
         result.message =
-            withArguments(translate("Files", "Reading %1 stopped at line %2: %3. %4 loaded."),
-                          {quotedName, std::to_string(broken->line), broken->reason, recordCount(result.records)});
+            withArguments(translate("Files", "Reading \"%1\" stopped at line %2: %3. %4 loaded."),
+                          {name, std::to_string(broken->line), broken->reason, recordCount(result.records)});
     } else {
         result.status = LoadStatus::Complete;
     }

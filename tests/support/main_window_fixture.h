@@ -44,8 +44,8 @@ public:
     QStringList messages; // texts of plain messages, each waiting for its OK
     QStringList notices;  // texts of messages that did not wait
     // The real boxes on screen, with what they do to the event loop, for the yes/no questions, for
-    // the messages that do not wait and for the save dialog.
-    bool realQuestions = false, realNotices = false, realSaveDialog = false;
+    // the messages that wait for their OK and those that do not, and for the save dialog.
+    bool realQuestions = false, realMessages = false, realNotices = false, realSaveDialog = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -72,7 +72,12 @@ public:
         asked << QStringLiteral("question: %1 | %2").arg(caption, question);
         return realQuestions ? mReal.askYesNoCancel(parent, caption, question) : take(yesNoCancelAnswers);
     }
-    void showMessage(QWidget *, const QString &text) override { messages << text; }
+    void showMessage(QWidget *parent, const QString &text) override
+    {
+        messages << text;
+        if (realMessages)
+            mReal.showMessage(parent, text);
+    }
     void showNotice(QWidget *parent, const QString &text) override
     {
         notices << text;
