@@ -49,6 +49,16 @@ if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
 endif()
 
+# Qt's own words for its dialogs and buttons in each language the programs speak: the program looks
+# for them in translations\ beside itself. The files are the same on every system; Debian's are of
+# the Qt version the programs are built with.
+foreach(translation IN LISTS THERMEX_TRANSLATIONS)
+  string(REGEX REPLACE "^.*_([a-z]+)\\.ts$" "\\1" language "${translation}")
+  find_file(qt_translation_${language} qtbase_${language}.qm PATHS /usr/share/qt6/translations
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  install(FILES ${qt_translation_${language}} DESTINATION translations)
+endforeach()
+
 # MinGW's C++ runtime, as the compiler itself finds it.
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}

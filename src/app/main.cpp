@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     const lang::LanguageOption option = lang::takeLanguageOption(arguments);
     if (option.given && !option.language) {
-        std::cerr << THERMEX_PROGRAM ": --lang takes en or de\n";
+        std::cerr << THERMEX_PROGRAM ": --lang takes " << lang::spokenLanguages().join(" or ").toStdString() << "\n";
         return 2;
     }
     lang::Translations translations(option.language.value_or(lang::chosenLanguage()));

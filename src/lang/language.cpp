@@ -12,6 +12,8 @@ namespace thermex::lang {
 namespace {
 
 const QString kEnglish = QStringLiteral("en");
+// Where the programs' translations are built in: thermex_CODE.qm.
+const QString kBuiltIn = QStringLiteral(":/i18n");
 const QString kLanguageKey = QStringLiteral("language");
 
 // The one whose texts the libraries without Qt speak.
@@ -31,17 +33,22 @@ QStringList qtTranslationFolders()
 
 } // namespace
 
+QStringList spokenLanguages()
+{
+    const QString prefix = QStringLiteral("thermex_"), suffix = QStringLiteral(".qm");
+    QStringList languages{kEnglish};
+    for (const QString &file : QDir(kBuiltIn).entryList({prefix + QLatin1Char('*') + suffix}))
+        languages << file.mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+    return languages;
+}
+
 std::optional<QString> spokenLanguage(const QString &name)
 {
     // QLocale takes "de", "de_DE" and "de-DE" alike, and makes of anything else the C locale.
-    switch (QLocale(name).language()) {
-    case QLocale::English:
-        return kEnglish;
-    case QLocale::German:
-        return QStringLiteral("de");
-    default:
+    const QString language = QLocale::languageToCode(QLocale(name).language(), QLocale::ISO639Part1);
+    if (!spokenLanguages().contains(language))
         return std::nullopt;
-    }
+    return language;
 }
 
 QString desktopLanguage(const QStringList &uiLanguages)
@@ -81,7 +88,7 @@ LanguageOption takeLanguageOption(QStringList &arguments)
 Translations::Translations(const QString &language) : mLanguage(language)
 {
     // Built into the program: only a broken build lacks it, and then speaks English.
-    if (language != kEnglish && !mProgram.load(QStringLiteral(":/i18n/thermex_%1.qm").arg(language)))
+    if (language != kEnglish && !mProgram.load(QStringLiteral("thermex_") + language, kBuiltIn))
         mLanguage = kEnglish;
     gSpoken = this;
     useTranslation(&spokenText);

@@ -1,6 +1,7 @@
 #pragma once
-// The language the programs speak: English, the source of every text, or German. The desktop's by
-// default; --lang chooses one and the windowed programs remember it.
+// The language the programs speak: English, the source of every text, or one whose translation is
+// built into them (translations/thermex_CODE.ts). The desktop's by default; --lang chooses one and
+// the windowed programs remember it.
 
 #include <QLocale>
 #include <QString>
@@ -13,8 +14,10 @@ class QCoreApplication;
 
 namespace thermex::lang {
 
-// The code of a language the programs speak ("en", "de") for a code or a locale name ("de_DE",
-// "en-GB"); nothing for any other.
+// The codes of the languages the programs speak, English first: "en", "de".
+QStringList spokenLanguages();
+// The code of a language the programs speak for a code or a locale name ("de_DE", "en-GB");
+// nothing for any other.
 std::optional<QString> spokenLanguage(const QString &name);
 
 // The first of the desktop's languages that the programs speak, English when none is. The desktop's

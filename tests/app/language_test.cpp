@@ -27,6 +27,7 @@ namespace {
 
 TEST(LanguageChoice, TheDesktopsFirstLanguageTheProgramsSpeakElseEnglish)
 {
+    EXPECT_EQ(lang::spokenLanguages(), (QStringList{"en", "de"})) << "English and the translations built in";
     const struct {
         QStringList desktop;
         const char *spoken;
@@ -93,11 +94,11 @@ TEST(LanguageChoice, TheLibrariesWithoutQtSpeakTheLanguageWhileItsTranslationsLi
 // The window of a program started in a language: its translations installed before it is made.
 class LanguageTest : public test_support::MainWindowTest {
 protected:
-    void speak(const char *language)
+    void speak(const QString &language)
     {
         closeWindow();
         mTranslations.reset(); // one language at a time
-        mTranslations = std::make_unique<lang::Translations>(QString::fromLatin1(language));
+        mTranslations = std::make_unique<lang::Translations>(language);
         mTranslations->installIn(*QCoreApplication::instance());
     }
     void TearDown() override
@@ -112,7 +113,7 @@ private:
 
 TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
 {
-    speak("de");
+    speak(QStringLiteral("de"));
     TMAIN &w = window();
     w.show();
     EXPECT_EQ(w.windowTitle(), "Peltier- und Seebeck-Effekt");
@@ -176,7 +177,7 @@ BoxSeen seen(QMessageBox *box)
 
 TEST_F(LanguageTest, AMessageAndTheSaveQuestionAreRealGermanBoxes)
 {
-    speak("de");
+    speak(QStringLiteral("de"));
     QTemporaryDir folder;
     const QString empty = folder.filePath("leer.txt");
     std::ofstream(empty.toStdString()) << "# Time [s]\r\n";
@@ -223,9 +224,9 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
     widest.T2 = -100.125;
     widest.DT = -100.125;
     widest.THERMOF = -500.125;
-    for (const char *language : {"en", "de"}) {
+    for (const QString &language : lang::spokenLanguages()) {
         for (const bool projector : {false, true}) {
-            SCOPED_TRACE(std::string(language) + (projector ? " on 1024 x 768" : " at the design size"));
+            SCOPED_TRACE(language.toStdString() + (projector ? " on 1024 x 768" : " at the design size"));
             speak(language);
             TMAIN &w = window();
             if (projector)

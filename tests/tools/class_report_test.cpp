@@ -431,4 +431,49 @@ TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)
         << "the folder alone, no temporary file";
 }
 
+// thermex-fit speaks the desktop's language, or the one --lang names, in its report and in what it
+// says about the files; what it prints for machines stays the same in every language.
+TEST_F(ClassReportTest, TheReportSpeaksTheLanguageAndThePrintedValuesStayAsTheyAre)
+{
+    relaxation();
+    const struct {
+        const char *lang;
+        QStringList option;
+        QStringList reportWords;
+        const char *unreadable;
+    } desktops[] = {
+        {"C", {}, {"thermex-fit report", "Page 1 of 2", "Exponential fit", "markers at 10 %"}, "Cannot read \"missing.txt\""},
+        {"en_US.UTF-8", {}, {"thermex-fit report", "Page 1 of 2", "Exponential fit"}, "Cannot read \"missing.txt\""},
+        {"de_DE.UTF-8", {}, {"thermex-fit-Bericht", "Seite 1 von 2", "Exponentialanpassung", "Marker bei 10 %"},
+         "„missing.txt“ kann nicht gelesen werden"},
+        {"de_DE.UTF-8", {"--lang", "en"}, {"thermex-fit report", "Page 1 of 2"}, "Cannot read \"missing.txt\""},
+        {"C", {"--lang", "de"}, {"thermex-fit-Bericht", "Seite 1 von 2"}, "„missing.txt“ kann nicht gelesen werden"},
+    };
+    QByteArray printedInEnglish;
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.lang + (" " + d.option.join(' ')).toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(variable);
+        environment.insert("LANG", d.lang);
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("settings")); // no language remembered
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(THERMEX_FIT, d.option + QStringList{"--exp", "--report", "class.pdf", "relaxation.txt", "missing.txt"});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), fitcli::EXIT_BADINPUT);
+        const QByteArray printed = program.readAllStandardOutput();
+        if (printedInEnglish.isEmpty())
+            printedInEnglish = printed;
+        EXPECT_EQ(printed, printedInEnglish) << "the CSV, byte for byte";
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(d.unreadable))) << said.toStdString();
+        const QString pages = pdfText(1) + pdfText(2);
+        for (const QString &words : d.reportWords)
+            EXPECT_TRUE(pages.contains(words)) << words.toStdString() << " in " << pages.toStdString();
+    }
+    EXPECT_TRUE(printedInEnglish.startsWith("file,kind,samples,")) << printedInEnglish.toStdString();
+}
+
 } // namespace

@@ -139,7 +139,7 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
             options.language = i + 1 < arguments.size() ? lang::spokenLanguage(QString::fromLocal8Bit(arguments[++i]))
                                                         : std::nullopt;
             if (!options.language) {
-                err << "thermex-fit: --lang takes en or de\n";
+                err << "thermex-fit: --lang takes " << lang::spokenLanguages().join(" or ").toStdString() << "\n";
                 return std::nullopt;
             }
         } else if (argument.starts_with("--")) {
