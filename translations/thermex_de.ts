@@ -300,7 +300,7 @@ sobald es wieder gefunden ist.
     </message>
     <message>
         <source>Samples</source>
-        <translation>Messwerte</translation>
+        <translation>Werte</translation>
     </message>
     <message>
         <source>Interval</source>
@@ -341,10 +341,6 @@ sobald es wieder gefunden ist.
     <message>
         <source>Class: mean ± standard deviation</source>
         <translation>Kurs: Mittelwert ± Standardabweichung</translation>
-    </message>
-    <message>
-        <source>%1 files fitted</source>
-        <translation>%1 Dateien angepasst</translation>
     </message>
     <message>
         <source>thermex-fit report</source>
@@ -397,6 +393,13 @@ sobald es wieder gefunden ist.
     <message>
         <source>the PDF could not be started</source>
         <translation>das PDF konnte nicht begonnen werden</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files fitted</source>
+        <translation>
+            <numerusform>%n Datei angepasst</numerusform>
+            <numerusform>%n Dateien angepasst</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -554,22 +557,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>In %1 wurde eine nicht gespeicherte Messung gefunden, aber %2.</translation>
     </message>
     <message>
-        <source>A Peltier run was not saved: %1 samples, the last one at %2 s, written %3.
-
-Load it? No keeps it in the measurement folder under a name with its date and time.</source>
-        <translation>Eine Peltier-Messung wurde nicht gespeichert: %1 Messwerte, der letzte bei %2 s, geschrieben %3.
-
-Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</translation>
-    </message>
-    <message>
-        <source>A Seebeck run was not saved: %1 samples, the last one at %2 s, written %3.
-
-Load it? No keeps it in the measurement folder under a name with its date and time.</source>
-        <translation>Eine Seebeck-Messung wurde nicht gespeichert: %1 Messwerte, der letzte bei %2 s, geschrieben %3.
-
-Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</translation>
-    </message>
-    <message>
         <source>Unsaved run</source>
         <translation>Nicht gespeicherte Messung</translation>
     </message>
@@ -704,6 +691,32 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Select interval</source>
         <translation>Marker setzen</translation>
+    </message>
+    <message numerus="yes">
+        <source>A Peltier run was not saved: %n samples, the last one at %1 s, written %2.
+
+Load it? No keeps it in the measurement folder under a name with its date and time.</source>
+        <translation>
+            <numerusform>Eine Peltier-Messung wurde nicht gespeichert: %n Messwert bei %1 s, geschrieben %2.
+
+Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</numerusform>
+            <numerusform>Eine Peltier-Messung wurde nicht gespeichert: %n Messwerte, der letzte bei %1 s, geschrieben %2.
+
+Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>A Seebeck run was not saved: %n samples, the last one at %1 s, written %2.
+
+Load it? No keeps it in the measurement folder under a name with its date and time.</source>
+        <translation>
+            <numerusform>Eine Seebeck-Messung wurde nicht gespeichert: %n Messwert bei %1 s, geschrieben %2.
+
+Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</numerusform>
+            <numerusform>Eine Seebeck-Messung wurde nicht gespeichert: %n Messwerte, der letzte bei %1 s, geschrieben %2.
+
+Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

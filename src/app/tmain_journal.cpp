@@ -115,11 +115,12 @@ void TMAIN::RECOVERJOURNAL()
     }
     const QLocale locale;
     const QString question =
-        (summary->peltier ? tr("A Peltier run was not saved: %1 samples, the last one at %2 s, written %3.\n\n"
-                               "Load it? No keeps it in the measurement folder under a name with its date and time.")
-                          : tr("A Seebeck run was not saved: %1 samples, the last one at %2 s, written %3.\n\n"
-                               "Load it? No keeps it in the measurement folder under a name with its date and time."))
-            .arg(summary->records)
+        (summary->peltier ? tr("A Peltier run was not saved: %n samples, the last one at %1 s, written %2.\n\n"
+                               "Load it? No keeps it in the measurement folder under a name with its date and time.",
+                               nullptr, int(summary->records))
+                          : tr("A Seebeck run was not saved: %n samples, the last one at %1 s, written %2.\n\n"
+                               "Load it? No keeps it in the measurement folder under a name with its date and time.",
+                               nullptr, int(summary->records)))
             .arg(device::fixedText(summary->lastTime, 2, locale),
                  locale.toString(QFileInfo(fileName).lastModified(), QLocale::ShortFormat));
     if (!mDialogs.askYesNo(this, tr("Unsaved run"), question)) {

@@ -312,7 +312,7 @@ TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, cons
                           QString::fromUtf8(parameters[p].unit));
     }
     return {{Report::tr("Class: mean ± standard deviation"), QString(), QString(),
-             Report::tr("%1 files fitted").arg(fitted.size()), lines.join(QLatin1Char('\n'))}};
+             Report::tr("%n files fitted", nullptr, int(fitted.size())), lines.join(QLatin1Char('\n'))}};
 }
 
 // Lays out and draws the pages, all of them numbered "Page N of M".
