@@ -161,7 +161,7 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
     EXPECT_EQ(status.current, "Strom=1,250 A");
 }
 
-// What the user reads in the real boxes, as the copy key of a message box puts it on the clipboard.
+// What the user reads in a real box: its title, its text and its buttons.
 struct BoxSeen {
     QString title, text;
     QStringList buttons;

@@ -149,8 +149,12 @@ check "thermex-fit: the wrong kind of file is refused alike" same_fit --exp seeb
 check "thermex-fit: a missing file is refused alike" same_fit --linear missing.txt
 
 # The class report: the same pages with the same numbers; the text is drawn with other fonts.
-# The numbers of a report, in sorted order: where a line breaks depends on the font.
-report_numbers() { pdftotext -layout "$1" - | grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | sort -g | tr '\n' ' '; }
+# The numbers of a report, in sorted order: where a line breaks depends on the font. Not the time
+# it was made, which may be a minute later on Windows.
+report_numbers() {
+  pdftotext -layout "$1" - | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2})?//g' |
+    grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | sort -g | tr '\n' ' '
+}
 same_report() {
   "$linux/thermex-fit" --exp --report linux/report.pdf --image-dir linux peltier.txt peltier-quick.txt >/dev/null 2>&1
   wine "$fit_exe" --exp --report windows/report.pdf --image-dir windows peltier.txt peltier-quick.txt >/dev/null 2>&1
@@ -263,6 +267,30 @@ keys "^Save$" n
 check "live: Quit ends the program" until_true 30 eval '! running "thermex-live\.exe"'
 check "live: RESET reached the apparatus at Quit" until_true 5 eval 'tail -n 1 "$sim_log" | grep -q "\] RESET$"'
 kill "$sim" 2>/dev/null
+wineserver -k
+
+# --- In German, where Windows' display language is German ---------------------------------------
+# Qt's own words come from translations\ beside the programs: the question's Yes is "&Ja", which
+# Alt+J answers.
+cp "$measures/peltier.txt" "$journal"
+(cd "$documents" && LANG=de_DE.UTF-8 exec wine 'C:\Program Files\thermex\thermex.exe' >>"$log" 2>&1) &
+check "German: the folder question comes up" until_true 60 window_named "^Ordner ausw"
+keys "^Ordner ausw" Escape
+check "German: the question about the unsaved run comes up" until_true 30 window_named "^Nicht gespeicherte Messung$"
+shot german-1-question
+keys "^Nicht gespeicherte Messung$" alt+j
+check "German: Qt's Yes is \"&Ja\", and it loaded the run" until_true 30 eval '! window_named "^Nicht gespeicherte Messung$"'
+check "German: the window is \"Peltier- und Seebeck-Effekt\"" until_true 30 window_named "^Peltier- und Seebeck-Effekt$"
+shot german-2-window
+keys "^Peltier- und Seebeck-Effekt" ctrl+q
+check "German: Quit asks \"Speichern\"" until_true 30 window_named "^Speichern$"
+keys "^Speichern$" alt+n
+check "German: Quit ends the program" until_true 30 eval '! running "thermex\.exe"'
+german_report() {
+  (cd "$fit_dir" && LANG=de_DE.UTF-8 wine "$fit_exe" --exp --report windows/bericht.pdf peltier.txt) >/dev/null 2>&1
+  pdftotext "$fit_dir/windows/bericht.pdf" - | grep -E 'thermex-fit-Bericht|Seite 1 von'
+}
+check "German: thermex-fit's report" german_report
 wineserver -k
 
 echo "windows-test: $passed passed, $failed failed (log: $log)"
