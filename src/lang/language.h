@@ -45,7 +45,6 @@ public:
     Translations(const Translations &) = delete;
     Translations &operator=(const Translations &) = delete;
 
-    const QString &language() const { return mLanguage; }
     // For what is said before the application object exists: --help.
     QString translate(const char *context, const char *source) const;
     // tr() and QCoreApplication::translate speak the language from now on, and Qt's dialogs too.

@@ -81,7 +81,6 @@ TEST(LanguageChoice, TheLibrariesWithoutQtSpeakTheLanguageWhileItsTranslationsLi
     EXPECT_EQ(message(), "\"%2.txt\" holds no measurement records.");
     {
         const lang::Translations german(QStringLiteral("de"));
-        EXPECT_EQ(german.language(), "de");
         EXPECT_EQ(message(), "„%2.txt“ enthält keine Messwerte.");
         EXPECT_EQ(fit::FITSTATUSMESSAGE(fit::FitStatus::TooFewPoints),
                   "Zu wenige Messwerte zwischen den Markern für eine Anpassung: ein breiteres Intervall wählen.");
