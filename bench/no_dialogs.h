@@ -14,7 +14,7 @@ public:
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     void showMessage(QWidget *, const QString &) override {}
-    void showNotice(QWidget *parent, const QString &text) override { showMessage(parent, text); }
+    void showNotice(QWidget *parent, const QString &text, Topic) override { showMessage(parent, text); }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 

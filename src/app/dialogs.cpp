@@ -52,20 +52,26 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text)
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
 }
 
-void QtDialogs::showNotice(QWidget *parent, const QString &text)
+void QtDialogs::showNotice(QWidget *parent, const QString &text, Topic topic)
 {
     // An answered box may wait for its deletion a while.
-    std::erase_if(mOpenNotices, [](const QPointer<QMessageBox> &box) { return box.isNull() || !box->isVisible(); });
-    for (const QPointer<QMessageBox> &box : mOpenNotices) {
-        if (box->text() == text)
+    std::erase_if(mOpenNotices, [](const OpenNotice &open) { return open.box.isNull() || !open.box->isVisible(); });
+    for (const OpenNotice &open : mOpenNotices) {
+        if (open.box->text() == text)
             return;
+    }
+    if (topic == Topic::Apparatus) {
+        for (const OpenNotice &open : mOpenNotices) {
+            if (open.topic == Topic::Apparatus)
+                open.box->close();
+        }
     }
     auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), text,
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Modal to the window, without an event loop of its own.
     box->open();
-    mOpenNotices.emplace_back(box);
+    mOpenNotices.push_back({box, topic});
 }
 
 bool QtDialogs::choosePrinter(QWidget *parent, QPrinter &printer)

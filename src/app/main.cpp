@@ -1,9 +1,8 @@
+#include "app/command_line.h"
 #include "app/dialogs.h"
 #include "app/mode.h"
-#include "app/user_folders.h"
 #include "app/windows.h"
 #include "cli/standard_options.h"
-#include "device/link.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -59,36 +58,6 @@ const char kLiveHelp[] =
     "  SETTEMP VALUE    send the temperature command \"SETTEMP VALUE\" right after each connection\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n";
-
-// "--continue-after SECONDS" sets how long a run waits for a lost apparatus, from now on. A value
-// that is no whole number of seconds is left in the parameters, as the forwarded command's.
-void rememberContinueAfter(QStringList &parameters)
-{
-    const qsizetype at = parameters.indexOf(QStringLiteral("--continue-after"));
-    if (at < 0 || at + 1 >= parameters.size())
-        return;
-    bool number = false;
-    const int seconds = parameters[at + 1].toInt(&number);
-    if (!number || seconds < 0)
-        return;
-    thermex::app::rememberContinueRunWithin(std::chrono::seconds(seconds));
-    parameters.remove(at, 2);
-}
-
-// "--port NAME" searches that port only, for an apparatus (or its simulator) on another name.
-// Everything else is left to the forwarded temperature command.
-thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters)
-{
-    rememberContinueAfter(parameters);
-    thermex::device::LinkSettings settings;
-    const qsizetype at = parameters.indexOf(QStringLiteral("--port"));
-    if (at >= 0 && at + 1 < parameters.size()) {
-        settings.portNames = {parameters[at + 1]};
-        parameters.remove(at, 2);
-    }
-    settings.parameters = parameters;
-    return settings;
-}
 
 } // namespace
 

@@ -78,7 +78,7 @@ void TMAIN::TimerTimer()
         mNextSearch = mLink->now() + kSearchAgainEvery;
         if (CONNECTFORM)
             CONNECTFORM->raise(); // the main window came up over it
-        mDialogs.showNotice(this, QStringLiteral("Cannot connect to USB"));
+        mDialogs.showNotice(this, QStringLiteral("Cannot connect to USB"), Dialogs::Topic::Apparatus);
         TELLREFUSAL();
     }
     if (mState.acquisition.lost()) {
@@ -144,7 +144,7 @@ void TMAIN::APPENDSAMPLE()
         const double gap = std::chrono::duration<double>(takenAt - mLastSampleAt).count();
         mTimeOffset = log.DATA_LIST[log.DATANUM].TIME + gap - log.CURDATA.TIME;
         mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues after a gap of %1 s")
-                                      .arg(device::fixedText(gap, 0, QLocale::system())));
+                                      .arg(device::fixedText(gap, 0, QLocale::system())), Dialogs::Topic::Apparatus);
     }
     log.CURDATA.TIME += mTimeOffset;
     mLastSampleAt = takenAt;
@@ -190,7 +190,7 @@ void TMAIN::APPARATUSLOST(const QString &what)
         message += QStringLiteral(" The run was stopped; its samples are kept and can be saved.");
     }
     message += QStringLiteral(" The program looks for the apparatus and connects again by itself.");
-    mDialogs.showNotice(this, message);
+    mDialogs.showNotice(this, message, Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::STOPRUN()
@@ -207,7 +207,7 @@ void TMAIN::STOPWAITINGRUN()
     STOPRUN();
     mDialogs.showNotice(this, QStringLiteral("The apparatus was not found again in time, so the run was stopped; its "
                                              "samples are kept and can be saved. The program goes on looking for the "
-                                             "apparatus and connects again by itself."));
+                                             "apparatus and connects again by itself."), Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::CONTINUERUN()
@@ -223,7 +223,7 @@ void TMAIN::CONTINUERUN()
     // Frames requested from now on are the run's; with none stored before the loss there is no gap.
     mGapPending = mState.log.DATANUM > 0;
     if (!mGapPending)
-        mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues"));
+        mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues"), Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::RUNSTARTED()

@@ -153,7 +153,7 @@ public:
     bool askYesNo(QWidget *, const QString &, const QString &question) override;
     Answer askYesNoCancel(QWidget *, const QString &, const QString &question) override;
     void showMessage(QWidget *, const QString &text) override;
-    void showNotice(QWidget *, const QString &text) override;
+    void showNotice(QWidget *, const QString &text, Topic) override;
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 
 private:
@@ -326,7 +326,7 @@ void ChaosDialogs::showMessage(QWidget *, const QString &text)
     mDriver.modal("message");
 }
 
-void ChaosDialogs::showNotice(QWidget *, const QString &text)
+void ChaosDialogs::showNotice(QWidget *, const QString &text, Topic)
 {
     mDriver.told(text);
 }

@@ -73,11 +73,11 @@ public:
         return realQuestions ? mReal.askYesNoCancel(parent, caption, question) : take(yesNoCancelAnswers);
     }
     void showMessage(QWidget *, const QString &text) override { messages << text; }
-    void showNotice(QWidget *parent, const QString &text) override
+    void showNotice(QWidget *parent, const QString &text, Topic topic) override
     {
         notices << text;
         if (realNotices)
-            mReal.showNotice(parent, text);
+            mReal.showNotice(parent, text, topic);
     }
     bool choosePrinter(QWidget *, QPrinter &) override
     {
