@@ -1,9 +1,14 @@
-// The fit buttons, the fitted curves and the cursor readout.
+// The fit buttons, the fitted curves, the cursor readout and the table of fit results.
+#include "app/disk_names.h"
 #include "app/windows.h"
 #include "chart/palette.h"
 #include "data/data_log.h"
 #include "device/protocol.h"
+#include "files/measurement_file.h"
 #include "fit/curve_fits.h"
+#include "fit/results_table.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -63,8 +68,25 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
     fit::SHOWFIT(mState.fit, kind, selected);
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
-    if (!selected.result.ok())
+    if (!selected.result.ok()) {
         mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
+        return;
+    }
+    const std::string source =
+        mState.logFile.isEmpty() ? fit::UNSAVEDRUN : QFileInfo(mState.logFile).fileName().toStdString();
+    mState.results.append(fit::RESULTROW(kind, selected.result, mState.log.DATA_LIST.data(), selected.interval, source,
+                                         localTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()));
+    Results->rowAdded();
+}
+
+void TMAIN::SAVETABLE()
+{
+    const QString fileName = mDialogs.saveFileName(Results, mState.SAVEDIRECTORY, QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    const files::SaveResult saved = files::writeTextFile(onDisk(fileName), mState.results.csv());
+    if (!saved.ok)
+        mDialogs.showMessage(Results, QString::fromStdString(saved.error));
 }
 
 std::optional<int32_t> TMAIN::GAPWITHIN(const fit::Interval &interval) const

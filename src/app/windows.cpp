@@ -81,7 +81,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
     setObjectName(QStringLiteral("main"));
-    showFileInTitle({});
+    showLogFile({});
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -113,7 +113,8 @@ void TMAIN::fitToScreen(const QRect &available)
     };
     if (fit.scale < 1) {
         for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            control->setGeometry(scaled(control->geometry()));
+            if (!control->isWindow()) // the results table's window has its own place on the screen
+                control->setGeometry(scaled(control->geometry()));
         QFont text = font();
         if (text.pointSizeF() > 0)
             text.setPointSizeF(text.pointSizeF() * fit.scale);
@@ -188,6 +189,9 @@ void TMAIN::createControls()
     RedrawButton = button("RedrawButton", 856, 304, 96, 34, QStringLiteral("ReLoad"), kSilver);
     FitlinButton = button("FitlinButton", 968, 448, 96, 34, QStringLiteral("Fit linear"), kSilver);
     FitexpButton = button("FitexpButton", 968, 496, 96, 34, QStringLiteral("Fit exp."), kSilver);
+    // In the places of the device controls that are never shown.
+    ResultsButton = button("ResultsButton", 968, 552, 96, 34, QStringLiteral("Results"), kSilver);
+    Results = new ResultsWindow(this, mState.results);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
         hidden->setVisible(false);
@@ -206,6 +210,8 @@ void TMAIN::connectHandlers()
     connect(ThermoButton, &FaceButton::mouseReleased, this, &TMAIN::ThermoButtonMouseUp);
     connect(FitlinButton, &QPushButton::clicked, this, &TMAIN::FitlinButtonClick);
     connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
+    connect(ResultsButton, &QPushButton::clicked, this, &TMAIN::ResultsButtonClick);
+    connect(Results, &ResultsWindow::saveTableClicked, this, &TMAIN::SAVETABLE);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
 
@@ -222,7 +228,7 @@ void TMAIN::connectHandlers()
 
 void TMAIN::connectShortcuts()
 {
-    // Image saves a picture of the chart: E as in export.
+    // Image saves a picture of the chart: E as in export; T for the results table.
     const struct {
         FaceButton *button;
         QKeySequence key;
@@ -232,6 +238,7 @@ void TMAIN::connectShortcuts()
         {Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save the measured run")},
         {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
+        {ResultsButton, QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("Show the table of fit results")},
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
     };
     for (const auto &s : shortcuts) {
@@ -256,8 +263,9 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TMAIN::showFileInTitle(const QString &fileName)
+void TMAIN::showLogFile(const QString &fileName)
 {
+    mState.logFile = fileName;
     setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
 }
 

@@ -8,13 +8,16 @@
 #include "support/user_input.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -697,6 +700,98 @@ TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
             EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
         }
     }
+}
+
+// Every fit made appends a row to the results table, whose window opens itself at the first fit
+// and keeps its rows when another file is loaded; a row goes with the Delete key, and the table is
+// saved as CSV through the real save dialog.
+TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
+{
+    TMAIN &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.localTime = [] { return QDateTime(QDate(2024, 5, 7), QTime(9, 3, 12)); };
+    ResultsWindow *results = w.Results;
+    EXPECT_EQ(w.ResultsButton->toolTip(), "Show the table of fit results (Ctrl+T)");
+    EXPECT_FALSE(results->isVisible());
+
+    loadSeebeckLine();
+    click(w.FitlinButton);
+    click(w.FitlinButton);
+    ASSERT_EQ(state().results.rows().size(), 1u);
+    EXPECT_TRUE(results->isVisible()) << "opened at the first fit";
+    ASSERT_EQ(results->rowsView->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < results->rowsView->columnCount(); ++c)
+        cells << results->rowsView->item(0, c)->text();
+    EXPECT_EQ(cells, RESULTCELLS(state().results.rows()[0], QLocale::system()));
+    EXPECT_EQ(cells[0], "seebeck.txt");
+    EXPECT_EQ(cells[1], "linear");
+    EXPECT_EQ(state().results.rows()[0].from, 3) << "the fit points' temperature differences";
+    EXPECT_EQ(state().results.rows()[0].to, 18);
+    EXPECT_NEAR(state().results.rows()[0].result.value, 2000, 1e-9) << "S in µV/K";
+
+    // Closed, it stays closed at the next fits; a refused one adds no row.
+    results->close();
+    loadRelaxation();
+    EXPECT_EQ(state().results.rows().size(), 1u) << "the table belongs to the session";
+    click(w.FitexpButton);
+    drag(w.Chart->ChartConstantLine2, w.Chart->ChartConstantLine1->position());
+    click(w.FitexpButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(state().results.rows().size(), 1u);
+    click(w.FitexpButton);
+    drag(w.Chart->ChartConstantLine2, 0.9);
+    click(w.FitexpButton);
+    ASSERT_EQ(state().results.rows().size(), 2u);
+    EXPECT_FALSE(results->isVisible());
+    w.activateWindow(); // the user back in the main window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(results->isVisible());
+    // A tool window counts as active while its parent is: the application's active window tells.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), results) << "opened to be worked in";
+    EXPECT_EQ(results->rowsView->rowCount(), 2);
+
+    results->rowsView->setFocus();
+    results->rowsView->selectRow(0);
+    QTest::keyClick(results->rowsView, Qt::Key_Delete);
+    ASSERT_EQ(state().results.rows().size(), 1u);
+    EXPECT_EQ(state().results.rows()[0].source, "peltier.txt");
+    EXPECT_EQ(results->rowsView->rowCount(), 1);
+    EXPECT_EQ(results->rowsView->item(0, 0)->text(), "peltier.txt");
+
+    state().SAVEDIRECTORY = folder.path() + BBS;
+    dialogs.realSaveDialog = true;
+    test_support::onNextModal<QFileDialog>([](QFileDialog *save) {
+        auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        QTest::keyClicks(name, QStringLiteral("results"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(results->SaveTableButton, Qt::LeftButton);
+    dialogs.realSaveDialog = false;
+    EXPECT_EQ(dialogs.asked.last(), "save csv: " + state().SAVEDIRECTORY);
+    std::ifstream file(folder.filePath("results.csv").toStdString(), std::ios::binary);
+    std::string header, row, more;
+    std::getline(file, header);
+    std::getline(file, row);
+    EXPECT_FALSE(std::getline(file, more)) << "one row";
+    EXPECT_EQ(header, "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
+                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at\r");
+    const QStringList read = QString::fromStdString(row).trimmed().split(',');
+    ASSERT_EQ(read.size(), 16);
+    EXPECT_EQ(read[0], "peltier.txt");
+    EXPECT_EQ(read[1], "exponential");
+    const data::DATA_T *log = state().log.DATA_LIST.data();
+    EXPECT_EQ(read[4].toDouble(), log[state().fit.N0 + 1].TIME);
+    EXPECT_EQ(read[5].toDouble(), log[state().fit.N1].TIME);
+    EXPECT_NEAR(read[10].toDouble(), 20, 1e-5) << "tau = 1/0.05 s";
+    EXPECT_NEAR(read[12].toDouble(), -5, 1e-5);
+    EXPECT_NEAR(read[14].toDouble(), 1, 1e-9);
+    EXPECT_EQ(read[15], "2024-05-07 09:03:12");
 }
 
 } // namespace

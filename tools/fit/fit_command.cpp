@@ -8,6 +8,7 @@
 #include "data/ranges.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
+#include "fit/results_table.h"
 #include "tools/fit/class_report.h"
 #include "tools/fit/file_evaluation.h"
 
@@ -204,11 +205,10 @@ bool fits(Mode mode)
     return mode == Mode::Linear || mode == Mode::Exponential;
 }
 
-// The shortest text that reads back as the same double, with "." in every locale.
+// Numbers as every output of thermex-fit writes them.
 std::string number(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return fit::SHORTESTTEXT(value);
 }
 
 // Where the markers stand and why.
@@ -470,16 +470,6 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     return row;
 }
 
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 void printRows(const Options &options, const std::vector<FileEvaluation> &evaluations, std::ostream &out)
 {
     const std::vector<std::string> keys = keysOf(options.mode);
@@ -498,10 +488,10 @@ void printRows(const Options &options, const std::vector<FileEvaluation> &evalua
             continue;
         }
         const std::map<std::string, std::string> values(row.begin(), row.end());
-        out << csvField(evaluation.file);
+        out << fit::CSVFIELD(evaluation.file);
         for (const std::string &key : keys) {
             const auto found = values.find(key);
-            out << "," << (found == values.end() ? "" : csvField(found->second));
+            out << "," << (found == values.end() ? "" : fit::CSVFIELD(found->second));
         }
         out << "\n";
     }
