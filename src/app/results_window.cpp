@@ -30,6 +30,14 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
             QString::fromStdString(row.madeAt)};
 }
 
+QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
+{
+    QStringList cells{QString::fromStdString(row.source), QString::fromLatin1(fit::FITNAME(row.kind))};
+    for (double number : {row.from, row.to, row.result.value, row.result.error, row.r2})
+        cells << chart::FULLTEXT(number, locale);
+    return cells.join(QLatin1Char('\t'));
+}
+
 ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
     : QWidget(parent, Qt::Tool), rowsView(new QTableWidget(this)),
       DeleteButton(new QPushButton(QStringLiteral("Delete"), this)),

@@ -1,6 +1,7 @@
-// The fit buttons, the fitted curves, the cursor readout and the table of fit results.
+// The fit buttons, the fitted curves, the cursor readout, the table of fit results and the copy of a result.
 #include "app/disk_names.h"
 #include "app/windows.h"
+#include "chart/chart_render.h"
 #include "chart/palette.h"
 #include "data/data_log.h"
 #include "device/protocol.h"
@@ -8,7 +9,12 @@
 #include "fit/curve_fits.h"
 #include "fit/results_table.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -72,11 +78,51 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
         mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
         return;
     }
+    mState.results.append(*SHOWNROW());
+    Results->rowAdded();
+}
+
+std::optional<fit::ResultRow> TMAIN::SHOWNROW() const
+{
+    const fit::FitState &shown = mState.fit;
+    if (!shown.LINFITB && !shown.EXPFITB)
+        return std::nullopt;
     const std::string source =
         mState.logFile.isEmpty() ? fit::UNSAVEDRUN : QFileInfo(mState.logFile).fileName().toStdString();
-    mState.results.append(fit::RESULTROW(kind, selected.result, mState.log.DATA_LIST.data(), selected.interval, source,
-                                         localTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()));
-    Results->rowAdded();
+    return fit::RESULTROW(shown.LINFITB ? fit::FitKind::Linear : fit::FitKind::Exponential, shown.SHOWNRESULT,
+                          mState.log.DATA_LIST.data(), {shown.N0, shown.N1}, source,
+                          localTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+}
+
+void TMAIN::COPYRESULT()
+{
+    const std::optional<fit::ResultRow> row = SHOWNROW();
+    if (!row)
+        return;
+    auto *copied = new QMimeData;
+    // In the numbers of the fit box, which are the desktop's.
+    copied->setText(RESULTLINE(*row, Chart->locale()));
+    copied->setImageData(chart::chartImage(*Chart));
+    QGuiApplication::clipboard()->setMimeData(copied);
+}
+
+void TMAIN::FITBOXMENU(QPoint global)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Copy result\t%1").arg(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
+                    this, &TMAIN::COPYRESULT);
+    menu->popup(global);
+}
+
+void TMAIN::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard || (!mState.fit.LINFITB && !mState.fit.EXPFITB)) {
+        event->ignore();
+        return;
+    }
+    const QRectF box = Chart->fitText->drawnArea();
+    FITBOXMENU(Chart->mapToGlobal(box.isEmpty() ? QPoint(chart::FITTEXTX0, chart::FITTEXTY0) : box.center().toPoint()));
 }
 
 void TMAIN::SAVETABLE()

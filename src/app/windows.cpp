@@ -214,6 +214,7 @@ void TMAIN::connectHandlers()
     connect(Results, &ResultsWindow::saveTableClicked, this, &TMAIN::SAVETABLE);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
+    connect(Chart, &chart::ThermoChart::fitBoxMenuRequested, this, &TMAIN::FITBOXMENU);
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {
@@ -247,16 +248,24 @@ void TMAIN::connectShortcuts()
         connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
+    // Ctrl+C copies the fit shown, unless an edit has text selected to copy.
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, &TMAIN::COPYRESULT);
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
         edit->installEventFilter(this);
 }
 
 bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
     // An edit on an X11 desktop claims Ctrl+E as "end of line" before the window's shortcut sees
-    // it: the window's keys act while the user types into an edit.
-    if (event->type() == QEvent::ShortcutOverride &&
-        mWindowKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+    // it: the window's keys act while the user types into an edit. An edit claims the copy key
+    // too, which copies its text only where some is selected.
+    const auto *edit = qobject_cast<chart::FloatSpinEdit *>(watched);
+    const bool copiesItsText = key->matches(QKeySequence::Copy) && edit && edit->hasSelectedText();
+    if (!copiesItsText && (mWindowKeys.contains(QKeySequence(key->keyCombination())) || key->matches(QKeySequence::Copy))) {
         event->ignore();
         return true;
     }

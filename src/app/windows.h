@@ -143,6 +143,13 @@ public:
     // The table of fit results: opened by its button, saved as CSV.
     void ResultsButtonClick() { Results->open(); }
     void SAVETABLE();
+    // The fit shown as a row of the results table; nothing while no fit is shown.
+    std::optional<fit::ResultRow> SHOWNROW() const;
+    // Ctrl+C, and the fit box's menu: the fit shown as one line of tab-separated cells, with the
+    // chart's picture beside it, on the clipboard. Nothing while no fit is shown.
+    void COPYRESULT();
+    // The fit box's menu at a global pixel.
+    void FITBOXMENU(QPoint global);
 
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
@@ -166,6 +173,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The keyboard's menu key, where no control took it: the fit box's menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

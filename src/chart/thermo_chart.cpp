@@ -175,6 +175,10 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && mDragTool->press(event->position().x()))
         return;
+    if (event->button() == Qt::RightButton && fitText->drawnArea().contains(event->position())) {
+        emit fitBoxMenuRequested(event->globalPosition().toPoint());
+        return;
+    }
     QCustomPlot::mousePressEvent(event);
     emit ChartMouseDown(event->button(), event->position());
 }

@@ -86,9 +86,11 @@ public:
     void scaleText(double factor);
 
 signals:
-    // A press or release that the marker drag tool did not take.
+    // A press or release that the marker drag tool did not take, nor the fit box.
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+    // The right button pressed on the fit text: its menu is wanted there (global pixel).
+    void fitBoxMenuRequested(QPoint global);
 
 protected:
     bool event(QEvent *event) override;

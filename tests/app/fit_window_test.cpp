@@ -7,11 +7,15 @@
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -792,6 +796,102 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     EXPECT_NEAR(read[12].toDouble(), -5, 1e-5);
     EXPECT_NEAR(read[14].toDouble(), 1, 1e-9);
     EXPECT_EQ(read[15], "2024-05-07 09:03:12");
+}
+
+// Ctrl+C, the fit box's menu and the keyboard's menu key put the fit shown on the clipboard as
+// one line of tab-separated cells, in the decimal separator of the fit box, with the chart's
+// picture; an edit with text selected copies its text instead.
+TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
+{
+    TMAIN &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    loadCoolingSeebeck();
+    clipboard->setText(QStringLiteral("before"));
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "before") << "no fit shown: nothing copied";
+
+    click(w.FitlinButton);
+    click(w.FitlinButton);
+    ASSERT_TRUE(state().fit.LINFITB);
+    const fit::ResultRow row = state().results.rows().back();
+    const struct {
+        const char *name;
+        QLocale locale;
+    } locales[] = {{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+                   {"German", QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.name);
+        w.Chart->setLocale(l.locale);
+        clipboard->clear();
+        w.FitlinButton->setFocus();
+        QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+        const QStringList cells = clipboard->text().split('\t');
+        ASSERT_EQ(cells.size(), 7) << clipboard->text().toStdString();
+        EXPECT_EQ(cells[0], "seebeck.txt");
+        EXPECT_EQ(cells[1], "linear");
+        const double numbers[] = {row.from, row.to, row.result.value, row.result.error, row.r2};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(cells[2 + i].toStdString());
+            bool read = false;
+            EXPECT_EQ(l.locale.toDouble(cells[2 + i], &read), numbers[i]) << "every digit";
+            EXPECT_TRUE(read);
+            EXPECT_FALSE(cells[2 + i].contains(l.locale.groupSeparator()));
+        }
+        EXPECT_NE(cells[4].contains(','), l.locale.decimalPoint() == ".") << "S in the locale's separator";
+        const QImage image = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+        EXPECT_EQ(image.size(), w.Chart->size()) << "the chart beside the line";
+    }
+    const QString line = clipboard->text();
+
+    // An edit with text selected copies that; without a selection the key copies the fit.
+    test_support::typeIntoEdit(w.Timeeditmax, QStringLiteral("400")); // Enter selects the text taken
+    clipboard->clear();
+    QTest::keyClick(w.Timeeditmax, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), w.Timeeditmax->text());
+    EXPECT_EQ(clipboard->text(), QLocale::system().toString(400.0, 'f', 2));
+    QTest::keyClick(w.Timeeditmax, Qt::Key_End);
+    QTest::keyClick(w.Timeeditmax, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), line);
+
+    // The right button on the fit box opens its menu, elsewhere the readout as before.
+    chart::ThermoChart *c = w.Chart;
+    c->replot();
+    const QPoint onBox = c->fitText->drawnArea().center().toPoint();
+    const QPoint away(c->axisRect()->center().x(), c->axisRect()->bottom() - 5);
+    ASSERT_FALSE(c->fitText->drawnArea().contains(away));
+    QTest::mousePress(c, Qt::RightButton, {}, away);
+    EXPECT_NE(w.coursortext->text(), "");
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    QTest::mouseRelease(c, Qt::RightButton, {}, away);
+    const struct {
+        const char *how;
+        std::function<void()> open;
+    } menus[] = {
+        {"right button on the fit box", [&] { QTest::mousePress(c, Qt::RightButton, {}, onBox); }},
+        // The desktop turns the key into a keyboard's menu request to the window, which goes to
+        // the control with the focus and, where that takes none, to the window.
+        {"menu key", [&] {
+             w.FitexpButton->setFocus();
+             QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+             QApplication::sendEvent(w.windowHandle(), &menuKey);
+         }},
+    };
+    for (const auto &m : menus) {
+        SCOPED_TRACE(m.how);
+        clipboard->clear();
+        m.open();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(w.coursortext->text(), "");
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), "Copy result\tCtrl+C");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+        EXPECT_EQ(clipboard->text(), line);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+    }
 }
 
 } // namespace
