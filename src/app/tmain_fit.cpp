@@ -167,6 +167,14 @@ void TMAIN::FitexpButtonClick()
         fitBetweenMarkers(fit::FitKind::Exponential);
 }
 
+void TMAIN::ResidualsButtonClick()
+{
+    const bool shown = !Chart->residualsShown();
+    Chart->setResidualsShown(shown);
+    ResidualsButton->setFaceColour(shown ? kSkyBlue : kSilver);
+    Chart->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)
 {
     const QPointF unit = Chart->unitAt(pixel);

@@ -191,6 +191,7 @@ void TMAIN::createControls()
     FitexpButton = button("FitexpButton", 968, 496, 96, 34, QStringLiteral("Fit exp."), kSilver);
     // In the places of the device controls that are never shown.
     ResultsButton = button("ResultsButton", 968, 552, 96, 34, QStringLiteral("Results"), kSilver);
+    ResidualsButton = button("ResidualsButton", 968, 600, 96, 34, QStringLiteral("Residuals"), kSilver);
     Results = new ResultsWindow(this, mState.results);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
@@ -211,6 +212,7 @@ void TMAIN::connectHandlers()
     connect(FitlinButton, &QPushButton::clicked, this, &TMAIN::FitlinButtonClick);
     connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
     connect(ResultsButton, &QPushButton::clicked, this, &TMAIN::ResultsButtonClick);
+    connect(ResidualsButton, &QPushButton::clicked, this, &TMAIN::ResidualsButtonClick);
     connect(Results, &ResultsWindow::saveTableClicked, this, &TMAIN::SAVETABLE);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
@@ -229,7 +231,7 @@ void TMAIN::connectHandlers()
 
 void TMAIN::connectShortcuts()
 {
-    // Image saves a picture of the chart: E as in export; T for the results table.
+    // Image saves a picture of the chart: E as in export; T for the results table, R for residuals.
     const struct {
         FaceButton *button;
         QKeySequence key;
@@ -240,6 +242,8 @@ void TMAIN::connectShortcuts()
         {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
         {ResultsButton, QKeySequence(Qt::CTRL | Qt::Key_T), QStringLiteral("Show the table of fit results")},
+        {ResidualsButton, QKeySequence(Qt::CTRL | Qt::Key_R),
+         QStringLiteral("Show or hide the residuals of the fit under the chart")},
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
     };
     for (const auto &s : shortcuts) {

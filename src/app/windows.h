@@ -150,6 +150,8 @@ public:
     void COPYRESULT();
     // The fit box's menu at a global pixel.
     void FITBOXMENU(QPoint global);
+    // Shows or hides the residuals of the fit under the chart.
+    void ResidualsButtonClick();
 
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
@@ -166,7 +168,7 @@ public:
     FaceButton *PEmode, *PE_SBmode;
     QLabel *Text1, *Text2;
     FaceButton *RedrawButton, *FitlinButton, *FitexpButton;
-    FaceButton *ResultsButton;
+    FaceButton *ResultsButton, *ResidualsButton;
     ResultsWindow *Results;
     QTimer Timer1;
     QTimer Timer; // acquisition, live mode only

@@ -335,6 +335,25 @@ void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit)
     state.SHOWNRESULT = fit.result;
 }
 
+Interval FITPOINTS(FitKind kind, const Interval &interval)
+{
+    const auto [n0, n1] = std::minmax(interval.N0, interval.N1);
+    return kind == FitKind::Linear ? Interval{n0, n1 - 1} : Interval{n0 + 1, n1};
+}
+
+std::vector<Residual> RESIDUALS(const FitState &state, const data::DATA_T *log)
+{
+    std::vector<Residual> residuals;
+    if (!state.LINFITB && !state.EXPFITB)
+        return residuals;
+    const bool linear = state.LINFITB;
+    const Interval points = FITPOINTS(linear ? FitKind::Linear : FitKind::Exponential, {state.N0, state.N1});
+    for (int32_t i = points.N0; i <= points.N1; ++i)
+        residuals.push_back(linear ? Residual{log[i].DT, log[i].THERMOF - state.LINFUNC(log[i].DT)}
+                                   : Residual{log[i].TIME, log[i].DT - state.EXPFUNC(log[i].TIME)});
+    return residuals;
+}
+
 const char *TRUSTWARNING(FitKind kind, const FitResult &result)
 {
     if (!result.ok())

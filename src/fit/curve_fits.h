@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace thermex::fit {
 
@@ -53,6 +54,19 @@ IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *
 // its parameters (LINFITB with A and ZERO; EXPFITB with T_0, BETA and T_INF). A refused or failed
 // fit is never shown as one.
 void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit);
+
+// The samples a fit of the interval takes, first and last (markers in either order): N0..N1-1 for
+// the linear fit, N0+1..N1 for the exponential.
+Interval FITPOINTS(FitKind kind, const Interval &interval);
+
+// A fit point's residual, observed minus fitted, at its place on the markers' axis: its temperature
+// difference (linear fit) or its time (exponential fit).
+struct Residual {
+    double x, r;
+};
+// The residuals of the fit shown in state at its fit points, the samples of log[1..] its interval
+// gives them; none while no fit is shown.
+std::vector<Residual> RESIDUALS(const FitState &state, const data::DATA_T *log);
 
 // A fit made that should not be trusted: its residuals run in fewer stretches of one sign than
 // chance gives by more than -TRUSTMINRUNSZ standard deviations (the model does not follow the

@@ -9,15 +9,14 @@ namespace thermex::fit {
 ResultRow RESULTROW(FitKind kind, const FitResult &result, const data::DATA_T *log, const Interval &interval,
                     std::string source, std::string madeAt)
 {
-    const auto [n0, n1] = std::minmax(interval.N0, interval.N1);
     const bool linear = kind == FitKind::Linear;
-    const int32_t first = linear ? n0 : n0 + 1, last = linear ? n1 - 1 : n1;
+    const Interval points = FITPOINTS(kind, interval);
     ResultRow row;
     row.source = std::move(source);
     row.kind = kind;
     const auto onAxis = [linear](const data::DATA_T &sample) { return linear ? sample.DT : sample.TIME; };
-    row.from = row.to = onAxis(log[first]);
-    for (int32_t i = first + 1; i <= last; ++i) {
+    row.from = row.to = onAxis(log[points.N0]);
+    for (int32_t i = points.N0 + 1; i <= points.N1; ++i) {
         row.from = std::min(row.from, onAxis(log[i]));
         row.to = std::max(row.to, onAxis(log[i]));
     }

@@ -28,8 +28,7 @@ struct ResultRow {
     std::string madeAt; // local date and time of the fit, "2024-05-07 09:03:12"
 };
 
-// The row of a fit made (result.ok()) over interval of log[1..]: the linear fit takes the samples
-// N0..N1-1, the exponential N0+1..N1.
+// The row of a fit made (result.ok()) over interval of log[1..].
 ResultRow RESULTROW(FitKind kind, const FitResult &result, const data::DATA_T *log, const Interval &interval,
                     std::string source, std::string madeAt);
 

@@ -894,4 +894,65 @@ TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
     }
 }
 
+// The residuals under the chart, toggled by key and by click: each fit point's observed value minus
+// the fitted curve's there, on the markers' axis; the chart's own plot as before while off.
+TEST_F(FitWindowTest, ResidualsOfTheFitPointsUnderTheChart)
+{
+    TMAIN &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    chart::ThermoChart *c = w.Chart;
+    EXPECT_EQ(w.ResidualsButton->toolTip(), "Show or hide the residuals of the fit under the chart (Ctrl+R)");
+    const struct {
+        const char *name;
+        bool linear;
+        std::function<void()> load;
+    } fits[] = {{"Seebeck, linear", true, [this] { loadCoolingSeebeck(); }},
+                {"Peltier, exponential", false, [this] { loadLiveRelaxation(); }}};
+    for (const auto &f : fits) {
+        SCOPED_TRACE(f.name);
+        f.load();
+        FaceButton *button = f.linear ? w.FitlinButton : w.FitexpButton;
+        click(button);
+        click(button);
+        ASSERT_TRUE(state().fit.LINFITB || state().fit.EXPFITB);
+        c->replot();
+        const QRect plotOff = c->axisRect()->rect();
+        EXPECT_FALSE(c->residualsShown()) << "off by default";
+
+        QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+        c->replot();
+        ASSERT_TRUE(c->residualsShown());
+        EXPECT_EQ(w.ResidualsButton->faceColour(), QColor(0xA6, 0xCA, 0xF0));
+        const fit::FitState &shown = state().fit;
+        const fit::FitResult &result = shown.SHOWNRESULT;
+        const data::DATA_T *log = state().log.DATA_LIST.data();
+        const std::vector<fit::Residual> &residuals = c->residuals->residuals();
+        ASSERT_EQ(residuals.size(), static_cast<size_t>(result.points));
+        // Linear: samples N0..N1-1 against dT; exponential: N0+1..N1 against time.
+        const int32_t first = f.linear ? shown.N0 : shown.N0 + 1;
+        for (size_t i = 0; i < residuals.size(); ++i) {
+            const data::DATA_T &sample = log[first + static_cast<int32_t>(i)];
+            const double model =
+                f.linear ? result.parameters[0] * sample.DT + result.parameters[1]
+                         : result.startAmplitude * std::exp(-result.parameters[1] * (sample.TIME - result.startTime)) +
+                               result.parameters[2];
+            EXPECT_EQ(residuals[i].x, f.linear ? sample.DT : sample.TIME);
+            EXPECT_NEAR(residuals[i].r, (f.linear ? sample.THERMOF : sample.DT) - model, 1e-12);
+        }
+        const QRect plotOn = c->axisRect()->rect(), below = c->residualRect->rect();
+        EXPECT_GT(below.top(), plotOn.bottom()) << "under the chart";
+        EXPECT_EQ(below.left(), plotOn.left()) << "on its horizontal axis";
+        EXPECT_EQ(below.right(), plotOn.right());
+        EXPECT_LT(plotOn.height(), plotOff.height());
+
+        click(w.ResidualsButton);
+        c->replot();
+        EXPECT_FALSE(c->residualsShown());
+        EXPECT_EQ(w.ResidualsButton->faceColour(), QColor(0xC0, 0xC0, 0xC0));
+        EXPECT_EQ(c->axisRect()->rect(), plotOff) << "the chart's plot as before";
+    }
+}
+
 } // namespace
