@@ -354,18 +354,44 @@ std::vector<Residual> RESIDUALS(const FitState &state, const data::DATA_T *log)
     return residuals;
 }
 
-const char *TRUSTWARNING(FitKind kind, const FitResult &result)
+Trust TRUST(const FitResult &result)
 {
     if (!result.ok())
+        return Trust::Trusted;
+    if (result.runsZ < TRUSTMINRUNSZ && 1 - result.r2 >= TRUSTEXACT)
+        return Trust::ResidualRuns;
+    if (result.r2 < TRUSTMINR2)
+        return Trust::LowR2;
+    return Trust::Trusted;
+}
+
+const char *TRUSTKEY(Trust trust)
+{
+    switch (trust) {
+    case Trust::Trusted:
+        return "ok";
+    case Trust::ResidualRuns:
+        return "residual-runs";
+    case Trust::LowR2:
+        return "low-r2";
+    }
+    return "unknown";
+}
+
+const char *TRUSTWARNING(FitKind kind, const FitResult &result)
+{
+    switch (TRUST(result)) {
+    case Trust::Trusted:
         return "";
-    if (result.runsZ < TRUSTMINRUNSZ)
+    case Trust::ResidualRuns:
         return kind == FitKind::Exponential ? "Not to be trusted: the interval holds the flat part or more than one "
                                               "relaxation.\nMove the left marker to where the decay begins."
                                             : "Not to be trusted: the points bend away from a straight line.\nNarrow "
                                               "the interval to its straight part.";
-    if (result.r2 < TRUSTMINR2)
+    case Trust::LowR2:
         return "Not to be trusted: the points scatter more than the fit explains (low r²).\nWiden the interval or "
                "check the measurement.";
+    }
     return "";
 }
 

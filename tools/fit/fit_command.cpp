@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -62,7 +63,8 @@ const std::string kHelp = std::string(kUsage) +
     "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
     "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
     "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
-    "kind of file.\n";
+    "kind of file. A fit made that should not be trusted (its residuals run in long stretches\n"
+    "of one sign, or r2 is below 0.98) is valid, and stderr says why, as the window does.\n";
 
 namespace {
 
@@ -252,11 +254,6 @@ IntervalEnds intervalEnds(const LoadedFile &loaded, const fit::MarkerPlaces &mar
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
 }
 
-fit::FitKind fitKindOf(Mode mode)
-{
-    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
-}
-
 // The file is not of the kind the fit asks for: --linear fits Seebeck files, --exp Peltier files.
 bool wrongKind(const Options &options, const LoadedFile &loaded)
 {
@@ -305,6 +302,11 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
+    // A fit made all the same: the warning the window's fit box shows, on one line.
+    std::string warning = fit::TRUSTWARNING(kind, evaluation.fit->result);
+    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    if (!warning.empty())
+        err << file << ": " << warning << "\n";
     return evaluation;
 }
 
