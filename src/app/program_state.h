@@ -1,7 +1,7 @@
 #pragma once
 // The program's state: the log, its ranges and fits, the table of fit results, the acquisition,
-// whether the log is saved, the folders and the count of images. Owned by the main window, which hands each module its part; a
-// new window starts from these values.
+// whether the log is saved, the folders and the count of images. Owned by the main window, which
+// hands each module its part; a new window starts from these values.
 
 #include "data/data_log.h"
 #include "data/ranges.h"

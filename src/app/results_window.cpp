@@ -18,10 +18,12 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
     const auto withError = [&locale](const fit::ValueWithError &v) {
         return chart::VALUEWITHERROR(v.value, v.error, locale);
     };
-    const QString unit = linear ? QStringLiteral(" °C") : QStringLiteral(" s");
+    const QString interval = QStringLiteral("%1 to %2 %3").arg(chart::FORMATGENERAL4(row.from, locale),
+                                                               chart::FORMATGENERAL4(row.to, locale),
+                                                               linear ? QStringLiteral("°C") : QStringLiteral("s"));
     return {QString::fromStdString(row.source),
             QString::fromLatin1(fit::FITNAME(row.kind)),
-            chart::FORMATGENERAL4(row.from, locale) + QStringLiteral(" to ") + chart::FORMATGENERAL4(row.to, locale) + unit,
+            interval,
             linear ? QStringLiteral("S = %1 µV/K").arg(withError(row.result))
                    : QStringLiteral("τ = %1 s").arg(withError(row.result)),
             linear ? QStringLiteral("b = %1 mV").arg(withError(row.second))

@@ -110,8 +110,8 @@ void TMAIN::FITBOXMENU(QPoint global)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Copy result\t%1").arg(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
-                    this, &TMAIN::COPYRESULT);
+    const QString key = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    menu->addAction(QStringLiteral("Copy result\t%1").arg(key), this, &TMAIN::COPYRESULT);
     menu->popup(global);
 }
 

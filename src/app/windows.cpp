@@ -268,8 +268,9 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
     // it: the window's keys act while the user types into an edit. An edit claims the copy key
     // too, which copies its text only where some is selected.
     const auto *edit = qobject_cast<chart::FloatSpinEdit *>(watched);
-    const bool copiesItsText = key->matches(QKeySequence::Copy) && edit && edit->hasSelectedText();
-    if (!copiesItsText && (mWindowKeys.contains(QKeySequence(key->keyCombination())) || key->matches(QKeySequence::Copy))) {
+    const bool copyKey = key->matches(QKeySequence::Copy);
+    const bool copiesItsText = copyKey && edit && edit->hasSelectedText();
+    if (!copiesItsText && (copyKey || mWindowKeys.contains(QKeySequence(key->keyCombination())))) {
         event->ignore();
         return true;
     }
