@@ -10,7 +10,7 @@ class NoDialogs : public app::Dialogs {
 public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     void showMessage(QWidget *, const QString &) override {}

@@ -21,7 +21,8 @@ public:
     virtual ~Dialogs() = default;
     virtual QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) = 0;
     virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
+    // suffix: what a name typed without one gets ("txt", "csv").
+    virtual QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
     // Escape and the box's close button answer Cancel: a slip of the hand changes nothing.
     virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) = 0;
@@ -40,7 +41,7 @@ class QtDialogs : public Dialogs {
 public:
     QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) override;
     QString openFileName(QWidget *parent, const QString &initialDir) override;
-    QString saveFileName(QWidget *parent, const QString &initialDir) override;
+    QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;

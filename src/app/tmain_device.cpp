@@ -369,7 +369,7 @@ void TMAIN::PEmodeClick()
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     RUNSTARTED();
-    showFileInTitle({});
+    showLogFile({});
     mState.log.PELTIERM = true;
 }
 
@@ -399,7 +399,7 @@ void TMAIN::SBmodeClick()
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     RUNSTARTED();
-    showFileInTitle({});
+    showLogFile({});
 }
 
 void TMAIN::PE_SBmodeClick()

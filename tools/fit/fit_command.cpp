@@ -8,6 +8,7 @@
 #include "data/ranges.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
+#include "fit/results_table.h"
 #include "tools/fit/class_report.h"
 #include "tools/fit/file_evaluation.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -61,7 +63,8 @@ const std::string kHelp = std::string(kUsage) +
     "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
     "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
     "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
-    "kind of file.\n";
+    "kind of file. A fit made that should not be trusted (its residuals run in long stretches\n"
+    "of one sign, or r2 is below 0.98) is valid, and stderr says why, as the window does.\n";
 
 namespace {
 
@@ -204,11 +207,10 @@ bool fits(Mode mode)
     return mode == Mode::Linear || mode == Mode::Exponential;
 }
 
-// The shortest text that reads back as the same double, with "." in every locale.
+// Numbers as every output of thermex-fit writes them.
 std::string number(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return fit::SHORTESTTEXT(value);
 }
 
 // Where the markers stand and why.
@@ -250,11 +252,6 @@ IntervalEnds intervalEnds(const LoadedFile &loaded, const fit::MarkerPlaces &mar
     const fit::MarkerReadout readout =
         fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, markers[0].axis, markers[0].value, markers[1].value);
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
-}
-
-fit::FitKind fitKindOf(Mode mode)
-{
-    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
 }
 
 // The file is not of the kind the fit asks for: --linear fits Seebeck files, --exp Peltier files.
@@ -305,6 +302,11 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
+    // A fit made all the same: the warning the window's fit box shows, on one line.
+    std::string warning = fit::TRUSTWARNING(kind, evaluation.fit->result);
+    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    if (!warning.empty())
+        err << file << ": " << warning << "\n";
     return evaluation;
 }
 
@@ -470,16 +472,6 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     return row;
 }
 
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 void printRows(const Options &options, const std::vector<FileEvaluation> &evaluations, std::ostream &out)
 {
     const std::vector<std::string> keys = keysOf(options.mode);
@@ -498,10 +490,10 @@ void printRows(const Options &options, const std::vector<FileEvaluation> &evalua
             continue;
         }
         const std::map<std::string, std::string> values(row.begin(), row.end());
-        out << csvField(evaluation.file);
+        out << fit::CSVFIELD(evaluation.file);
         for (const std::string &key : keys) {
             const auto found = values.find(key);
-            out << "," << (found == values.end() ? "" : csvField(found->second));
+            out << "," << (found == values.end() ? "" : fit::CSVFIELD(found->second));
         }
         out << "\n";
     }
