@@ -49,6 +49,65 @@ keys() {
   xdotool key --clearmodifiers "${@:2}"
   sleep 1
 }
+# text_ink IMAGE: "WIDTH LEFT RIGHT GAP" of the ink in IMAGE, anything unlike the colour of its
+# top-left pixel: its width, the blank columns left and right of it, the widest blank run within it.
+text_ink() {
+  local face columns ink left
+  face=$(convert "$1" -format '%[pixel:p{0,0}]' info:)
+  columns=$(convert "$1" -fuzz 30% -fill white -opaque "$face" -fill black +opaque white \
+              -scale "$(identify -format %w "$1")x1!" -threshold 99% -compress none pbm:- | tail -n +3 | tr -d ' \n')
+  ink=${columns#"${columns%%1*}"}
+  left=$((${#columns} - ${#ink}))
+  ink=${ink%"${ink##*1}"}
+  echo "${#ink} $left $((${#columns} - left - ${#ink})) $(tr -s 1 '\n' <<<"$ink" | awk '{ if (length > m) m = length } END { print m + 0 }')"
+}
+# drawn_whole PICTURE TEXT X,Y,W,H [centred]: TEXT, drawn in that box of PICTURE, is whole as far as
+# its ink shows: as wide as TEXT drawn by ImageMagick in the same font and size (Liberation Sans
+# 8 pt, standing in for Windows' dialog font), within 2 px or 4 % of a long text; no blank run in
+# it more than 2 px wider than the widest in ImageMagick's; centred, as far from the box's left
+# edge as from its right, within 2 px. A glyph lost or clipped at an end makes the ink narrower or
+# lopsided; one lost within it leaves a gap.
+drawn_whole() {
+  local picture=$1 text=$2 centred=${4:-} x y w h ink left right gap expected expected_gap slack wrong=0
+  IFS=, read -r x y w h <<<"$3"
+  convert "$picture" -crop "${w}x${h}+$x+$y" +repage "$out/drawn.png"
+  read -r ink left right gap <<<"$(text_ink "$out/drawn.png")"
+  convert -font Liberation-Sans -density 96 -pointsize 8 label:"$text" "$out/drawn.png"
+  read -r expected _ _ expected_gap <<<"$(text_ink "$out/drawn.png")"
+  echo "$text: $ink px of ink ($expected expected), $left px from the left, $right px from the right, gaps up to $gap px ($expected_gap expected)"
+  slack=$((expected / 25 > 2 ? expected / 25 : 2))
+  [ $((ink - expected)) -le $slack ] && [ $((expected - ink)) -le $slack ] || wrong=1
+  [ $((gap - expected_gap)) -le 2 ] || wrong=1
+  [ -z "$centred" ] || { [ $((left - right)) -le 2 ] && [ $((right - left)) -le 2 ]; } || wrong=1
+  [ $wrong -eq 0 ]
+}
+# captions_whole WINDOW_NAME NAME:X,Y,W,H...: every button's caption is drawn whole and centred. The
+# screen's picture is kept as OUT/captions-N.png.
+captions=0
+captions_whole() {
+  local window picture=$out/captions-$((++captions)).png spec name x y w h wrong=0 X Y
+  window=$(window_named "$1") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
+  # Until a window just shown has painted itself, the screen still shows what lay there before.
+  sleep 3
+  import -window root "$picture"
+  for spec in "${@:2}"; do
+    IFS=:, read -r name x y w h <<<"$spec"
+    # The face inside the border and the focus frame.
+    drawn_whole "$picture" "$name" "$((X + x + 4)),$((Y + y + 4)),$((w - 8)),$((h - 8))" centred || wrong=1
+  done
+  [ $wrong -eq 0 ]
+}
+# question_whole WINDOW_NAME TEXT: a question box's TEXT, right of its icon and above its buttons, is
+# drawn whole. The screen's picture is kept as OUT/question.png.
+question_whole() {
+  local window X Y WIDTH
+  window=$(window_named "$1") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH)=')"
+  sleep 2 # its first paint
+  import -window root "$out/question.png"
+  drawn_whole "$out/question.png" "$2" "$((X + 50)),$((Y + 2)),$((WIDTH - 54)),40"
+}
 # Wine's file dialog has no title to find it by; it has the keyboard.
 type_into_focus() {
   xdotool type --delay 50 "$1"
@@ -174,6 +233,12 @@ cd "$out"
 
 # --- thermex.exe as installed, driven through its window ---------------------------------------
 # The layout's controls, in the window's own pixels.
+buttons=("Save:968,304,96,34" "Image:968,352,96,34" "Print:968,400,96,34" "Fit linear:968,448,96,34"
+         "Fit exp.:968,496,96,34" "Quit:968,664,96,34" "Time:120,544,104,34" "Temperature:376,544,104,34"
+         "U_T:624,544,104,34" "X:840,520,40,34")
+analysis_buttons=("ReLoad:968,256,96,34" "${buttons[@]}")
+live_buttons=("Seebeck off:968,160,96,34" "Current set:968,208,96,34" "Peltier off:968,256,96,34"
+              "ReLoad:856,304,96,34" "${buttons[@]}")
 at_image=(1016 369)
 at_fit_linear=(1016 465)
 at_seebeck_run=(1016 177)
@@ -193,6 +258,7 @@ evaluate() {
   keys "^Select Folder$" Escape
   check "$name: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
   shot "$name-2-window"
+  check "$name: every button's caption is drawn whole" captions_whole "^Peltier & Seebeck effects" "${analysis_buttons[@]}"
   keys "^Peltier & Seebeck effects" ctrl+o
   sleep 2
   shot "$name-3-open"
@@ -239,6 +305,7 @@ check "live: the apparatus answers on COM3 (RESET, then remote control)" until_t
 check "live: the folder question comes up" until_true 60 window_named "^Select Folder$"
 keys "^Select Folder$" Escape
 check "live: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
+check "live: every button's caption is drawn whole" captions_whole "^Peltier & Seebeck effects" "${live_buttons[@]}"
 click "Peltier & Seebeck effects" "${at_seebeck_run[@]}"
 check "live: a Seebeck run records samples into its journal" until_true 30 \
   eval '[ "$(grep -c "^ " "$journal" 2>/dev/null)" -ge 5 ]'
@@ -259,6 +326,7 @@ click "Peltier & Seebeck effects" "${at_seebeck_run[@]}" # stops the run
 keys "^Peltier & Seebeck effects" ctrl+q
 check "live: Quit asks to save the run" until_true 30 window_named "^Save$"
 shot live-5-quit
+check "live: the save question is drawn whole" question_whole "^Save$" "Measurement is not saved! Save?"
 keys "^Save$" n
 check "live: Quit ends the program" until_true 30 eval '! running "thermex-live\.exe"'
 check "live: RESET reached the apparatus at Quit" until_true 5 eval 'tail -n 1 "$sim_log" | grep -q "\] RESET$"'
