@@ -208,8 +208,12 @@ check "thermex-fit: the wrong kind of file is refused alike" same_fit --exp seeb
 check "thermex-fit: a missing file is refused alike" same_fit --linear missing.txt
 
 # The class report: the same pages with the same numbers; the text is drawn with other fonts.
-# The numbers of a report, in sorted order: where a line breaks depends on the font.
-report_numbers() { pdftotext -layout "$1" - | grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | sort -g | tr '\n' ' '; }
+# The numbers of a report, in sorted order: where a line breaks depends on the font. The date and
+# time it was made are left out: the two reports may be made a minute apart.
+report_numbers() {
+  pdftotext -layout "$1" - | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2})?//g' |
+    grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | sort -g | tr '\n' ' '
+}
 same_report() {
   "$linux/thermex-fit" --exp --report linux/report.pdf --image-dir linux peltier.txt peltier-quick.txt >/dev/null 2>&1
   wine "$fit_exe" --exp --report windows/report.pdf --image-dir windows peltier.txt peltier-quick.txt >/dev/null 2>&1
@@ -244,7 +248,15 @@ at_fit_linear=(1016 465)
 at_seebeck_run=(1016 177)
 measures=$documents/thermex/measures
 prints=$documents/thermex/prints
-running() { pgrep -f "$1" >/dev/null; }
+# running PATTERN: a process of this test's Wine prefix runs a command line that matches; another
+# user's Wine on the machine does not count.
+running() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 jpegs_in() { find "$1" -maxdepth 1 -name '*.jpg' -exec identify -format '%m %wx%h %f\n' {} + | grep '^JPEG'; }
 
 # evaluate PROGRAM_FOLDER NAME: starts thermex.exe from that Windows folder in the user's Documents,
