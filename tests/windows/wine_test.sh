@@ -49,17 +49,15 @@ keys() {
   xdotool key --clearmodifiers "${@:2}"
   sleep 1
 }
-# text_ink IMAGE: "WIDTH LEFT RIGHT GAP" of the ink in IMAGE, anything unlike the colour of its
-# top-left pixel: its width, the blank columns left and right of it, the widest blank run within it.
-text_ink() {
-  local face columns ink left
-  face=$(convert "$1" -format '%[pixel:p{0,0}]' info:)
-  columns=$(convert "$1" -fuzz 30% -fill white -opaque "$face" -fill black +opaque white \
-              -scale "$(identify -format %w "$1")x1!" -threshold 99% -compress none pbm:- | tail -n +3 | tr -d ' \n')
-  ink=${columns#"${columns%%1*}"}
-  left=$((${#columns} - ${#ink}))
-  ink=${ink%"${ink##*1}"}
-  echo "${#ink} $left $((${#columns} - left - ${#ink})) $(tr -s 1 '\n' <<<"$ink" | awk '{ if (length > m) m = length } END { print m + 0 }')"
+# ink INPUT...: "WIDTH LEFT RIGHT GAP" of the ink in the image convert makes of INPUT, anything
+# unlike the colour of its top-left pixel: its width, the blank columns left and right of it, the
+# widest blank run within it.
+ink() {
+  convert "$@" -fuzz 30% -fill white -draw 'color 0,0 replace' -fill black +opaque white -scale 'x1!' \
+    -threshold 99% -compress none pbm:- | tail -n +3 | tr -d ' \n' |
+    awk '{ left = match($0, /1/) ? RSTART - 1 : length($0); ink = substr($0, left + 1); sub(/0+$/, "", ink)
+           n = split(ink, gaps, /1+/); for (i = 1; i <= n; i++) if (length(gaps[i]) > gap) gap = length(gaps[i])
+           print length(ink), left, length($0) - left - length(ink), gap + 0 }'
 }
 # drawn_whole PICTURE TEXT X,Y,W,H [centred]: TEXT, drawn in that box of PICTURE, is whole as far as
 # its ink shows: as wide as TEXT drawn by ImageMagick in the same font and size (Liberation Sans
@@ -68,33 +66,38 @@ text_ink() {
 # edge as from its right, within 2 px. A glyph lost or clipped at an end makes the ink narrower or
 # lopsided; one lost within it leaves a gap.
 drawn_whole() {
-  local picture=$1 text=$2 centred=${4:-} x y w h ink left right gap expected expected_gap slack wrong=0
+  local picture=$1 text=$2 centred=${4:-} x y w h width left right gap expected expected_gap slack wrong=0
   IFS=, read -r x y w h <<<"$3"
-  convert "$picture" -crop "${w}x${h}+$x+$y" +repage "$out/drawn.png"
-  read -r ink left right gap <<<"$(text_ink "$out/drawn.png")"
-  convert -font Liberation-Sans -density 96 -pointsize 8 label:"$text" "$out/drawn.png"
-  read -r expected _ _ expected_gap <<<"$(text_ink "$out/drawn.png")"
-  echo "$text: $ink px of ink ($expected expected), $left px from the left, $right px from the right, gaps up to $gap px ($expected_gap expected)"
+  read -r width left right gap <<<"$(ink "$picture" -crop "${w}x${h}+$x+$y" +repage)"
+  read -r expected _ _ expected_gap <<<"$(ink -font Liberation-Sans -density 96 -pointsize 8 label:"$text")"
+  echo "$text: $width px of ink ($expected expected), $left px from the left, $right px from the right, gaps up to $gap px ($expected_gap expected)"
   slack=$((expected / 25 > 2 ? expected / 25 : 2))
-  [ $((ink - expected)) -le $slack ] && [ $((expected - ink)) -le $slack ] || wrong=1
+  [ $((width - expected)) -le $slack ] && [ $((expected - width)) -le $slack ] || wrong=1
   [ $((gap - expected_gap)) -le 2 ] || wrong=1
   [ -z "$centred" ] || { [ $((left - right)) -le 2 ] && [ $((right - left)) -le 2 ]; } || wrong=1
   [ $wrong -eq 0 ]
 }
-# captions_whole WINDOW_NAME NAME:X,Y,W,H...: every button's caption is drawn whole and centred. The
-# screen's picture is kept as OUT/captions-N.png.
-captions=0
-captions_whole() {
-  local window picture=$out/captions-$((++captions)).png spec name x y w h wrong=0 X Y
+# window_picture WINDOW_NAME PICTURE: PICTURE of the screen once the window has painted itself; prints
+# the window's place on the screen, X,Y.
+window_picture() {
+  local window X Y
   window=$(window_named "$1") || return 1
   eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
   # Until a window just shown has painted itself, the screen still shows what lay there before.
   sleep 3
-  import -window root "$picture"
-  for spec in "${@:2}"; do
+  import -window root "$2"
+  echo "$X,$Y"
+}
+# captions_whole PICTURE X,Y NAME:X,Y,W,H...: in the PICTURE of a window at X,Y, every button's
+# caption is drawn whole and centred.
+captions_whole() {
+  local X Y spec name x y w h wrong=0
+  IFS=, read -r X Y <<<"$2"
+  [ -n "$Y" ] || return 1
+  for spec in "${@:3}"; do
     IFS=:, read -r name x y w h <<<"$spec"
     # The face inside the border and the focus frame.
-    drawn_whole "$picture" "$name" "$((X + x + 4)),$((Y + y + 4)),$((w - 8)),$((h - 8))" centred || wrong=1
+    drawn_whole "$1" "$name" "$((X + x + 4)),$((Y + y + 4)),$((w - 8)),$((h - 8))" centred || wrong=1
   done
   [ $wrong -eq 0 ]
 }
@@ -263,14 +266,15 @@ jpegs_in() { find "$1" -maxdepth 1 -name '*.jpg' -exec identify -format '%m %wx%
 # as the Start menu does, answers the folder question with Cancel, loads seebeck.txt through
 # ReLoad, fits it, writes an image and quits; screenshots NAME-*.png.
 evaluate() {
-  local folder=$1 name=$2
+  local folder=$1 name=$2 window_at
   (cd "$documents" && exec wine "$folder\\thermex.exe" >>"$log" 2>&1) &
   check "$name: the folder question comes up" until_true 60 window_named "^Select Folder$"
   shot "$name-1-folder-question"
   keys "^Select Folder$" Escape
   check "$name: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
   shot "$name-2-window"
-  check "$name: every button's caption is drawn whole" captions_whole "^Peltier & Seebeck effects" "${analysis_buttons[@]}"
+  window_at=$(window_picture "^Peltier & Seebeck effects" "$out/$name-captions.png")
+  check "$name: every button's caption is drawn whole" captions_whole "$out/$name-captions.png" "$window_at" "${analysis_buttons[@]}"
   keys "^Peltier & Seebeck effects" ctrl+o
   sleep 2
   shot "$name-3-open"
@@ -317,7 +321,8 @@ check "live: the apparatus answers on COM3 (RESET, then remote control)" until_t
 check "live: the folder question comes up" until_true 60 window_named "^Select Folder$"
 keys "^Select Folder$" Escape
 check "live: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
-check "live: every button's caption is drawn whole" captions_whole "^Peltier & Seebeck effects" "${live_buttons[@]}"
+# The captions are measured at the end: the simulator pulls its cable on a schedule.
+live_at=$(window_picture "^Peltier & Seebeck effects" "$out/live-captions.png")
 click "Peltier & Seebeck effects" "${at_seebeck_run[@]}"
 check "live: a Seebeck run records samples into its journal" until_true 30 \
   eval '[ "$(grep -c "^ " "$journal" 2>/dev/null)" -ge 5 ]'
@@ -344,6 +349,7 @@ check "live: Quit ends the program" until_true 30 eval '! running "thermex-live\
 check "live: RESET reached the apparatus at Quit" until_true 5 eval 'tail -n 1 "$sim_log" | grep -q "\] RESET$"'
 kill "$sim" 2>/dev/null
 wineserver -k
+check "live: every button's caption is drawn whole" captions_whole "$out/live-captions.png" "$live_at" "${live_buttons[@]}"
 
 echo "windows-test: $passed passed, $failed failed (log: $log)"
 [ "$failed" -eq 0 ]
