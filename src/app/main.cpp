@@ -2,6 +2,7 @@
 #include "app/dialogs.h"
 #include "app/mode.h"
 #include "app/windows.h"
+#include "chart/whole_glyphs.h"
 #include "cli/standard_options.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
                                                                  argc, argv, std::cout))
         return *exitCode;
     QApplication application(argc, argv);
+    thermex::chart::drawGlyphsWhole();
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(THERMEX_PROGRAM));
     // Only the closing path of the main window ends the program.

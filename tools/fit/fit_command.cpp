@@ -4,6 +4,7 @@
 #include "chart/chart_display.h"
 #include "chart/chart_render.h"
 #include "chart/thermo_chart.h"
+#include "chart/whole_glyphs.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
 #include "files/chart_output.h"
@@ -544,8 +545,10 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     char *argv[] = {name, nullptr};
     std::unique_ptr<QApplication> drawing;
     const bool draws = !options->image.empty() || !options->imageDir.empty() || !options->report.empty();
-    if (draws && !QCoreApplication::instance())
+    if (draws && !QCoreApplication::instance()) {
         drawing = std::make_unique<QApplication>(argc, argv);
+        chart::drawGlyphsWhole();
+    }
 
     int exitCode = EXIT_ALLVALID;
     std::vector<FileEvaluation> evaluations;
