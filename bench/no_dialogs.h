@@ -10,11 +10,11 @@ class NoDialogs : public app::Dialogs {
 public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     void showMessage(QWidget *, const QString &) override {}
-    void showNotice(QWidget *parent, const QString &text) override { showMessage(parent, text); }
+    void showNotice(QWidget *parent, const QString &text, Topic) override { showMessage(parent, text); }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 };
 

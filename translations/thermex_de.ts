@@ -401,6 +401,61 @@ sobald es wieder gefunden ist.
             <numerusform>%n Dateien angepasst</numerusform>
         </translation>
     </message>
+    <message>
+        <source>ok, not to be trusted</source>
+        <translation>ok, unzuverlässig</translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n not to be trusted</source>
+        <translation>
+            <numerusform>, davon %n unzuverlässig</numerusform>
+            <numerusform>, davon %n unzuverlässig</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Value ± standard error</source>
+        <translation>Wert ± Standardfehler</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Einheit</translation>
+    </message>
+    <message>
+        <source>Seebeck coefficient S = a</source>
+        <translation>Seebeck-Koeffizient S = a</translation>
+    </message>
+    <message>
+        <source>Slope a</source>
+        <translation>Steigung a</translation>
+    </message>
+    <message>
+        <source>Intercept b</source>
+        <translation>Achsenabschnitt b</translation>
+    </message>
+    <message>
+        <source>Relaxation time τ = 1/β</source>
+        <translation>Relaxationszeit τ = 1/β</translation>
+    </message>
+    <message>
+        <source>Rate β</source>
+        <translation>Abklingrate β</translation>
+    </message>
+    <message>
+        <source>Final value T_inf</source>
+        <translation>Endwert T_inf</translation>
+    </message>
+    <message>
+        <source>Amplitude at the first fit point, %1 s</source>
+        <translation>Amplitude am ersten Fitpunkt, %1 s</translation>
+    </message>
+    <message>
+        <source>Amplitude A at time 0</source>
+        <translation>Amplitude A zur Zeit 0</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>
@@ -434,6 +489,69 @@ sobald es wieder gefunden ist.
     <message>
         <source>No relaxation to fit: the current last changes fewer than %1 samples before the end of the record. Give the interval with --from and --to.</source>
         <translation>Keine Relaxation zum Anpassen: Der Strom ändert sich zuletzt weniger als %1 Messwerte vor dem Ende der Messung. Das Intervall mit --from und --to angeben.</translation>
+    </message>
+</context>
+<context>
+    <name>thermex::app::ResultsWindow</name>
+    <message>
+        <source>unsaved run</source>
+        <translation>nicht gespeicherte Messung</translation>
+    </message>
+    <message>
+        <source>linear</source>
+        <translation>linear</translation>
+    </message>
+    <message>
+        <source>exponential</source>
+        <translation>exponentiell</translation>
+    </message>
+    <message>
+        <source>%1 to %2 %3</source>
+        <translation>%1 bis %2 %3</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Save table</source>
+        <translation>Tabelle speichern</translation>
+    </message>
+    <message>
+        <source>Fit results</source>
+        <translation>Fit-Ergebnisse</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>Intervall</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>T_inf or b</source>
+        <translation>T_inf bzw. b</translation>
+    </message>
+    <message>
+        <source>Fitted at</source>
+        <translation>Gefittet am</translation>
+    </message>
+    <message>
+        <source>Delete the selected rows (%1)</source>
+        <translation>Ausgewählte Zeilen löschen (%1)</translation>
+    </message>
+    <message>
+        <source>Save the table as a CSV file</source>
+        <translation>Tabelle als CSV-Datei speichern</translation>
     </message>
 </context>
 <context>
@@ -718,6 +836,26 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
 Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzeit.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Copy result	%1</source>
+        <translation>Ergebnis kopieren	%1</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Ergebnisse</translation>
+    </message>
+    <message>
+        <source>Residuals</source>
+        <translation>Residuen</translation>
+    </message>
+    <message>
+        <source>Show the table of fit results</source>
+        <translation>Tabelle der Fit-Ergebnisse zeigen</translation>
+    </message>
+    <message>
+        <source>Show or hide the residuals of the fit under the chart</source>
+        <translation>Residuen des Fits unter dem Diagramm zeigen oder ausblenden</translation>
+    </message>
 </context>
 <context>
     <name>thermex::chart::ThermoChart</name>
@@ -732,6 +870,18 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Time [s]</source>
         <translation>Zeit [s]</translation>
+    </message>
+    <message>
+        <source>Residual</source>
+        <translation>Residuum</translation>
+    </message>
+    <message>
+        <source>Residual [mV]</source>
+        <translation>Residuum [mV]</translation>
+    </message>
+    <message>
+        <source>Residual [C]</source>
+        <translation>Residuum [°C]</translation>
     </message>
 </context>
 </TS>

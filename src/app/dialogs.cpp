@@ -17,12 +17,13 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &initialDir)
     return QFileDialog::getOpenFileName(parent, QString(), initialDir);
 }
 
-QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir)
+QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix)
 {
     QFileDialog dialog(parent, QString(), initialDir);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without a suffix gets ".txt", so the file is listed where measurements are.
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // A name typed without a suffix gets one, so the file is listed with its kind ("txt" where
+    // measurements are).
+    dialog.setDefaultSuffix(suffix);
     // Qt asks before an existing file is replaced (two groups, one name); No returns to the dialog.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -52,20 +53,26 @@ void QtDialogs::showMessage(QWidget *parent, const QString &text)
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
 }
 
-void QtDialogs::showNotice(QWidget *parent, const QString &text)
+void QtDialogs::showNotice(QWidget *parent, const QString &text, Topic topic)
 {
     // An answered box may wait for its deletion a while.
-    std::erase_if(mOpenNotices, [](const QPointer<QMessageBox> &box) { return box.isNull() || !box->isVisible(); });
-    for (const QPointer<QMessageBox> &box : mOpenNotices) {
-        if (box->text() == text)
+    std::erase_if(mOpenNotices, [](const OpenNotice &open) { return open.box.isNull() || !open.box->isVisible(); });
+    for (const OpenNotice &open : mOpenNotices) {
+        if (open.box->text() == text)
             return;
+    }
+    if (topic == Topic::Apparatus) {
+        for (const OpenNotice &open : mOpenNotices) {
+            if (open.topic == Topic::Apparatus)
+                open.box->close();
+        }
     }
     auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), text,
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Modal to the window, without an event loop of its own.
     box->open();
-    mOpenNotices.emplace_back(box);
+    mOpenNotices.push_back({box, topic});
 }
 
 bool QtDialogs::choosePrinter(QWidget *parent, QPrinter &printer)

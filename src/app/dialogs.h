@@ -21,14 +21,18 @@ public:
     virtual ~Dialogs() = default;
     virtual QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) = 0;
     virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
+    // suffix: what a name typed without one gets ("txt", "csv").
+    virtual QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
     // Escape and the box's close button answer Cancel: a slip of the hand changes nothing.
     virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) = 0;
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
+    // What a notice tells of: each notice on the apparatus outdates the one before it.
+    enum class Topic { Own, Apparatus };
     // A message that does not wait for its OK: it returns at once, so the acquisition tick that
-    // raises it goes on. The same text is not shown a second time while it is still open.
-    virtual void showNotice(QWidget *parent, const QString &text) = 0;
+    // raises it goes on. The same text is not shown a second time while it is still open, and a
+    // notice on the apparatus closes the one before it, so an unattended run does not pile them up.
+    virtual void showNotice(QWidget *parent, const QString &text, Topic topic = Topic::Own) = 0;
     // Lets the user choose the printer for one page; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };
@@ -37,15 +41,19 @@ class QtDialogs : public Dialogs {
 public:
     QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) override;
     QString openFileName(QWidget *parent, const QString &initialDir) override;
-    QString saveFileName(QWidget *parent, const QString &initialDir) override;
+    QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;
-    void showNotice(QWidget *parent, const QString &text) override;
+    void showNotice(QWidget *parent, const QString &text, Topic topic) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 
 private:
-    std::vector<QPointer<QMessageBox>> mOpenNotices;
+    struct OpenNotice {
+        QPointer<QMessageBox> box;
+        Topic topic;
+    };
+    std::vector<OpenNotice> mOpenNotices;
 };
 
 } // namespace thermex::app

@@ -1,9 +1,9 @@
+#include "app/command_line.h"
 #include "app/dialogs.h"
 #include "app/mode.h"
-#include "app/user_folders.h"
 #include "app/windows.h"
+#include "chart/whole_glyphs.h"
 #include "cli/standard_options.h"
-#include "device/link.h"
 #include "lang/language.h"
 
 #include <QApplication>
@@ -86,37 +86,6 @@ std::string help(const thermex::lang::Translations &translations)
         .toStdString();
 }
 
-// "--continue-after SECONDS" sets how long a run waits for a lost apparatus, from now on. A value
-// that is no whole number of seconds is left in the parameters, as the forwarded command's.
-void rememberContinueAfter(QStringList &parameters)
-{
-    const qsizetype at = parameters.indexOf(QStringLiteral("--continue-after"));
-    if (at < 0 || at + 1 >= parameters.size())
-        return;
-    bool number = false;
-    const int seconds = parameters[at + 1].toInt(&number);
-    if (!number || seconds < 0)
-        return;
-    thermex::app::rememberContinueRunWithin(std::chrono::seconds(seconds));
-    parameters.remove(at, 2);
-}
-
-// "--port NAME" searches that port only, for an apparatus (or its simulator) on another name.
-// Everything else is left to the forwarded temperature command.
-thermex::device::LinkSettings linkSettingsFromCommandLine(QStringList parameters)
-{
-    thermex::lang::takeLanguageOption(parameters); // the language was chosen before the application started
-    rememberContinueAfter(parameters);
-    thermex::device::LinkSettings settings;
-    const qsizetype at = parameters.indexOf(QStringLiteral("--port"));
-    if (at >= 0 && at + 1 < parameters.size()) {
-        settings.portNames = {parameters[at + 1]};
-        parameters.remove(at, 2);
-    }
-    settings.parameters = parameters;
-    return settings;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,6 +108,7 @@ int main(int argc, char *argv[])
     translations.installIn(application);
     if (option.language)
         lang::rememberLanguage(*option.language);
+    thermex::chart::drawGlyphsWhole();
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(THERMEX_PROGRAM));
     // Only the closing path of the main window ends the program.

@@ -76,7 +76,7 @@ void TMAIN::TimerTimer()
         mNextSearch = mLink->now() + kSearchAgainEvery;
         if (CONNECTFORM)
             CONNECTFORM->raise(); // the main window came up over it
-        mDialogs.showNotice(this, tr("Cannot connect to USB"));
+        mDialogs.showNotice(this, tr("Cannot connect to USB"), Dialogs::Topic::Apparatus);
         TELLREFUSAL();
     }
     if (mState.acquisition.lost()) {
@@ -142,7 +142,8 @@ void TMAIN::APPENDSAMPLE()
         const double gap = std::chrono::duration<double>(takenAt - mLastSampleAt).count();
         mTimeOffset = log.DATA_LIST[log.DATANUM].TIME + gap - log.CURDATA.TIME;
         mDialogs.showNotice(this, tr("Apparatus found again: the run continues after a gap of %1 s")
-                                      .arg(device::fixedText(gap, 0)));
+                                      .arg(device::fixedText(gap, 0)),
+                            Dialogs::Topic::Apparatus);
     }
     log.CURDATA.TIME += mTimeOffset;
     mLastSampleAt = takenAt;
@@ -188,7 +189,7 @@ void TMAIN::APPARATUSLOST(const QString &what)
         message += tr(" The run was stopped; its samples are kept and can be saved.");
     }
     message += tr(" The program looks for the apparatus and connects again by itself.");
-    mDialogs.showNotice(this, message);
+    mDialogs.showNotice(this, message, Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::STOPRUN()
@@ -205,7 +206,8 @@ void TMAIN::STOPWAITINGRUN()
     STOPRUN();
     mDialogs.showNotice(this, tr("The apparatus was not found again in time, so the run was stopped; its samples are "
                                  "kept and can be saved. The program goes on looking for the apparatus and connects "
-                                 "again by itself."));
+                                 "again by itself."),
+                        Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::CONTINUERUN()
@@ -221,7 +223,7 @@ void TMAIN::CONTINUERUN()
     // Frames requested from now on are the run's; with none stored before the loss there is no gap.
     mGapPending = mState.log.DATANUM > 0;
     if (!mGapPending)
-        mDialogs.showNotice(this, tr("Apparatus found again: the run continues"));
+        mDialogs.showNotice(this, tr("Apparatus found again: the run continues"), Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::RUNSTARTED()
@@ -367,7 +369,7 @@ void TMAIN::PEmodeClick()
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     RUNSTARTED();
-    showFileInTitle({});
+    showLogFile({});
     mState.log.PELTIERM = true;
 }
 
@@ -397,7 +399,7 @@ void TMAIN::SBmodeClick()
     mState.log.DATANUM = 0;
     mDisplay->CLEANDRAW();
     RUNSTARTED();
-    showFileInTitle({});
+    showLogFile({});
 }
 
 void TMAIN::PE_SBmodeClick()

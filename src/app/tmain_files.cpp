@@ -33,7 +33,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     }
     log.PELTIERM = loaded.peltier;
     log.DATANUM = loaded.records;
-    showFileInTitle(fileName);
+    showLogFile(fileName);
     const data::LoadedLimits limits = data::LOADEDLIMITS(log);
     // Each minimum edit stays below the maximum shown before, which would carry over into the file's
     // ranges: the edits start from a new window's limits, so every window and thermex-fit agree.

@@ -1,9 +1,20 @@
-// The fit buttons, the fitted curves and the cursor readout.
+// The fit buttons, the fitted curves, the cursor readout, the table of fit results and the copy of a result.
+#include "app/disk_names.h"
 #include "app/windows.h"
+#include "chart/chart_render.h"
 #include "chart/palette.h"
 #include "data/data_log.h"
 #include "device/protocol.h"
+#include "files/measurement_file.h"
 #include "fit/curve_fits.h"
+#include "fit/results_table.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -61,8 +72,65 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
     fit::SHOWFIT(mState.fit, kind, selected);
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
-    if (!selected.result.ok())
+    if (!selected.result.ok()) {
         mDialogs.showMessage(this, QString::fromStdString(fit::FITSTATUSMESSAGE(selected.result.status)));
+        return;
+    }
+    mState.results.append(*SHOWNROW());
+    Results->rowAdded();
+}
+
+std::optional<fit::ResultRow> TMAIN::SHOWNROW() const
+{
+    const fit::FitState &shown = mState.fit;
+    if (!shown.LINFITB && !shown.EXPFITB)
+        return std::nullopt;
+    const std::string source =
+        mState.logFile.isEmpty() ? fit::UNSAVEDRUN : QFileInfo(mState.logFile).fileName().toStdString();
+    return fit::RESULTROW(shown.LINFITB ? fit::FitKind::Linear : fit::FitKind::Exponential, shown.SHOWNRESULT,
+                          mState.log.DATA_LIST.data(), {shown.N0, shown.N1}, source,
+                          localTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+}
+
+void TMAIN::COPYRESULT()
+{
+    const std::optional<fit::ResultRow> row = SHOWNROW();
+    if (!row)
+        return;
+    auto *copied = new QMimeData;
+    // In the numbers of the fit box, which are the desktop's.
+    copied->setText(RESULTLINE(*row, Chart->locale()));
+    copied->setImageData(chart::chartImage(*Chart));
+    QGuiApplication::clipboard()->setMimeData(copied);
+}
+
+void TMAIN::FITBOXMENU(QPoint global)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString key = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    menu->addAction(tr("Copy result\t%1").arg(key), this, &TMAIN::COPYRESULT);
+    menu->popup(global);
+}
+
+void TMAIN::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard || (!mState.fit.LINFITB && !mState.fit.EXPFITB)) {
+        event->ignore();
+        return;
+    }
+    const QRectF box = Chart->fitText->drawnArea();
+    FITBOXMENU(Chart->mapToGlobal(box.isEmpty() ? QPoint(chart::FITTEXTX0, chart::FITTEXTY0) : box.center().toPoint()));
+}
+
+void TMAIN::SAVETABLE()
+{
+    const QString fileName = mDialogs.saveFileName(Results, mState.SAVEDIRECTORY, QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    const files::SaveResult saved = files::writeTextFile(onDisk(fileName), mState.results.csv());
+    if (!saved.ok)
+        mDialogs.showMessage(Results, QString::fromStdString(saved.error));
 }
 
 std::optional<int32_t> TMAIN::GAPWITHIN(const fit::Interval &interval) const
@@ -95,6 +163,14 @@ void TMAIN::FitexpButtonClick()
     mDisplay->CLEARLINES();
     if (!beginFitPress(FitexpButton, fitExpCaption(), fit::FitKind::Exponential, markersShown))
         fitBetweenMarkers(fit::FitKind::Exponential);
+}
+
+void TMAIN::ResidualsButtonClick()
+{
+    const bool shown = !Chart->residualsShown();
+    Chart->setResidualsShown(shown);
+    ResidualsButton->setFaceColour(shown ? kSkyBlue : kSilver);
+    Chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)

@@ -139,7 +139,7 @@ void TMAIN::RECOVERJOURNAL()
     LOADDRAW(fileName);
     // Loaded as a file is, but unsaved: Save writes it where the user wants, and no file is named.
     if (mState.log.DATANUM > 0) {
-        showFileInTitle({});
+        showLogFile({});
         mState.SAVEREQUEST = true;
         mJournal.adopt(file, summary->records);
         mLogOverflowed = summary->records > mState.log.DATANUM;

@@ -134,7 +134,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
 {
     if (mState.log.DATANUM == 0)
         return SaveOutcome::NotSaved;
-    const QString fileName = mDialogs.saveFileName(this, mState.SAVEDIRECTORY);
+    const QString fileName = mDialogs.saveFileName(this, mState.SAVEDIRECTORY, QStringLiteral("txt"));
     std::puts(fileName.toLocal8Bit().constData());
     std::fflush(stdout);
     if (fileName.isEmpty())
@@ -142,7 +142,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     const std::filesystem::path file = onDisk(fileName);
     const std::optional<std::string> wholeRun = JOURNALWHOLERUN();
     const files::SaveResult result =
-        wholeRun ? files::writeMeasurementText(file, *wholeRun)
+        wholeRun ? files::writeTextFile(file, *wholeRun)
                  : files::writeMeasurementFile(file, mState.log.PELTIERM,
                                               std::span(mState.log.DATA_LIST.data() + 1, mState.log.DATANUM));
     if (!result.ok) {
@@ -151,6 +151,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     }
     mState.SAVEREQUEST = false;
     JOURNALSAVED(file);
+    showLogFile(fileName); // the run is that file now: the title and later fits name it
     return SaveOutcome::Saved;
 }
 

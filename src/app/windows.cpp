@@ -80,7 +80,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
     setObjectName(QStringLiteral("main"));
-    showFileInTitle({});
+    showLogFile({});
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -112,7 +112,8 @@ void TMAIN::fitToScreen(const QRect &available)
     };
     if (fit.scale < 1) {
         for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            control->setGeometry(scaled(control->geometry()));
+            if (!control->isWindow()) // the results table's window has its own place on the screen
+                control->setGeometry(scaled(control->geometry()));
         QFont text = font();
         if (text.pointSizeF() > 0)
             text.setPointSizeF(text.pointSizeF() * fit.scale);
@@ -188,6 +189,10 @@ void TMAIN::createControls()
     RedrawButton = button("RedrawButton", 856, 304, 96, 34, tr("ReLoad"), kSilver);
     FitlinButton = button("FitlinButton", 968, 448, 96, 34, fitLinearCaption(), kSilver);
     FitexpButton = button("FitexpButton", 968, 496, 96, 34, fitExpCaption(), kSilver);
+    // In the places of the device controls that are never shown.
+    ResultsButton = button("ResultsButton", 968, 552, 96, 34, tr("Results"), kSilver);
+    ResidualsButton = button("ResidualsButton", 968, 600, 96, 34, tr("Residuals"), kSilver);
+    Results = new ResultsWindow(this, mState.results);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
         hidden->setVisible(false);
@@ -206,8 +211,12 @@ void TMAIN::connectHandlers()
     connect(ThermoButton, &FaceButton::mouseReleased, this, &TMAIN::ThermoButtonMouseUp);
     connect(FitlinButton, &QPushButton::clicked, this, &TMAIN::FitlinButtonClick);
     connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
+    connect(ResultsButton, &QPushButton::clicked, this, &TMAIN::ResultsButtonClick);
+    connect(ResidualsButton, &QPushButton::clicked, this, &TMAIN::ResidualsButtonClick);
+    connect(Results, &ResultsWindow::saveTableClicked, this, &TMAIN::SAVETABLE);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
+    connect(Chart, &chart::ThermoChart::fitBoxMenuRequested, this, &TMAIN::FITBOXMENU);
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {
@@ -222,7 +231,7 @@ void TMAIN::connectHandlers()
 
 void TMAIN::connectShortcuts()
 {
-    // Image saves a picture of the chart: E as in export.
+    // Image saves a picture of the chart: E as in export; T for the results table, R for residuals.
     const struct {
         FaceButton *button;
         QKeySequence key;
@@ -232,6 +241,8 @@ void TMAIN::connectShortcuts()
         {Save, QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the measured run")},
         {Image, QKeySequence(Qt::CTRL | Qt::Key_E), tr("Save the chart as a JPEG image")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), tr("Print the chart")},
+        {ResultsButton, QKeySequence(Qt::CTRL | Qt::Key_T), tr("Show the table of fit results")},
+        {ResidualsButton, QKeySequence(Qt::CTRL | Qt::Key_R), tr("Show or hide the residuals of the fit under the chart")},
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), tr("Quit")},
     };
     for (const auto &s : shortcuts) {
@@ -240,24 +251,34 @@ void TMAIN::connectShortcuts()
         connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
+    // Ctrl+C copies the fit shown, unless an edit has text selected to copy.
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, &TMAIN::COPYRESULT);
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
         edit->installEventFilter(this);
 }
 
 bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
     // An edit on an X11 desktop claims Ctrl+E as "end of line" before the window's shortcut sees
-    // it: the window's keys act while the user types into an edit.
-    if (event->type() == QEvent::ShortcutOverride &&
-        mWindowKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+    // it: the window's keys act while the user types into an edit. An edit claims the copy key
+    // too, which copies its text only where some is selected.
+    const auto *edit = qobject_cast<chart::FloatSpinEdit *>(watched);
+    const bool copyKey = key->matches(QKeySequence::Copy);
+    const bool copiesItsText = copyKey && edit && edit->hasSelectedText();
+    if (!copiesItsText && (copyKey || mWindowKeys.contains(QKeySequence(key->keyCombination())))) {
         event->ignore();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TMAIN::showFileInTitle(const QString &fileName)
+void TMAIN::showLogFile(const QString &fileName)
 {
+    mState.logFile = fileName;
     const QString title = tr("Peltier & Seebeck effects");
     setWindowTitle(fileName.isEmpty() ? title : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + title);
 }

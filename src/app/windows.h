@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/face_button.h"
 #include "app/program_state.h"
+#include "app/results_window.h"
 #include "app/user_folders.h"
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
@@ -84,8 +85,9 @@ public:
     // Measurement files
     void RedrawButtonClick();
     void LOADDRAW(const QString &fileName);
-    // The title names the measurement file on the chart; empty: a run's samples, or none.
-    void showFileInTitle(const QString &fileName);
+    // The measurement file the log holds, named in the title and in the rows of the fits made on
+    // it; empty: a run's samples, or none.
+    void showLogFile(const QString &fileName);
 
     // Chart images and printing
     void ImageClick();
@@ -140,6 +142,19 @@ public:
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
 
+    // The table of fit results: opened by its button, saved as CSV.
+    void ResultsButtonClick() { Results->open(); }
+    void SAVETABLE();
+    // The fit shown as a row of the results table; nothing while no fit is shown.
+    std::optional<fit::ResultRow> SHOWNROW() const;
+    // Ctrl+C, and the fit box's menu: the fit shown as one line of tab-separated cells, with the
+    // chart's picture beside it, on the clipboard. Nothing while no fit is shown.
+    void COPYRESULT();
+    // The fit box's menu at a global pixel.
+    void FITBOXMENU(QPoint global);
+    // Shows or hides the residuals of the fit under the chart.
+    void ResidualsButtonClick();
+
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
     QLabel *TimeText, *TempText, *thermofText;
@@ -155,11 +170,15 @@ public:
     FaceButton *PEmode, *PE_SBmode;
     QLabel *Text1, *Text2;
     FaceButton *RedrawButton, *FitlinButton, *FitexpButton;
+    FaceButton *ResultsButton, *ResidualsButton;
+    ResultsWindow *Results;
     QTimer Timer1;
     QTimer Timer; // acquisition, live mode only
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The keyboard's menu key, where no control took it: the fit box's menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

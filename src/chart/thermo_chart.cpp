@@ -2,6 +2,7 @@
 
 #include "chart/palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace thermex::chart {
@@ -68,7 +69,7 @@ QFont titleFont()
 
 ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges,
                          const fit::FitState &fit)
-    : QCustomPlot(parent), mRanges(ranges), mFit(fit)
+    : QCustomPlot(parent), mRanges(ranges), mFit(fit), mLog(log)
 {
     setBackground(Qt::white);
     axisRect()->setBackground(Qt::white);
@@ -117,7 +118,73 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     fitText = new FitTextLayer(this, titleFont(), fit);
     markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
+
+    // Made once, outside the layout until shown: off, the chart is laid out as without it.
+    residualRect = new QCPAxisRect(this, false);
+    residualRect->setBackground(Qt::white);
+    QCPAxis *residualUnitX = residualRect->addAxis(QCPAxis::atBottom);
+    residualUnitX->setRange(0, 1);
+    residualUnitX->setVisible(false);
+    mResidualTicks = residualRect->addAxis(QCPAxis::atBottom);
+    mResidualTicks->setTickLabels(false);
+    mResidualTicks->setSubTicks(false);
+    mResidualTicks->setTickLength(0, 4);
+    mResidualValues = residualRect->addAxis(QCPAxis::atLeft);
+    mResidualValues->setSubTicks(false);
+    mResidualValues->setTickLength(0, 4);
+    mResidualValues->setSubTickLength(0, 0);
+    residuals = new ResidualSeries(residualUnitX, mResidualValues);
+    mResidualMargins = new QCPMarginGroup(this);
+    residualRect->setVisible(false);
+    residuals->setVisible(false);
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        if (residualsShown())
+            updateResiduals();
+    });
     useTextInPixelSizes();
+}
+
+void ThermoChart::setResidualsShown(bool shown)
+{
+    if (shown == residualsShown())
+        return;
+    residualRect->setVisible(shown);
+    residuals->setVisible(shown);
+    const QCP::MarginSides sides = QCP::msLeft | QCP::msRight;
+    if (shown) {
+        plotLayout()->addElement(1, 0, residualRect);
+        plotLayout()->setRowStretchFactors({3, 1});
+        axisRect()->setMarginGroup(sides, mResidualMargins);
+        residualRect->setMarginGroup(sides, mResidualMargins);
+    } else {
+        plotLayout()->take(residualRect);
+        plotLayout()->simplify();
+        axisRect()->setMarginGroup(sides, nullptr);
+        residualRect->setMarginGroup(sides, nullptr);
+    }
+}
+
+void ThermoChart::updateResiduals()
+{
+    const bool linear = mFit.LINFITB;
+    const data::Ranges &r = mRanges;
+    std::vector<fit::Residual> shown = fit::RESIDUALS(mFit, mLog.DATA_LIST.data());
+    double largest = 0;
+    for (const fit::Residual &residual : shown)
+        if (std::isfinite(residual.r))
+            largest = std::max(largest, std::abs(residual.r));
+    mResidualValues->setRange(largest > 0 ? QCPRange(-1.1 * largest, 1.1 * largest) : QCPRange(-1, 1));
+    const QColor colour = linear ? kGreen : kBlue;
+    colourAxis(mResidualValues, colour);
+    mResidualValues->setLabel(!mFit.LINFITB && !mFit.EXPFITB ? tr("Residual")
+                              : linear                       ? tr("Residual [mV]")
+                                                             : tr("Residual [C]"));
+    // The marks of whichever labelled axis runs along the bottom of the chart, as far apart.
+    const QCPAxis *bottom = XMODE ? mAxes[TempBottomAxis] : mAxes[TimeAxis];
+    mResidualTicks->setTicker(bottom->ticker());
+    mResidualTicks->setRange(bottom->range());
+    residuals->setResiduals(std::move(shown), linear ? r.TEMPSCALE : r.TIMESCALE, linear ? r.TEMPOFFSET : r.TIMEOFFSET,
+                            colour);
 }
 
 void ThermoChart::useTextInPixelSizes()
@@ -127,10 +194,11 @@ void ThermoChart::useTextInPixelSizes()
     if (text.pointSizeF() > 0)
         text.setPixelSize(qRound(text.pointSizeF() * logicalDpiY() / 72));
     setFont(text);
-    for (QCPAxis *a : axisRect()->axes()) {
-        a->setLabelFont(text);
-        a->setTickLabelFont(text);
-    }
+    for (QCPAxisRect *rect : {axisRect(), residualRect})
+        for (QCPAxis *a : rect->axes()) {
+            a->setLabelFont(text);
+            a->setTickLabelFont(text);
+        }
 }
 
 void ThermoChart::scaleText(double factor)
@@ -140,10 +208,11 @@ void ThermoChart::scaleText(double factor)
         return text;
     };
     setFont(scaled(font()));
-    for (QCPAxis *a : axisRect()->axes()) {
-        a->setLabelFont(scaled(a->labelFont()));
-        a->setTickLabelFont(scaled(a->tickLabelFont()));
-    }
+    for (QCPAxisRect *rect : {axisRect(), residualRect})
+        for (QCPAxis *a : rect->axes()) {
+            a->setLabelFont(scaled(a->labelFont()));
+            a->setTickLabelFont(scaled(a->tickLabelFont()));
+        }
     fitText->setFont(scaled(fitText->font()));
 }
 
@@ -184,6 +253,10 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && mDragTool->press(event->position().x()))
         return;
+    if (event->button() == Qt::RightButton && fitText->drawnArea().contains(event->position())) {
+        emit fitBoxMenuRequested(event->globalPosition().toPoint());
+        return;
+    }
     QCustomPlot::mousePressEvent(event);
     emit ChartMouseDown(event->button(), event->position());
 }

@@ -510,10 +510,10 @@ std::string formatMeasurement(bool peltier, std::span<const DATA_T> samples)
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const DATA_T> samples)
 {
-    return writeMeasurementText(file, formatMeasurement(peltier, samples));
+    return writeTextFile(file, formatMeasurement(peltier, samples));
 }
 
-SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text)
+SaveResult writeTextFile(const std::filesystem::path &file, std::string_view text)
 {
     std::error_code status;
     const std::filesystem::path target = followLinks(file);

@@ -34,8 +34,8 @@ struct SaveResult {
 // through to the file it leads to.
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const data::DATA_T> samples);
-// The same for a text already in the format.
-SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text);
+// The same for any text: a measurement already in the format, or the table of fit results.
+SaveResult writeTextFile(const std::filesystem::path &file, std::string_view text);
 
 // The whole data log, DATA_LIST: its size is part of the type, so no record lands past index DATASIZE.
 using MeasurementLog = std::span<data::DATA_T, data::DATASIZE + 1>;

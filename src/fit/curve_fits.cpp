@@ -336,19 +336,64 @@ void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit)
     state.SHOWNRESULT = fit.result;
 }
 
-std::string TRUSTWARNING(FitKind kind, const FitResult &result)
+Interval FITPOINTS(FitKind kind, const Interval &interval)
+{
+    const auto [n0, n1] = std::minmax(interval.N0, interval.N1);
+    return kind == FitKind::Linear ? Interval{n0, n1 - 1} : Interval{n0 + 1, n1};
+}
+
+std::vector<Residual> RESIDUALS(const FitState &state, const data::DATA_T *log)
+{
+    std::vector<Residual> residuals;
+    if (!state.LINFITB && !state.EXPFITB)
+        return residuals;
+    const bool linear = state.LINFITB;
+    const Interval points = FITPOINTS(linear ? FitKind::Linear : FitKind::Exponential, {state.N0, state.N1});
+    for (int32_t i = points.N0; i <= points.N1; ++i)
+        residuals.push_back(linear ? Residual{log[i].DT, log[i].THERMOF - state.LINFUNC(log[i].DT)}
+                                   : Residual{log[i].TIME, log[i].DT - state.EXPFUNC(log[i].TIME)});
+    return residuals;
+}
+
+Trust TRUST(const FitResult &result)
 {
     if (!result.ok())
+        return Trust::Trusted;
+    if (result.runsZ < TRUSTMINRUNSZ && 1 - result.r2 >= TRUSTEXACT)
+        return Trust::ResidualRuns;
+    if (result.r2 < TRUSTMINR2)
+        return Trust::LowR2;
+    return Trust::Trusted;
+}
+
+const char *TRUSTKEY(Trust trust)
+{
+    switch (trust) {
+    case Trust::Trusted:
+        return "ok";
+    case Trust::ResidualRuns:
+        return "residual-runs";
+    case Trust::LowR2:
+        return "low-r2";
+    }
+    return "unknown";
+}
+
+std::string TRUSTWARNING(FitKind kind, const FitResult &result)
+{
+    switch (TRUST(result)) {
+    case Trust::Trusted:
         return {};
-    if (result.runsZ < TRUSTMINRUNSZ)
+    case Trust::ResidualRuns:
         return kind == FitKind::Exponential
                    ? lang::translate("Fit", "Not to be trusted: the interval holds the flat part or more than one "
                                             "relaxation.\nMove the left marker to where the decay begins.")
                    : lang::translate("Fit", "Not to be trusted: the points bend away from a straight line.\nNarrow "
                                             "the interval to its straight part.");
-    if (result.r2 < TRUSTMINR2)
+    case Trust::LowR2:
         return lang::translate("Fit", "Not to be trusted: the points scatter more than the fit explains (low r²).\n"
                                       "Widen the interval or check the measurement.");
+    }
     return {};
 }
 

@@ -130,7 +130,8 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
         {w.CurrentText, "Strom="},      {w.T2Text, "T0="},
         {w.T1Text, "T="},               {w.currentButton, "Strom"},
         {w.manual, "Manuell"},          {w.PE_SBmode, "Peltier"},
-        {w.Text2, "Messung"},
+        {w.Text2, "Messung"},           {w.ResultsButton, "Ergebnisse"},
+        {w.ResidualsButton, "Residuen"},
     };
     for (const auto &c : captions) {
         SCOPED_TRACE(c.control->objectName().toStdString());
@@ -145,12 +146,17 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
         {w.Image, "Diagramm als JPEG-Bild speichern (Strg+E)"},
         {w.Print, "Diagramm drucken (Strg+P)"},
         {w.Quit, "Beenden (Strg+Q)"},
+        {w.ResultsButton, "Tabelle der Fit-Ergebnisse zeigen (Strg+T)"},
     };
     for (const auto &t : tips)
         EXPECT_EQ(t.control->toolTip(), QString::fromUtf8(t.tip));
     EXPECT_EQ(w.Chart->axis(chart::TimeAxis)->label(), "Zeit [s]");
     EXPECT_EQ(w.Chart->axis(chart::TempAxis)->label(), "Temperatur [°C]");
     EXPECT_EQ(w.Chart->axis(chart::ThermoAxis)->label(), " U_T [mV]");
+    EXPECT_EQ(w.Results->windowTitle(), "Fit-Ergebnisse");
+    EXPECT_EQ(w.Results->DeleteButton->text(), "Löschen");
+    EXPECT_EQ(w.Results->SaveTableButton->text(), "Tabelle speichern");
+    EXPECT_EQ(w.Results->rowsView->horizontalHeaderItem(6)->text(), "Gefittet am");
 
     data::DATA_T sample;
     sample.TIME = 12.5;
@@ -261,6 +267,8 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                 {w.thermofText, {status.thermo}},
                 {w.Text1, {TMAIN::tr("Test")}},
                 {w.Text2, {TMAIN::tr("Measure")}},
+                {w.ResultsButton, {TMAIN::tr("Results")}},
+                {w.ResidualsButton, {TMAIN::tr("Residuals")}},
             };
             for (const auto &c : controls) {
                 // A button's text keeps clear of its border.

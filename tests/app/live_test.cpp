@@ -546,11 +546,14 @@ TEST_F(LiveTest, AMessageOnScreenStopsNeitherTheRunNorTheSearch)
     EXPECT_LT(longestTurnMs, kHangMs);
 }
 
+// A notice on the apparatus outdates the one before it; other notices stay until answered.
 TEST(Notices, ReturnAtOnceAndAreNotStackedWhileOpen)
 {
+    using Topic = app::Dialogs::Topic;
     QWidget parent;
     parent.show();
-    app::QtDialogs dialogs;
+    app::QtDialogs qtDialogs;
+    app::Dialogs &dialogs = qtDialogs;
     dialogs.showNotice(&parent, QStringLiteral("A"));
     dialogs.showNotice(&parent, QStringLiteral("A"));
     dialogs.showNotice(&parent, QStringLiteral("B"));
@@ -559,6 +562,14 @@ TEST(Notices, ReturnAtOnceAndAreNotStackedWhileOpen)
     EXPECT_TRUE(messageBoxesOnScreen().isEmpty());
     dialogs.showNotice(&parent, QStringLiteral("A"));
     EXPECT_EQ(messageBoxesOnScreen(), QStringList{"A"});
+    answerMessageBoxes();
+
+    dialogs.showNotice(&parent, QStringLiteral("lost"), Topic::Apparatus);
+    dialogs.showNotice(&parent, QStringLiteral("journal"));
+    dialogs.showNotice(&parent, QStringLiteral("found again after 12 s"), Topic::Apparatus);
+    dialogs.showNotice(&parent, QStringLiteral("found again after 14 s"), Topic::Apparatus);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messageBoxesOnScreen(), (QStringList{"found again after 14 s", "journal"}));
     answerMessageBoxes();
 }
 
@@ -642,6 +653,7 @@ TEST_F(LiveTest, ARunGoesOnInTheSameLogOnceThePulledCableIsPluggedInAgain)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.notices.clear();
+        dialogs.realNotices = true;
         TCONNECTFORM connecting;
         connectForm = &connecting;
         TMAIN &w = connected();
@@ -693,6 +705,9 @@ TEST_F(LiveTest, ARunGoesOnInTheSameLogOnceThePulledCableIsPluggedInAgain)
         }
         // The run's time, not the apparatus's, once the gap is known.
         EXPECT_EQ(w.TimeText->text(), QStringLiteral("Time=%1 s").arg(loggedTimes(state().log).back() + 1, 0, 'f', 2));
+        ASSERT_EQ(dialogs.notices.size(), 2);
+        EXPECT_EQ(messageBoxesOnScreen(), QStringList{dialogs.notices[1]}) << "the notice of the loss was replaced";
+        answerMessageBoxes();
         for (const Exchange &e : c.stop)
             port->expect(e.command, e.answer);
         QTest::mouseClick(runButton, Qt::LeftButton);

@@ -392,7 +392,7 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
 
     state().SAVEREQUEST = true;
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // the save dialog, cancelled
-    EXPECT_EQ(dialogs.asked.last(), "save: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "save txt: " + state().SAVEDIRECTORY);
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier); // the print dialog, cancelled
     EXPECT_EQ(dialogs.asked.last(), "print");
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
@@ -507,11 +507,13 @@ TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
     dialogs.saveNames = {QString()}; // cancelled
     w.SaveClick();
     EXPECT_TRUE(state().SAVEREQUEST);
-    EXPECT_EQ(dialogs.asked.last(), "save: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "save txt: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
 
     dialogs.saveNames = {target("run.txt")};
     w.SaveClick();
     EXPECT_FALSE(state().SAVEREQUEST);
+    EXPECT_EQ(w.windowTitle(), "run.txt - Peltier & Seebeck effects") << "the run is that file now";
     std::ifstream file(target("run.txt").toStdString(), std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();

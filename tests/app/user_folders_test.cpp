@@ -1,7 +1,9 @@
 // Where an installed program keeps its user's files, and what its first start finds there.
+#include "app/command_line.h"
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "data/data_log.h"
+#include "support/fresh_settings.h"
 #include "support/main_window_fixture.h"
 
 #include <QDir>
@@ -165,6 +167,34 @@ TEST_F(InstalledProgramTest, FirstStartOffersTheHomeFolderWithTheExamples)
     const QStringList images = QDir(state().IMAGEDIRECTORY).entryList(QDir::Files);
     ASSERT_EQ(images.size(), 1);
     EXPECT_TRUE(images[0].endsWith("_image.jpg")) << images[0].toStdString();
+}
+
+// thermex-live's options: a wait given as a whole number of seconds is remembered and taken off
+// the parameters; anything else stays for the forwarded temperature command.
+TEST(CommandLineTest, ContinueAfterIsRememberedAndThePortTakenTheRestForwarded)
+{
+    const struct {
+        QStringList arguments;
+        long long remembered; // the wait a run has afterwards
+        QStringList ports;
+        QStringList forwarded;
+    } cases[] = {
+        {{"--continue-after", "30", "SETTEMP", "5"}, 30, {}, {"SETTEMP", "5"}},
+        {{"--port", "/tmp/sim", "--continue-after", "0"}, 0, {"/tmp/sim"}, {}},
+        {{"SETTEMP", "5", "--continue-after", "120", "--port", "/tmp/sim"}, 120, {"/tmp/sim"}, {"SETTEMP", "5"}},
+        {{"--continue-after", "-5"}, 60, {}, {"--continue-after", "-5"}},
+        {{"--continue-after", "2.5"}, 60, {}, {"--continue-after", "2.5"}},
+        {{"--continue-after"}, 60, {}, {"--continue-after"}},
+        {{"--lang", "de", "SETTEMP", "5"}, 60, {}, {"SETTEMP", "5"}}, // chosen before, no command's
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        test_support::useFreshSettings();
+        const device::LinkSettings settings = linkSettingsFromCommandLine(c.arguments);
+        EXPECT_EQ(continueRunWithin().count(), c.remembered);
+        EXPECT_EQ(settings.portNames, c.ports.isEmpty() ? device::LinkSettings{}.portNames : c.ports);
+        EXPECT_EQ(settings.parameters, c.forwarded);
+    }
 }
 
 } // namespace

@@ -149,11 +149,11 @@ public:
     explicit ChaosDialogs(Driver &driver) : mDriver(driver) {}
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override;
+    QString saveFileName(QWidget *, const QString &, const QString &) override;
     bool askYesNo(QWidget *, const QString &, const QString &question) override;
     Answer askYesNoCancel(QWidget *, const QString &, const QString &question) override;
     void showMessage(QWidget *, const QString &text) override;
-    void showNotice(QWidget *, const QString &text) override;
+    void showNotice(QWidget *, const QString &text, Topic) override;
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }
 
 private:
@@ -302,7 +302,7 @@ qint64 ChaosPort::writeData(const char *data, qint64 size)
     return size;
 }
 
-QString ChaosDialogs::saveFileName(QWidget *, const QString &)
+QString ChaosDialogs::saveFileName(QWidget *, const QString &, const QString &)
 {
     mDriver.modal("save dialog");
     return mDriver.saveName();
@@ -326,7 +326,7 @@ void ChaosDialogs::showMessage(QWidget *, const QString &text)
     mDriver.modal("message");
 }
 
-void ChaosDialogs::showNotice(QWidget *, const QString &text)
+void ChaosDialogs::showNotice(QWidget *, const QString &text, Topic)
 {
     mDriver.told(text);
 }

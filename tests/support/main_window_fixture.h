@@ -57,10 +57,10 @@ public:
         asked << QStringLiteral("open: %1").arg(initialDir);
         return take(openNames);
     }
-    QString saveFileName(QWidget *parent, const QString &initialDir) override
+    QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override
     {
-        asked << QStringLiteral("save: %1").arg(initialDir);
-        return realSaveDialog ? mReal.saveFileName(parent, initialDir) : take(saveNames);
+        asked << QStringLiteral("save %1: %2").arg(suffix, initialDir);
+        return realSaveDialog ? mReal.saveFileName(parent, initialDir, suffix) : take(saveNames);
     }
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override
     {
@@ -78,11 +78,11 @@ public:
         if (realMessages)
             mReal.showMessage(parent, text);
     }
-    void showNotice(QWidget *parent, const QString &text) override
+    void showNotice(QWidget *parent, const QString &text, Topic topic) override
     {
         notices << text;
         if (realNotices)
-            mReal.showNotice(parent, text);
+            mReal.showNotice(parent, text, topic);
     }
     bool choosePrinter(QWidget *, QPrinter &) override
     {

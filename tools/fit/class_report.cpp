@@ -156,7 +156,7 @@ struct Column {
 
 struct TableRow {
     QStringList cells; // one per column, or fewer when the last spans the rest
-    bool problem = false; // the spanning cell says why there are no numbers
+    bool problem = false; // the last cell says why there are no numbers, or that they are not to be trusted
 };
 
 class Table {
@@ -285,34 +285,53 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     if (mode == Mode::Markers)
         return {row.cells << differenceLines(file, locale) << Report::tr("ok")};
     const fit::FitResult &result = file.fit->result;
-    return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale) << Report::tr("ok")};
+    // The file's page says why and what to do.
+    const bool trusted = fit::TRUST(result) == fit::Trust::Trusted;
+    return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale)
+                      << (trusted ? Report::tr("ok") : Report::tr("ok, not to be trusted")),
+            !trusted};
 }
 
-// The class's statistics over the files whose fit was made: per parameter the mean ± the sample
-// standard deviation, and how many files. The amplitude referred to time 0 is left out: it
-// depends on when each run's relaxation lies on its apparatus clock.
+// The class's statistics over the files whose fit was made: per parameter, and for what a student
+// hands in (the Seebeck coefficient, the relaxation time), the mean ± the sample standard
+// deviation, and how many files, how many of them not to be trusted. The amplitude referred to
+// time 0 is left out: it depends on when each run's relaxation lies on its apparatus clock.
 TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, const QLocale &locale)
 {
     std::vector<const fit::FitResult *> fitted;
     for (const FileEvaluation &file : files)
         if (file.fit && file.fit->result.ok())
             fitted.push_back(&file.fit->result);
-    const std::vector<Parameter> parameters = parametersOf(mode);
     QStringList lines;
-    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p) {
+    const auto statistic = [&](const QString &name, const QString &unit, auto valueOf) {
         double sum = 0, squares = 0;
         for (const fit::FitResult *result : fitted)
-            sum += result->parameters[p];
+            sum += valueOf(*result);
         const double mean = sum / double(fitted.size());
         for (const fit::FitResult *result : fitted)
-            squares += (result->parameters[p] - mean) * (result->parameters[p] - mean);
+            squares += (valueOf(*result) - mean) * (valueOf(*result) - mean);
         const double deviation = fitted.size() > 1 ? std::sqrt(squares / double(fitted.size() - 1)) : std::nan("");
-        lines << QStringLiteral("%1 = %2 %3")
-                     .arg(QString::fromUtf8(parameters[p].name), chart::VALUEWITHERROR(mean, deviation, locale),
-                          QString::fromUtf8(parameters[p].unit));
-    }
-    return {{Report::tr("Class: mean ± standard deviation"), QString(), QString(),
-             Report::tr("%n files fitted", nullptr, int(fitted.size())), lines.join(QLatin1Char('\n'))}};
+        lines << QStringLiteral("%1 = %2 %3").arg(name, chart::VALUEWITHERROR(mean, deviation, locale), unit);
+    };
+    const std::vector<Parameter> parameters = parametersOf(mode);
+    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p)
+        statistic(QString::fromUtf8(parameters[p].name), QString::fromUtf8(parameters[p].unit),
+                  [p](const fit::FitResult &result) { return result.parameters[p]; });
+    if (mode == Mode::Exponential)
+        statistic(QStringLiteral("τ"), QStringLiteral("s"), [](const fit::FitResult &result) {
+            return fit::RELAXATIONTIME(result.parameters[1], result.errors[1]).value;
+        });
+    else
+        statistic(QStringLiteral("S"), QStringLiteral("µV/K"), [](const fit::FitResult &result) {
+            return fit::SEEBECKCOEFFICIENT(result.parameters[0], result.errors[0]).value;
+        });
+    const auto untrusted = std::count_if(fitted.begin(), fitted.end(), [](const fit::FitResult *result) {
+        return fit::TRUST(*result) != fit::Trust::Trusted;
+    });
+    QString count = Report::tr("%n files fitted", nullptr, int(fitted.size()));
+    if (untrusted > 0)
+        count += Report::tr(", %n not to be trusted", nullptr, int(untrusted));
+    return {{Report::tr("Class: mean ± standard deviation"), QString(), QString(), count, lines.join(QLatin1Char('\n'))}};
 }
 
 // Lays out and draws the pages, all of them numbered "Page N of M".
@@ -425,14 +444,50 @@ private:
                                   .arg(f.result.points),
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
-                y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, mm(5));
-                y += paragraph(y, QStringLiteral("r² = ") + chart::R2TEXT(f.result.r2, mLocale), font(10), Qt::black, mm(5));
+                y += resultsTable(f.result, y + mm(1)) + mm(2);
+                const QString warning = QString::fromStdString(fit::TRUSTWARNING(fitKindOf(mMode), f.result));
+                if (!warning.isEmpty())
+                    y += paragraph(y, warning, font(10), kProblem) + mm(1);
             }
         }
         if (!problem.isEmpty())
             y += paragraph(y, problem, font(10), kProblem, file.fit ? mm(5) : 0);
         if (file.ends)
             endsTable(*file.ends, !file.peltier, y + mm(5));
+    }
+
+    // The file's results, a row each: what a student hands in first, then the fitted parameters and
+    // r². Answers the height it took.
+    double resultsTable(const fit::FitResult &result, double y)
+    {
+        const Table table({{Report::tr("Result"), 55}, {Report::tr("Value ± standard error"), 60},
+                           {Report::tr("Unit"), 20}},
+                          font(10), mWriter);
+        auto withError = [this](double value, double error) { return chart::VALUEWITHERROR(value, error, mLocale); };
+        const auto &p = result.parameters;
+        const auto &e = result.errors;
+        std::vector<QStringList> rows;
+        if (mMode == Mode::Linear) {
+            const fit::ValueWithError s = fit::SEEBECKCOEFFICIENT(p[0], e[0]);
+            rows = {{Report::tr("Seebeck coefficient S = a"), withError(s.value, s.error), QStringLiteral("µV/K")},
+                    {Report::tr("Slope a"), withError(p[0], e[0]), QStringLiteral("mV/°C")},
+                    {Report::tr("Intercept b"), withError(p[1], e[1]), QStringLiteral("mV")}};
+        } else {
+            const fit::ValueWithError tau = fit::RELAXATIONTIME(p[1], e[1]);
+            rows = {{Report::tr("Relaxation time τ = 1/β"), withError(tau.value, tau.error), QStringLiteral("s")},
+                    {Report::tr("Rate β"), withError(p[1], e[1]), QStringLiteral("1/s")},
+                    {Report::tr("Final value T_inf"), withError(p[2], e[2]), QStringLiteral("°C")},
+                    {Report::tr("Amplitude at the first fit point, %1 s").arg(chart::FORMATGENERAL4(result.startTime, mLocale)),
+                     withError(result.startAmplitude, result.startAmplitudeError), QStringLiteral("°C")},
+                    {Report::tr("Amplitude A at time 0"),
+                     result.amplitudeAtZeroAvailable() ? withError(p[0], e[0]) : Report::tr("n/a"), QStringLiteral("°C")}};
+        }
+        rows.push_back({QStringLiteral("r²"), chart::R2TEXT(result.r2, mLocale), QString()});
+        const double top = y;
+        y += table.draw(mPainter, y, table.titles(), Qt::black, true);
+        for (const QStringList &row : rows)
+            y += table.draw(mPainter, y, row, Qt::black, false);
+        return y - top;
     }
 
     // The values at the interval's ends as the window's readout shows them, and their differences.

@@ -22,6 +22,12 @@ enum class Mode {
     Markers,     // the values at the interval's ends and their differences
 };
 
+// The fit of Mode::Linear or Mode::Exponential.
+inline fit::FitKind fitKindOf(Mode mode)
+{
+    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
+}
+
 // The window's readout for an interval: its ends N0 and N1 and their differences.
 struct IntervalEnds {
     fit::MarkerReadout readout;

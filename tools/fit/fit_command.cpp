@@ -4,10 +4,12 @@
 #include "chart/chart_display.h"
 #include "chart/chart_render.h"
 #include "chart/thermo_chart.h"
+#include "chart/whole_glyphs.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
+#include "fit/results_table.h"
 #include "lang/language.h"
 #include "tools/fit/class_report.h"
 #include "tools/fit/file_evaluation.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -64,7 +67,8 @@ const std::string kHelp = std::string(kUsage) +
     "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
     "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
     "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
-    "kind of file.\n";
+    "kind of file. A fit made that should not be trusted (its residuals run in long stretches\n"
+    "of one sign, or r2 is below 0.98) is valid, and stderr says why, as the window does.\n";
 
 namespace {
 
@@ -215,11 +219,10 @@ bool fits(Mode mode)
     return mode == Mode::Linear || mode == Mode::Exponential;
 }
 
-// The shortest text that reads back as the same double, with "." in every locale.
+// Numbers as every output of thermex-fit writes them.
 std::string number(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return fit::SHORTESTTEXT(value);
 }
 
 // Where the markers stand and why.
@@ -261,11 +264,6 @@ IntervalEnds intervalEnds(const LoadedFile &loaded, const fit::MarkerPlaces &mar
     const fit::MarkerReadout readout =
         fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, markers[0].axis, markers[0].value, markers[1].value);
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
-}
-
-fit::FitKind fitKindOf(Mode mode)
-{
-    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
 }
 
 // The file is not of the kind the fit asks for: --linear fits Seebeck files, --exp Peltier files.
@@ -316,6 +314,11 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
+    // A fit made all the same: the warning the window's fit box shows, on one line.
+    std::string warning = fit::TRUSTWARNING(kind, evaluation.fit->result);
+    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    if (!warning.empty())
+        err << file << ": " << warning << "\n";
     return evaluation;
 }
 
@@ -481,16 +484,6 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     return row;
 }
 
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 void printRows(const Options &options, const std::vector<FileEvaluation> &evaluations, std::ostream &out)
 {
     const std::vector<std::string> keys = keysOf(options.mode);
@@ -509,10 +502,10 @@ void printRows(const Options &options, const std::vector<FileEvaluation> &evalua
             continue;
         }
         const std::map<std::string, std::string> values(row.begin(), row.end());
-        out << csvField(evaluation.file);
+        out << fit::CSVFIELD(evaluation.file);
         for (const std::string &key : keys) {
             const auto found = values.find(key);
-            out << "," << (found == values.end() ? "" : csvField(found->second));
+            out << "," << (found == values.end() ? "" : fit::CSVFIELD(found->second));
         }
         out << "\n";
     }
@@ -563,8 +556,10 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     char *argv[] = {name, nullptr};
     std::unique_ptr<QApplication> drawing;
     const bool draws = !options->image.empty() || !options->imageDir.empty() || !options->report.empty();
-    if (draws && !QCoreApplication::instance())
+    if (draws && !QCoreApplication::instance()) {
         drawing = std::make_unique<QApplication>(argc, argv);
+        chart::drawGlyphsWhole();
+    }
     lang::Translations translations(options->language.value_or(lang::chosenLanguage()));
     if (QCoreApplication *application = QCoreApplication::instance())
         translations.installIn(*application);
