@@ -1,4 +1,5 @@
 #include "files/measurement_file.h"
+#include "support/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(MeasurementFileOnDisk, ExampleFilesLoadAndSaveByteForByte)
 {
     for (const char *name : {"peltier.txt", "seebeck.txt"}) {
         SCOPED_TRACE(name);
-        const std::filesystem::path example = std::filesystem::path(THERMEX_EXAMPLES_DIR) / name;
+        const std::filesystem::path example = std::filesystem::path(test_support::kExamplesDir) / name;
         Log log;
         const LoadResult loaded = readMeasurementFile(example, log.span());
         ASSERT_EQ(loaded.status, LoadStatus::Complete) << loaded.message;
