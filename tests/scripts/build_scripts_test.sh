@@ -143,21 +143,24 @@ build_option_changed() {
 expect "build: a tree configured with another THERMEX_ option is configured again, once" build_option_changed
 
 # --- scripts/ccache: a project built in one clone, then in another clone in another folder, takes
-# every object of the second from the cache: batches, a precompiled header, debug information. The
-# first clone is deleted, and the second then compiles a changed file against the precompiled header
-# it took from the cache.
+# every object of the second from the cache: batches, a precompiled header, debug information, and
+# a source with options of its own, compiled alone. The first clone is deleted, and the second then
+# compiles a changed file against the precompiled header it took from the cache.
 shared_cache() {
   local compiler=$1 root=$work/cache-$1 clone
   for clone in first second/deeper; do
-    mkdir -p "$root/$clone/scripts" "$root/$clone/cmake"
+    mkdir -p "$root/$clone/scripts" "$root/$clone/cmake" "$root/$clone/parts"
     cp "$source_root/scripts/ccache" "$root/$clone/scripts/"
     cp "$source_root/cmake/ccache.cmake" "$source_root/cmake/batches.cmake" "$root/$clone/cmake/"
     printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(shared CXX)' 'set(THERMEX_PCH ON)' \
-      'include(cmake/ccache.cmake)' 'add_library(parts STATIC a.cpp b.cpp)' \
-      'target_precompile_headers(parts PRIVATE <vector>)' 'include(cmake/batches.cmake)' \
+      'include(cmake/ccache.cmake)' 'add_subdirectory(parts)' 'include(cmake/batches.cmake)' \
       'thermex_batch_sources_below(${PROJECT_SOURCE_DIR})' >"$root/$clone/CMakeLists.txt"
-    echo 'int part() { return 1; }' >"$root/$clone/a.cpp"
-    echo 'int other() { return 2; }' >"$root/$clone/b.cpp"
+    printf '%s\n' 'add_library(parts STATIC a.cpp b.cpp alone.cpp)' \
+      'target_precompile_headers(parts PRIVATE <vector>)' \
+      'set_source_files_properties(alone.cpp PROPERTIES COMPILE_DEFINITIONS ALONE)' >"$root/$clone/parts/CMakeLists.txt"
+    echo 'int part() { return 1; }' >"$root/$clone/parts/a.cpp"
+    echo 'int other() { return 2; }' >"$root/$clone/parts/b.cpp"
+    printf '%s\n' '#ifndef ALONE' '#error compiled without its own definition' '#endif' >"$root/$clone/parts/alone.cpp"
     rm -f "$root/stats"
     CCACHE_STATSLOG=$root/stats THERMEX_CCACHE_DIR=$root/cache cmake -G Ninja -S "$root/$clone" -B "$root/$clone/build" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" >/dev/null &&
@@ -167,7 +170,7 @@ shared_cache() {
   compiles=$(grep -c '^# ' "$root/stats") hits=$(grep -cx direct_cache_hit "$root/stats")
   [ "$compiles" -ge 2 ] && [ "$hits" -eq "$compiles" ] || { echo "  $hits of $compiles from the cache"; return 1; }
   rm -rf "$root/first"
-  echo 'int part() { return 3; }' >"$root/second/deeper/a.cpp"
+  echo 'int part() { return 3; }' >"$root/second/deeper/parts/a.cpp"
   THERMEX_CCACHE_DIR=$root/cache cmake --build "$root/second/deeper/build" >/dev/null
 }
 for compiler in g++ clang++; do
