@@ -171,7 +171,7 @@ shared_cache() {
   [ "$compiles" -ge 2 ] && [ "$hits" -eq "$compiles" ] || { echo "  $hits of $compiles from the cache"; return 1; }
   rm -rf "$root/first"
   echo 'int part() { return 3; }' >"$root/second/deeper/parts/a.cpp"
-  THERMEX_CCACHE_DIR=$root/cache cmake --build "$root/second/deeper/build" >/dev/null
+  CCACHE_STATSLOG=$root/stats THERMEX_CCACHE_DIR=$root/cache cmake --build "$root/second/deeper/build" >/dev/null
 }
 for compiler in g++ clang++; do
   expect "ccache: a clone in another folder takes all from the cache ($compiler)" shared_cache "$compiler"
