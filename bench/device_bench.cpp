@@ -7,6 +7,7 @@
 #include "device/acquisition.h"
 #include "no_dialogs.h"
 #include "support/apparatus_number.h"
+#include "support/build_paths.h"
 #include "support/pty_apparatus.h"
 
 #include <QAbstractButton>
@@ -194,7 +195,7 @@ struct SimulatedApparatus {
     QStringList log; // the commands received and the simulator's notes, without their times
     explicit SimulatedApparatus(const QStringList &options)
     {
-        process.start(QStringLiteral(THERMEX_SIM), options);
+        process.start(QString::fromUtf8(test_support::kThermexSimPath), options);
         if (process.waitForReadyRead(10000))
             port = QString::fromLocal8Bit(process.readLine()).trimmed();
     }

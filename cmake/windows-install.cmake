@@ -4,10 +4,8 @@
 # this tree; thermex-sim stays a Linux tool.
 set(thermex_programs thermex thermex-live thermex-fit)
 
-# The two windowed programs open no console window beside their own. Qt's WinMain entry defines
-# QT_NEEDS_QMAIN for them, which the shared precompiled headers were made without; each compiles
-# one small file.
-set_target_properties(thermex thermex-live PROPERTIES WIN32_EXECUTABLE ON DISABLE_PRECOMPILE_HEADERS ON)
+# The two windowed programs open no console window beside their own.
+set_target_properties(thermex thermex-live PROPERTIES WIN32_EXECUTABLE ON)
 
 # The program icon, for Explorer, the Start menu and the installer.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

@@ -3,6 +3,7 @@
 #include "files/measurement_file.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
@@ -203,7 +204,7 @@ TEST_F(FitWindowTest, CoolingSeebeckRunFitsInTwoPresses)
 TEST_F(FitWindowTest, PeltierExampleCutAt198SamplesFitsInTwoPresses)
 {
     TMAIN &w = window();
-    QFile example(QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt"));
+    QFile example(QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt");
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     QFile cut(folder.filePath(QStringLiteral("peltier-198.txt")));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));

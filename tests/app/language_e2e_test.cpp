@@ -2,6 +2,7 @@
 // it and driven by keys as a user drives it. Every wait is bounded and waits for a condition.
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
+#include "support/build_paths.h"
 #include "support/x_display.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on a virtual display (xvfb-run)";
-        ASSERT_TRUE(copyProgramInto(dir.path(), THERMEX));
+        ASSERT_TRUE(copyProgramInto(dir.path(), kThermexPath));
     }
 
     void TearDown() override { stop(); }

@@ -3,6 +3,7 @@
 #include "data/ranges.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/main_window_fixture.h"
 
 #include <QFile>
@@ -315,7 +316,7 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
     // Measured runs, with the apparatus's noise about their first and last samples.
     for (const char *example : {"peltier.txt", "seebeck.txt"}) {
         SCOPED_TRACE(example);
-        load(QStringLiteral(THERMEX_EXAMPLES_DIR "/") + QLatin1String(example));
+        load(QString::fromUtf8(test_support::kExamplesDir) + '/' + QLatin1String(example));
         shownAsBefore();
     }
 }
@@ -531,7 +532,7 @@ TEST_F(LoadTest, AFileWithDecimalCommasLoadsAsItsDecimalPointTwin)
     TMAIN &w = window();
     for (const char *name : {"peltier.txt", "seebeck.txt"}) {
         SCOPED_TRACE(name);
-        QFile example(QStringLiteral(THERMEX_EXAMPLES_DIR "/") + QLatin1String(name));
+        QFile example(QString::fromUtf8(test_support::kExamplesDir) + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(example.open(QIODevice::ReadOnly));
         const QByteArray original = example.readAll();
         const QString twin = writeText("comma.txt", QByteArray(original).replace('.', ',').toStdString());

@@ -2,6 +2,7 @@
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
@@ -232,7 +233,7 @@ TEST_F(ShellTest, TwoWindowsShareNoLogRangesOrFit)
     TMAIN second(true, otherDialogs, [](int) {}, &otherLink, programFile);
     second.Timer1.stop();
 
-    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/seebeck.txt")};
+    dialogs.openNames = {QString::fromUtf8(test_support::kExamplesDir) + "/seebeck.txt"};
     QTest::mouseClick(first.RedrawButton, Qt::LeftButton);
     QTest::mouseClick(first.FitlinButton, Qt::LeftButton);
     QTest::mouseClick(first.FitlinButton, Qt::LeftButton);
@@ -247,7 +248,7 @@ TEST_F(ShellTest, TwoWindowsShareNoLogRangesOrFit)
     EXPECT_FALSE(second.state().fit.LINFITB || second.state().acquisition.RUNNING || second.Chart->xMode());
     EXPECT_TRUE(second.Chart->thermo_TempLineSeries->points().empty());
 
-    otherDialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    otherDialogs.openNames = {QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt"};
     QTest::mouseClick(second.RedrawButton, Qt::LeftButton);
     ASSERT_TRUE(second.state().log.PELTIERM);
     EXPECT_FALSE(first.state().log.PELTIERM);
@@ -384,7 +385,7 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
 {
     TMAIN &w = window();
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
-    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    dialogs.openNames = {QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt"};
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
     EXPECT_GT(state().log.DATANUM, 0);

@@ -3,6 +3,7 @@
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "data/data_log.h"
+#include "support/build_paths.h"
 #include "support/fresh_settings.h"
 #include "support/main_window_fixture.h"
 
@@ -28,7 +29,7 @@ QByteArray contents(const QString &path)
 
 QString example(const QString &name)
 {
-    return QStringLiteral(THERMEX_EXAMPLES_DIR "/") + name;
+    return QString::fromUtf8(test_support::kExamplesDir) + '/' + name;
 }
 
 // A temporary folder tree: a program folder laid out as the package installs it, and a home.

@@ -1,4 +1,5 @@
 #include "files/measurement_file.h"
+#include "support/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
 TEST_F(MeasurementFileOnDisk, ExampleFilesLoadAndSaveByteForByte)
 {
     for (const char *name : {"peltier.txt", "seebeck.txt"}) {
-        const std::filesystem::path example = std::filesystem::path(THERMEX_EXAMPLES_DIR) / name;
+        const std::filesystem::path example = std::filesystem::path(test_support::kExamplesDir) / name;
         const std::string original = readBytes(example);
         ASSERT_FALSE(original.empty());
         std::string withCommas = original;

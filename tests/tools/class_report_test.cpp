@@ -1,4 +1,5 @@
 #include "tools/fit/class_report.h"
+#include "support/build_paths.h"
 #include "tools/fit_command_fixture.h"
 
 #include <QDir>
@@ -469,7 +470,7 @@ TEST_F(ClassReportTest, TheReportSpeaksTheLanguageAndThePrintedValuesStayAsTheyA
         environment.insert("XDG_CONFIG_HOME", folder.filePath("settings")); // no language remembered
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
-        program.start(THERMEX_FIT, d.option + QStringList{"--exp", "--report", "class.pdf", "relaxation.txt", "missing.txt"});
+        program.start(test_support::kThermexFitPath, d.option + QStringList{"--exp", "--report", "class.pdf", "relaxation.txt", "missing.txt"});
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitCode(), fitcli::EXIT_BADINPUT);
         const QByteArray printed = program.readAllStandardOutput();
