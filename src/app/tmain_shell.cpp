@@ -21,20 +21,12 @@ const QString kSaveQuestion = QStringLiteral("Measurement is not saved! Save?");
 
 void TMAIN::INITVALUES()
 {
-    const data::Ranges &ranges = mState.ranges;
     GET_INSTDIR();
-    Timeeditmax->setValue(ranges.TIMEMAX);
-    Timeeditmin->setValue(ranges.TIMEMIN);
-    mDisplay->SETTIMEMIN();
-    mDisplay->SETTIMEMAX();
-    Tempeditmax->setValue(ranges.TEMPMAX);
-    Tempeditmin->setValue(ranges.TEMPMIN);
-    mDisplay->SETTEMPMIN();
-    mDisplay->SETTEMPMAX();
-    dLeditmax->setValue(ranges.THERMOMAX);
-    dLeditmin->setValue(ranges.THERMOMIN);
-    mDisplay->SETTHERMOMIN();
-    mDisplay->SETTHERMOMAX();
+    const data::Ranges startUp;
+    mDisplay->setRangeLimits(chart::Quantity::Time, {startUp.TIMEMIN, startUp.TIMEMAX});
+    mDisplay->setRangeLimits(chart::Quantity::Temperature, {startUp.TEMPMIN, startUp.TEMPMAX});
+    mDisplay->setRangeLimits(chart::Quantity::Thermo, {startUp.THERMOMIN, startUp.THERMOMAX});
+    mDisplay->CLEANDRAW();
     mState.acquisition.RUNNING = mState.SAVEREQUEST = false;
     Chart->showLayout(chart::ChartLayout::TimeView);
     mState.fit.DIMFITSTORAGE();

@@ -158,8 +158,9 @@ void TMAIN::createControls()
     Temperature = button("Temperature", 376, 544, 104, 34, QStringLiteral("Temperature"), kSkyBlue);
     ThermoButton = button("ThermoButton", 624, 544, 104, 34, QStringLiteral("U_T"), kLime);
     using data::kTimeReach, data::kTemperatureReach, data::kThermoReach;
-    Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, 100000000, 1, 0);
-    Timeeditmax = spinEdit("Timeeditmax", 176, 600, 109, 1, kTimeReach.max, 1, 1);
+    // Each range edit takes its quantity's whole reach: one typed beyond its partner exchanges the two.
+    Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, kTimeReach.max, 1, 0);
+    Timeeditmax = spinEdit("Timeeditmax", 176, 600, 109, kTimeReach.min, kTimeReach.max, 1, 1);
     Tempeditmin = spinEdit("Tempeditmin", 304, 600, 109, kTemperatureReach.min, kTemperatureReach.max, 1, 0);
     Tempeditmax = spinEdit("Tempeditmax", 432, 600, 109, kTemperatureReach.min, kTemperatureReach.max, 1, 0);
     dLeditmin = spinEdit("dLeditmin", 555, 600, 109, kThermoReach.min, kThermoReach.max, 0.01, 0);

@@ -35,21 +35,25 @@ FloatSpinEdit *ChartDisplay::edit(Quantity quantity, RangeBound bound) const
 
 void ChartDisplay::applyRange(Quantity quantity, RangeBound bound)
 {
-    Range r = range(quantity);
-    if (bound == RangeBound::Minimum) {
-        r.min = r.minEdit->value();
-        r.maxEdit->setMinimum(r.min + data::kMinimumRangeWidth);
-    } else {
-        r.max = r.maxEdit->value();
-        r.minEdit->setMaximum(r.max - data::kMinimumRangeWidth);
-    }
-    mRanges.rescale(quantity);
-    showRange(quantity);
+    const Range r = range(quantity);
+    // The edit's value against the range's other limit as it stands: a value typed into the other
+    // edit counts only once it is confirmed there.
+    setRangeLimits(quantity, bound == RangeBound::Minimum ? RangeLimits{r.minEdit->value(), r.max}
+                                                          : RangeLimits{r.min, r.maxEdit->value()});
     // The time routines leave the redraw to their callers.
     if (quantity == Quantity::Time)
         mChart.replot(QCustomPlot::rpQueuedReplot);
     else
         CLEANDRAW();
+}
+
+void ChartDisplay::setRangeLimits(Quantity quantity, RangeLimits limits)
+{
+    const Range r = range(quantity);
+    mRanges.takeLimits(quantity, limits);
+    r.minEdit->setValue(r.min);
+    r.maxEdit->setValue(r.max);
+    showRange(quantity);
 }
 
 void ChartDisplay::showRange(Quantity quantity)
@@ -85,17 +89,8 @@ void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
 {
     const Range r = range(quantity);
     const double factor = button == Qt::LeftButton ? 0.5 : button == Qt::RightButton ? 2 : 1;
-    applyLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, mRanges.TIMEMIN));
+    setRangeLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, mRanges.TIMEMIN));
     CLEANDRAW();
-}
-
-void ChartDisplay::applyLimits(Quantity quantity, RangeLimits limits)
-{
-    const Range r = range(quantity);
-    r.minEdit->setValue(limits.min);
-    r.maxEdit->setValue(limits.max);
-    applyRange(quantity, RangeBound::Minimum);
-    applyRange(quantity, RangeBound::Maximum);
 }
 
 void ChartDisplay::followRun(const data::DATA_T &newest)
@@ -114,7 +109,6 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
     RangeLimits limits{r.min, r.max};
     if (!std::isfinite(value) || shows(limits))
         return false;
-    // The edits' outer limits: widening never meets the inner ones.
     const RangeLimits reach{r.minEdit->minimum(), r.maxEdit->maximum()};
     bool widened = false;
     for (;;) {
@@ -129,7 +123,7 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
             break;
     }
     if (widened)
-        applyLimits(quantity, limits);
+        setRangeLimits(quantity, limits);
     return widened;
 }
 

@@ -37,6 +37,9 @@ public:
 
     // Takes the value of a range edit after Enter or a mouse release over it.
     void confirmRangeEdit(Quantity quantity, RangeBound bound);
+    // Sets a range to both limits at once as its edits take them (data::Ranges::takeLimits), and
+    // shows it in the edits and on the axes; the series are redrawn by CLEANDRAW.
+    void setRangeLimits(Quantity quantity, RangeLimits limits);
     // Left button halves the range, right button doubles it, around its centre; a time range
     // that starts at 0 keeps starting there.
     void zoom(Quantity quantity, Qt::MouseButton button);
@@ -62,8 +65,6 @@ private:
     };
     Range range(Quantity quantity) const;
     void applyRange(Quantity quantity, RangeBound bound);
-    // Sets both edits and applies them, minimum first.
-    void applyLimits(Quantity quantity, RangeLimits limits);
     // Answers whether the range had to widen.
     bool widenToShow(Quantity quantity, double value);
     void addPoints(const data::DATA_T &x);

@@ -42,9 +42,15 @@ void Ranges::takeLimits(Quantity quantity, RangeLimits asked)
     const Range r = quantity == Quantity::Time          ? Range{TIMEMIN, TIMEMAX, kTimeReach}
                     : quantity == Quantity::Temperature ? Range{TEMPMIN, TEMPMAX, kTemperatureReach}
                                                         : Range{THERMOMIN, THERMOMAX, kThermoReach};
-    const double maximum = std::clamp(heldByEdit(asked.max), heldByEdit(r.min + kMinimumRangeWidth), r.reach.max);
-    r.min = std::clamp(heldByEdit(asked.min), r.reach.min, heldByEdit(r.max - kMinimumRangeWidth));
-    r.max = std::max(maximum, heldByEdit(r.min + kMinimumRangeWidth));
+    const auto held = [&r](double value) { return std::clamp(heldByEdit(value), r.reach.min, r.reach.max); };
+    RangeLimits taken{held(std::min(asked.min, asked.max)), held(std::max(asked.min, asked.max))};
+    if (!(taken.max >= heldByEdit(taken.min + kMinimumRangeWidth))) {
+        const double width = r.max - r.min;
+        const double min = std::clamp((taken.min + taken.max) / 2 - width / 2, r.reach.min, r.reach.max - width);
+        taken = {held(min), held(min + width)};
+    }
+    r.min = taken.min;
+    r.max = taken.max;
     rescale(quantity);
 }
 

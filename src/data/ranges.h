@@ -14,7 +14,7 @@ struct RangeLimits {
     double min, max;
 };
 
-// Keeps a range's maximum and minimum apart, so a scale never divides by zero.
+// A range narrower than this has no width: it would show a point, and doubling it would not help.
 inline constexpr double kMinimumRangeWidth = 0.000001;
 // The lowest minimum and the highest maximum the range edits take.
 inline constexpr RangeLimits kTimeReach{0, 1000000};
@@ -39,9 +39,9 @@ struct Ranges {
     double THERMOCONV(double x) const;
 
     // Sets a range to the limits asked for as the window's two range edits of it take them: each
-    // held to the 15 decimals an edit holds, the minimum within its reach and below the range's
-    // maximum as it stood by kMinimumRangeWidth, the maximum within its reach and above the new
-    // minimum by as much.
+    // held to the 15 decimals an edit holds and within the quantity's reach. Limits asked the wrong
+    // way round are exchanged; a range of no width keeps the width it had, centred on that value
+    // and held within the reach, so no range ever collapses to a point.
     void takeLimits(Quantity quantity, RangeLimits asked);
     // SCALE and OFFSET of a range from its MIN and MAX, after either changed.
     void rescale(Quantity quantity);

@@ -320,12 +320,12 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
     }
 }
 
-// The edits' limits that a range shown before sets do not reach a loaded file's ranges.
+// The range shown before does not reach into a loaded file's ranges.
 TEST_F(LoadTest, ALoadedFilesRangesDoNotCarryTheRangesShownBefore)
 {
     TMAIN &w = window();
     w.Timeeditmin->setValue(100);
-    w.display().SETTIMEMIN(); // the maximum may not go below 100.000001 now
+    w.display().SETTIMEMIN();
     reload(write("short.txt", false, {sample(1, 1, 1), sample(50, 2, 2)}));
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 52.5);
