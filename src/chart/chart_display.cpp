@@ -72,30 +72,41 @@ void ChartDisplay::confirmRangeEdit(Quantity quantity, RangeBound bound)
 }
 
 namespace {
-// The zoom buttons' rule: the width times factor around its centre. A time range that starts at 0
-// (timeMin) keeps starting there, and none starts below 0.
-RangeLimits zoomed(Quantity quantity, RangeLimits from, double factor, double timeMin)
+// The zoom buttons' rule: the width times factor around its centre, or from its start (keepStart).
+// No time range starts below 0.
+RangeLimits zoomed(Quantity quantity, RangeLimits from, double factor, bool keepStart)
 {
     const double centre = (from.min + from.max) * 0.5;
     const double halfWidth = (from.max - from.min) * 0.5 * factor;
-    double min = centre - halfWidth;
+    double min = keepStart ? from.min : centre - halfWidth;
     if (quantity == Quantity::Time)
-        min = std::max(timeMin > 0 ? min : timeMin, 0.0);
+        min = std::max(min, 0.0);
     return {min, min + 2 * halfWidth};
 }
 } // namespace
+
+bool ChartDisplay::startsAtTheLog(double timeMin) const
+{
+    return timeMin <= 0 || (mLog.DATANUM > 0 && timeMin == mLog.DATA_LIST[1].TIME);
+}
 
 void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
 {
     const Range r = range(quantity);
     const double factor = button == Qt::LeftButton ? 0.5 : button == Qt::RightButton ? 2 : 1;
-    setRangeLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, mRanges.TIMEMIN));
+    const bool keepStart = quantity == Quantity::Time && startsAtTheLog(mRanges.TIMEMIN);
+    setRangeLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, keepStart));
     CLEANDRAW();
 }
 
 void ChartDisplay::followRun(const data::DATA_T &newest)
 {
-    bool widened = widenToShow(Quantity::Time, newest.TIME);
+    bool widened = false;
+    if (mLog.DATANUM == 1) {
+        setRangeLimits(Quantity::Time, {newest.TIME, newest.TIME + (mRanges.TIMEMAX - mRanges.TIMEMIN)});
+        widened = true;
+    }
+    widened |= widenToShow(Quantity::Time, newest.TIME);
     widened |= widenToShow(Quantity::Temperature, newest.DT);
     widened |= widenToShow(Quantity::Thermo, newest.THERMOF);
     if (widened)
@@ -112,7 +123,8 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
     const RangeLimits reach{r.minEdit->minimum(), r.maxEdit->maximum()};
     bool widened = false;
     for (;;) {
-        const RangeLimits doubled = zoomed(quantity, limits, 2, limits.min);
+        const bool keepStart = quantity == Quantity::Time && startsAtTheLog(limits.min);
+        const RangeLimits doubled = zoomed(quantity, limits, 2, keepStart);
         const RangeLimits wider{std::max(doubled.min, reach.min), std::min(doubled.max, reach.max)};
         // Beyond what the edits allow the sample stays on the edge.
         if (value < limits.min ? wider.min == limits.min : wider.max == limits.max)

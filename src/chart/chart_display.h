@@ -41,10 +41,11 @@ public:
     // shows it in the edits and on the axes; the series are redrawn by CLEANDRAW.
     void setRangeLimits(Quantity quantity, RangeLimits limits);
     // Left button halves the range, right button doubles it, around its centre; a time range
-    // that starts at 0 keeps starting there.
+    // that starts at 0 or at the log's first sample keeps starting there.
     void zoom(Quantity quantity, Qt::MouseButton button);
-    // During a run: each range the newest sample has left widens as the right zoom button widens
-    // it, as often as needed and as far as its edits allow, so the sample is on the chart.
+    // During a run: the time range starts at the run's first sample, keeping its width; each range
+    // the newest sample has left widens as the right zoom button widens it, as often as needed and
+    // as far as its edits allow, so the sample is on the chart, the time range as zoom widens it.
     void followRun(const data::DATA_T &newest);
 
     // Puts a range as it stands on the chart: the axes' transform and, for the thermovoltage, the
@@ -65,6 +66,8 @@ private:
     };
     Range range(Quantity quantity) const;
     void applyRange(Quantity quantity, RangeBound bound);
+    // Whether a time range with this minimum starts at 0 or at the log's first sample.
+    bool startsAtTheLog(double timeMin) const;
     // Answers whether the range had to widen.
     bool widenToShow(Quantity quantity, double value);
     void addPoints(const data::DATA_T &x);

@@ -98,7 +98,7 @@ LoadedLimits LOADEDLIMITS(const DataLog &log)
         return turnsBack ? fromExtremes : fromEnds;
     };
     const auto ordered = [](double a, double b) { return a <= b ? RangeLimits{a, b} : RangeLimits{b, a}; };
-    LoadedLimits limits{shown(&DATA_T::TIME, [](double, double last) { return RangeLimits{0, 1.05 * last}; }),
+    LoadedLimits limits{shown(&DATA_T::TIME, [](double first, double last) { return RangeLimits{first, first + 1.05 * (last - first)}; }),
                         shown(&DATA_T::DT, [&](double first, double last) { return ordered(first, 1.05 * last); }),
                         std::nullopt};
     if (!log.PELTIERM)

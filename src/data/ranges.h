@@ -49,7 +49,8 @@ struct Ranges {
     void takeLimits(const LoadedLimits &loaded);
 };
 
-// The limits a loaded log is shown in: time from 0 to 5 % past its last sample, the temperature
+// The limits a loaded log is shown in: time from its first sample to 5 % of its span past its last
+// (the apparatus clock counts from the connection, so a run seldom starts near 0), the temperature
 // difference from its first sample to 5 % past its last (the lower first), and for a Seebeck log
 // the thermovoltage between its first and last samples (the lower first). A run that turns back
 // beyond those (cooled, then relaxing) is shown whole: its extremes take the places of its first

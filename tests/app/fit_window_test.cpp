@@ -241,7 +241,9 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
         ASSERT_TRUE(state().fit.EXPFITB);
         EXPECT_NEAR(state().fit.BETA, kLiveRate, 1e-3 * kLiveRate);
         EXPECT_NEAR(state().fit.T_INF, kLiveFinal, 1e-3);
-        EXPECT_NEAR(state().fit.T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 1e-3 * 2.6e5);
+        // A is referred to time 0 of the apparatus clock, 320 s before the relaxation: the samples'
+        // rounding to 0.001 °C grows with exp(t / 30) on the way there.
+        EXPECT_NEAR(state().fit.T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 5e-3 * 2.6e5);
         // The curve drawn lies on the samples.
         for (int i : {10, 40, 100}) {
             const data::DATA_T &s = state().log.DATA_LIST[i];
@@ -253,6 +255,7 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
 TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
 {
     TMAIN &w = window();
+    w.show(); // the chart's layout, without which a drag lands only to the nearest second
     loadRelaxation();
     click(w.FitexpButton);
     EXPECT_EQ(w.FitexpButton->text(), "Select interval");
@@ -517,20 +520,21 @@ TEST_F(FitWindowTest, ASecondSelectPressKeepsTheMarkersWhileBothAreOnTheChart)
     EXPECT_EQ(state().fit.N0, 21);
     EXPECT_EQ(state().fit.N1, 61);
 
-    // The second marker's 60.4 s off a range of 0 to 52.5 s: the select press starts afresh.
+    // The second marker's 60.4 s off a range of 1 to 52.975 s: the select press starts afresh.
     click(w.Time);
+    ASSERT_DOUBLE_EQ(state().ranges.TIMEMAX, 52.975);
     click(w.FitexpButton);
-    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 5.25), 1e-9);
-    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 47.25), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 1 + 0.1 * 51.975), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 1 + 0.9 * 51.975), 1e-9);
     click(w.FitexpButton);
-    EXPECT_EQ(state().fit.N0, 6);
+    EXPECT_EQ(state().fit.N0, 7);
     EXPECT_EQ(state().fit.N1, 48);
 
     // A reload hides the markers: a select press on the file it loaded starts afresh.
     loadRelaxation();
     click(w.FitexpButton);
-    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 10.5), 1e-9);
-    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 94.5), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 1 + 0.1 * 103.95), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 1 + 0.9 * 103.95), 1e-9);
 }
 
 TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)

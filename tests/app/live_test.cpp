@@ -974,10 +974,10 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
         return std::vector<double>{r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
     };
 
-    // 900 s: the time range doubles twice, as two right clicks on "Time" would, and keeps starting at 0.
+    // 900 s: the time range starts at the run's first sample, with the width it had.
     measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});
     EXPECT_EQ(state().log.DATANUM, 3);
-    EXPECT_EQ(ranges(), (std::vector<double>{0, 1000, -50, 5, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 1150, -50, 5, -200, 200}));
     EXPECT_EQ(shown(), ranges());
 
     // Ranges typed during the run are kept while the samples stay inside them ...
@@ -989,17 +989,18 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 908);
     EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -200, 200}));
 
-    // ... until a sample leaves them: each widens about its centre.
+    // ... until a sample leaves them: each widens about its centre, but a time range that starts at
+    // the run's first sample keeps starting there.
     measure({{911, -6}, {912, -6.5}});
     EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 911);
-    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -7.5, 2.5, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -7.5, 2.5, -200, 200}));
     EXPECT_EQ(shown(), ranges());
     EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(state().log.DATANUM))
         << "redrawn once, every sample in it";
 
     // No further than the edits allow: the sample then sits on the edge.
     measure({{913, -70}, {914, -70}}, false);
-    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -50, 50, -400, 400}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -50, 50, -400, 400}));
 
     // Outside a run nothing follows the frames.
     port->expect("THERMO 1");
@@ -1014,7 +1015,7 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
 }
 
 // The fault of a lab class: the chart widened its time range to show the newest sample, and the
-// markers the select press had put at 25 s and 225 s came to stand on 50 s and 450 s.
+// markers the select press had put at 35 s and 235 s came to stand elsewhere.
 TEST_F(LiveTest, MarkersKeepTheirTimesWhileTheChartFollowsARun)
 {
     TMAIN &w = connected();
@@ -1037,17 +1038,18 @@ TEST_F(LiveTest, MarkersKeepTheirTimesWhileTheChartFollowsARun)
         w.Chart->replot();
         return w.Chart->xAxis->coordToPixel(unit);
     };
-    ASSERT_EQ(r.TIMEMAX, 250);
-    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(25)), 1e-9);
-    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(225)), 1e-9);
+    ASSERT_EQ(r.TIMEMIN, 10) << "the run's first sample";
+    ASSERT_EQ(r.TIMEMAX, 260);
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(35)), 1e-9);
+    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(235)), 1e-9);
 
     measure(250, 300);
-    ASSERT_EQ(r.TIMEMAX, 500) << "the chart followed the run";
-    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(25)), 1e-9);
-    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(225)), 1e-9);
+    ASSERT_EQ(r.TIMEMAX, 510) << "the chart followed the run";
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(35)), 1e-9);
+    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(235)), 1e-9);
     QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
-    EXPECT_EQ(state().log.DATA_LIST[state().fit.N0].TIME, 30) << "the first sample at or after 25 s";
-    EXPECT_EQ(state().log.DATA_LIST[state().fit.N1].TIME, 230);
+    EXPECT_EQ(state().log.DATA_LIST[state().fit.N0].TIME, 40) << "the first sample at or after 35 s";
+    EXPECT_EQ(state().log.DATA_LIST[state().fit.N1].TIME, 240);
     port->expect("CURRENT 0");
     port->expect("THERMO 0");
     QTest::mouseClick(w.PEmode, Qt::LeftButton);

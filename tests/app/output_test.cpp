@@ -182,17 +182,22 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(image.size(), w.Chart->size());
 
-    // Each one-pixel dot stays dark in the JPEG (its brightness is kept at full resolution).
+    // Each one-pixel dot stays dark in the JPEG (its brightness is kept at full resolution), but
+    // where the marker is drawn over it.
     const auto &dots = w.Chart->Temp_TimeLineSeries->points();
     ASSERT_EQ(dots.size(), 100u);
-    int dotsFound = 0;
+    const int markerX = qRound(w.Chart->xAxis->coordToPixel(0.5));
+    int dotsBesideTheMarker = 0, dotsFound = 0;
     for (const QPointF &p : dots) {
         const QPoint pixel(qRound(w.Chart->xAxis->coordToPixel(p.x())), qRound(w.Chart->yAxis->coordToPixel(p.y())));
+        if (pixel.x() == markerX)
+            continue;
+        ++dotsBesideTheMarker;
         dotsFound += isDark(image.pixel(pixel));
     }
-    EXPECT_EQ(dotsFound, 100);
+    EXPECT_GE(dotsBesideTheMarker, 99);
+    EXPECT_EQ(dotsFound, dotsBesideTheMarker);
 
-    const int markerX = qRound(w.Chart->xAxis->coordToPixel(0.5));
     const QRect frame = w.Chart->axisRect()->rect();
     int markerPixels = 0;
     for (int y = frame.top(); y <= frame.bottom(); ++y)

@@ -61,7 +61,8 @@ TEST_F(FitCommandTest, LinearFitAtTheSelectPressMarkersAndTheLoadedRanges)
     EXPECT_EQ(v["kind"], "seebeck");
     EXPECT_EQ(v["temp_min"], "0.5");
     EXPECT_EQ(v["temp_max"], "26.25");
-    EXPECT_EQ(v["time_max"], "52.5");
+    EXPECT_EQ(v["time_min"], "1") << "the first sample";
+    EXPECT_EQ(v["time_max"], "52.45");
     EXPECT_EQ(v.count("a"), 0u);
 }
 
