@@ -4,6 +4,7 @@
 // new window starts from these values.
 
 #include "data/data_log.h"
+#include "data/live_view.h"
 #include "data/ranges.h"
 #include "device/acquisition.h"
 #include "fit/fit_state.h"
@@ -23,6 +24,7 @@ inline const QString BBS = QStringLiteral("/");
 struct ProgramState {
     data::DataLog log;
     data::Ranges ranges;
+    data::LiveView live;          // how the chart follows a run
     fit::FitState fit;
     device::Acquisition acquisition; // CONNECTED, RUNNING, MANUALB, ...
     bool SAVEREQUEST = false;     // the log holds measured samples not yet saved

@@ -53,6 +53,8 @@ bool makeMeasureFolder(const QString &folder, const QString &examplesFolder)
 namespace {
 const QString kLastMeasureFolder = QStringLiteral("lastMeasureFolder");
 const QString kContinueRunWithin = QStringLiteral("continueRunWithinSeconds");
+const QString kLiveScale = QStringLiteral("liveScale");
+const QString kScrollSeconds = QStringLiteral("scrollSeconds");
 constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
 
 // An INI file on every system, so tests can move it with QSettings::setPath; both programs share it.
@@ -83,6 +85,28 @@ std::chrono::seconds continueRunWithin()
 void rememberContinueRunWithin(std::chrono::seconds within)
 {
     userSettings().setValue(kContinueRunWithin, static_cast<qlonglong>(within.count()));
+}
+
+data::LiveView rememberedLiveView()
+{
+    data::LiveView view;
+    const QString scale = userSettings().value(kLiveScale).toString();
+    if (scale == QLatin1String("follow"))
+        view.scale = data::LiveScale::Follow;
+    else if (scale == QLatin1String("scroll"))
+        view.scale = data::LiveScale::Scroll;
+    bool number = false;
+    const int seconds = userSettings().value(kScrollSeconds).toInt(&number);
+    if (number && seconds > 0)
+        view.scrollSeconds = seconds;
+    return view;
+}
+
+void rememberLiveView(const data::LiveView &view)
+{
+    const char *scale = view.scale == data::LiveScale::Follow ? "follow" : view.scale == data::LiveScale::Scroll ? "scroll" : "grow";
+    userSettings().setValue(kLiveScale, QLatin1String(scale));
+    userSettings().setValue(kScrollSeconds, view.scrollSeconds);
 }
 
 } // namespace thermex::app

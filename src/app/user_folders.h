@@ -1,6 +1,8 @@
 #pragma once
 // The folders that hold the user's measurement files and chart images until a folder is chosen.
 
+#include "data/live_view.h"
+
 #include <QString>
 
 #include <chrono>
@@ -33,5 +35,9 @@ void rememberMeasureFolder(const QString &folder);
 // the user's settings; 60 s until set. Zero: a loss stops the run at once.
 std::chrono::seconds continueRunWithin();
 void rememberContinueRunWithin(std::chrono::seconds within);
+
+// How the chart follows a run, kept in the user's settings; Grow and 60 s until set.
+data::LiveView rememberedLiveView();
+void rememberLiveView(const data::LiveView &view);
 
 } // namespace thermex::app

@@ -91,6 +91,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     createControls();
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
+    mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
     connectHandlers();
     connectShortcuts();
     connectDeviceHandlers();
@@ -234,11 +235,19 @@ void TMAIN::connectShortcuts()
         {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
+        {mViewControls->AutoscaleButton, QKeySequence(Qt::CTRL | Qt::Key_0),
+         QStringLiteral("Set every range to the data shown")},
+        {mViewControls->PauseButton, QKeySequence(Qt::CTRL | Qt::Key_Space),
+         QStringLiteral("Freeze the chart while the run goes on; again: catch up with the run")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);
         auto *shortcut = new QShortcut(s.key, this);
-        connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
+        // A control the mode hides does nothing.
+        connect(shortcut, &QShortcut::activated, s.button, [button = s.button] {
+            if (button->isVisible())
+                button->click();
+        });
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())

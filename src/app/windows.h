@@ -4,6 +4,7 @@
 #include "app/face_button.h"
 #include "app/program_state.h"
 #include "app/user_folders.h"
+#include "app/view_controls.h"
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
@@ -99,6 +100,7 @@ public:
     void ThermoButtonMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Thermo, button); }
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
+    ViewControls &viewControls() { return *mViewControls; }
     ProgramState &state() { return mState; }
     const ProgramState &state() const { return mState; }
 
@@ -220,6 +222,7 @@ private:
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
+    std::unique_ptr<ViewControls> mViewControls;
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
     device::Instant mNextSearch{}; // while the apparatus is lost: when the next attempt begins

@@ -99,18 +99,65 @@ void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
     CLEANDRAW();
 }
 
-void ChartDisplay::followRun(const data::DATA_T &newest)
+void ChartDisplay::followRun(const data::DATA_T &newest, const data::LiveView &view)
 {
+    if (frozen())
+        return;
+    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
+    if (const std::optional<data::LoadedLimits> limits = data::LIVELIMITS(view, run, mLog.PELTIERM)) {
+        showLimits(*limits);
+        CLEANDRAW();
+    } else if (grownFor(mLog.DATANUM)) {
+        CLEANDRAW();
+    } else {
+        ADD_DRAW(newest);
+    }
+}
+
+bool ChartDisplay::grownFor(int32_t index)
+{
+    const data::DATA_T &sample = mLog.DATA_LIST[index];
     bool widened = false;
-    if (mLog.DATANUM == 1) {
-        setRangeLimits(Quantity::Time, {newest.TIME, newest.TIME + (mRanges.TIMEMAX - mRanges.TIMEMIN)});
+    if (index == 1) {
+        setRangeLimits(Quantity::Time, {sample.TIME, sample.TIME + (mRanges.TIMEMAX - mRanges.TIMEMIN)});
         widened = true;
     }
-    widened |= widenToShow(Quantity::Time, newest.TIME);
-    widened |= widenToShow(Quantity::Temperature, newest.DT);
-    widened |= widenToShow(Quantity::Thermo, newest.THERMOF);
-    if (widened)
-        CLEANDRAW();
+    widened |= widenToShow(Quantity::Time, sample.TIME);
+    widened |= widenToShow(Quantity::Temperature, sample.DT);
+    widened |= widenToShow(Quantity::Thermo, sample.THERMOF);
+    return widened;
+}
+
+void ChartDisplay::showLimits(const data::LoadedLimits &limits)
+{
+    setRangeLimits(Quantity::Time, limits.time);
+    setRangeLimits(Quantity::Temperature, limits.temperature);
+    if (limits.thermo)
+        setRangeLimits(Quantity::Thermo, *limits.thermo);
+}
+
+void ChartDisplay::autoscale()
+{
+    if (shownCount() == 0)
+        return;
+    showLimits(data::WHOLELIMITS(std::span(mLog.DATA_LIST.data() + 1, shownCount()), mLog.PELTIERM));
+    CLEANDRAW();
+}
+
+void ChartDisplay::thaw(const data::LiveView &view)
+{
+    const int32_t shown = shownCount();
+    mFrozenAt.reset();
+    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
+    const std::optional<data::LoadedLimits> limits =
+        run.empty() ? std::nullopt : data::LIVELIMITS(view, run, mLog.PELTIERM);
+    if (limits) {
+        showLimits(*limits);
+    } else {
+        for (int32_t i = shown + 1; i <= mLog.DATANUM; ++i)
+            grownFor(i);
+    }
+    CLEANDRAW();
 }
 
 bool ChartDisplay::widenToShow(Quantity quantity, double value)
@@ -169,7 +216,7 @@ void ChartDisplay::CLEANDRAW()
     mChart.thermo_TimeLineSeries->clear();
     mChart.Temp_TimeLineSeries->clear();
     mChart.thermo_TempLineSeries->clear();
-    for (int32_t i = 1; i <= mLog.DATANUM; ++i)
+    for (int32_t i = 1; i <= shownCount(); ++i)
         addPoints(mLog.DATA_LIST[i]);
     drawGaps();
     mDrawnLast = mLog.DATA_LIST[mLog.DATANUM].TIME;

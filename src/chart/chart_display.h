@@ -3,8 +3,11 @@
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
+#include "data/live_view.h"
 #include "data/ranges.h"
 #include "fit/fit_state.h"
+
+#include <optional>
 
 namespace thermex::chart {
 
@@ -43,10 +46,21 @@ public:
     // Left button halves the range, right button doubles it, around its centre; a time range
     // that starts at 0 or at the log's first sample keeps starting there.
     void zoom(Quantity quantity, Qt::MouseButton button);
-    // During a run: the time range starts at the run's first sample, keeping its width; each range
-    // the newest sample has left widens as the right zoom button widens it, as often as needed and
-    // as far as its edits allow, so the sample is on the chart, the time range as zoom widens it.
-    void followRun(const data::DATA_T &newest);
+    // During a run, as view says. Grow: the time range starts at the run's first sample, keeping its
+    // width; each range the newest sample has left widens as the right zoom button widens it, as
+    // often as needed and as far as its edits allow, so the sample is on the chart. Follow and
+    // Scroll: the ranges of data::LIVELIMITS. Draws the newest sample.
+    void followRun(const data::DATA_T &newest, const data::LiveView &view);
+    // Every range to the samples shown (data::WHOLELIMITS), both ways; the U_T range of a Peltier
+    // log stays.
+    void autoscale();
+    // The chart stands still at the samples it shows while the log goes on; thaw catches up with
+    // the log as view would have followed it.
+    void freeze() { mFrozenAt = mLog.DATANUM; }
+    void thaw(const data::LiveView &view);
+    bool frozen() const { return mFrozenAt.has_value(); }
+    // The samples the chart draws: the log's, or those it held when it froze.
+    int32_t shownCount() const { return mFrozenAt.value_or(mLog.DATANUM); }
 
     // Puts a range as it stands on the chart: the axes' transform and, for the thermovoltage, the
     // zero line. The series are redrawn by CLEANDRAW.
@@ -70,6 +84,10 @@ private:
     bool startsAtTheLog(double timeMin) const;
     // Answers whether the range had to widen.
     bool widenToShow(Quantity quantity, double value);
+    // Grow: the ranges widened as the log's sample at index needs, the time range set to start at
+    // the first one; answers whether any changed.
+    bool grownFor(int32_t index);
+    void showLimits(const data::LoadedLimits &limits);
     void addPoints(const data::DATA_T &x);
     // Shades the log's gaps in time.
     void drawGaps();
@@ -84,6 +102,7 @@ private:
     // does not go through the whole log.
     double mGapStep = 0;
     double mDrawnLast = 0;
+    std::optional<int32_t> mFrozenAt;
 };
 
 } // namespace thermex::chart

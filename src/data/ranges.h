@@ -5,6 +5,7 @@
 #include "data/data_log.h"
 
 #include <optional>
+#include <span>
 
 namespace thermex::data {
 
@@ -60,5 +61,8 @@ struct LoadedLimits {
     std::optional<RangeLimits> thermo;
 };
 LoadedLimits LOADEDLIMITS(const DataLog &log);
+// The limits samples are seen whole in: the loading rule's, widened to take in every sample. samples
+// is not empty; peltier: a Peltier log, whose U_T range stays as it is.
+LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier);
 
 } // namespace thermex::data

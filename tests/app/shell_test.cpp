@@ -364,6 +364,7 @@ TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
         {Qt::Key_P, w.Print, "Print the chart (Ctrl+P)"},
         {Qt::Key_E, w.Image, "Save the chart as a JPEG image (Ctrl+E)"},
         {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
+        {Qt::Key_0, w.viewControls().AutoscaleButton, "Set every range to the data shown (Ctrl+0)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tooltip);
