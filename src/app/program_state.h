@@ -28,6 +28,7 @@ struct ProgramState {
     fit::FitState fit;
     device::Acquisition acquisition; // CONNECTED, RUNNING, MANUALB, ...
     bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
+    QString logFile;              // the measurement file the log holds; empty: a run's samples, or none
     QString MAINPATH;             // installation directory, with its trailing separator
     QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed
     QString SAVEDIRECTORY = QStringLiteral("measures") + BBS; // offered by the measurement file dialogs

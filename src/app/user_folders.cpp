@@ -55,6 +55,8 @@ const QString kLastMeasureFolder = QStringLiteral("lastMeasureFolder");
 const QString kContinueRunWithin = QStringLiteral("continueRunWithinSeconds");
 const QString kLiveScale = QStringLiteral("liveScale");
 const QString kScrollSeconds = QStringLiteral("scrollSeconds");
+const QString kCsvSeparator = QStringLiteral("csvSeparator");
+const QString kCsvDecimal = QStringLiteral("csvDecimal");
 constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
 
 // An INI file on every system, so tests can move it with QSettings::setPath; both programs share it.
@@ -107,6 +109,21 @@ void rememberLiveView(const data::LiveView &view)
     const char *scale = view.scale == data::LiveScale::Follow ? "follow" : view.scale == data::LiveScale::Scroll ? "scroll" : "grow";
     userSettings().setValue(kLiveScale, QLatin1String(scale));
     userSettings().setValue(kScrollSeconds, view.scrollSeconds);
+}
+
+files::TableFormat rememberedTableFormat(files::TableFormat desktops)
+{
+    const QString separator = userSettings().value(kCsvSeparator).toString();
+    const QString decimal = userSettings().value(kCsvDecimal).toString();
+    const bool known = (separator == QLatin1String(",") || separator == QLatin1String(";")) &&
+                       (decimal == QLatin1String(",") || decimal == QLatin1String("."));
+    return known ? files::TableFormat{separator.at(0).toLatin1(), decimal.at(0).toLatin1()} : desktops;
+}
+
+void rememberTableFormat(files::TableFormat format)
+{
+    userSettings().setValue(kCsvSeparator, QString(QLatin1Char(format.separator)));
+    userSettings().setValue(kCsvDecimal, QString(QLatin1Char(format.decimal)));
 }
 
 } // namespace thermex::app

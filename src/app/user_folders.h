@@ -2,6 +2,7 @@
 // The folders that hold the user's measurement files and chart images until a folder is chosen.
 
 #include "data/live_view.h"
+#include "files/csv_export.h"
 
 #include <QString>
 
@@ -39,5 +40,9 @@ void rememberContinueRunWithin(std::chrono::seconds within);
 // How the chart follows a run, kept in the user's settings; Grow and 60 s until set.
 data::LiveView rememberedLiveView();
 void rememberLiveView(const data::LiveView &view);
+
+// The CSV format chosen last, kept in the user's settings; desktops until one was chosen.
+files::TableFormat rememberedTableFormat(files::TableFormat desktops);
+void rememberTableFormat(files::TableFormat format);
 
 } // namespace thermex::app

@@ -92,6 +92,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
     mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
+    mDataExport = std::make_unique<DataExport>(this, mState, *Chart, mDialogs);
     connectHandlers();
     connectShortcuts();
     connectDeviceHandlers();
@@ -239,6 +240,8 @@ void TMAIN::connectShortcuts()
          QStringLiteral("Set every range to the data shown")},
         {mViewControls->PauseButton, QKeySequence(Qt::CTRL | Qt::Key_Space),
          QStringLiteral("Freeze the chart while the run goes on; again: catch up with the run")},
+        {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
+         QStringLiteral("Write the samples as a CSV file for a spreadsheet")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);
@@ -250,16 +253,28 @@ void TMAIN::connectShortcuts()
         });
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
+    // The copy key copies the samples while no fit is shown, unless an edit has text selected to copy.
+    auto *copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [this] {
+        if (!mState.fit.LINFITB && !mState.fit.EXPFITB)
+            mDataExport->COPYSAMPLES();
+    });
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
         edit->installEventFilter(this);
 }
 
 bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
     // An edit on an X11 desktop claims Ctrl+E as "end of line" before the window's shortcut sees
-    // it: the window's keys act while the user types into an edit.
-    if (event->type() == QEvent::ShortcutOverride &&
-        mWindowKeys.contains(QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()))) {
+    // it: the window's keys act while the user types into an edit. An edit claims the copy key
+    // too, which copies its text only where some is selected.
+    const auto *edit = qobject_cast<chart::FloatSpinEdit *>(watched);
+    const bool copyKey = key->matches(QKeySequence::Copy);
+    const bool copiesItsText = copyKey && edit && edit->hasSelectedText();
+    if (!copiesItsText && (copyKey || mWindowKeys.contains(QKeySequence(key->keyCombination())))) {
         event->ignore();
         return true;
     }
@@ -268,6 +283,7 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 
 void TMAIN::showFileInTitle(const QString &fileName)
 {
+    mState.logFile = fileName;
     setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data_export.h"
 #include "app/dialogs.h"
 #include "app/face_button.h"
 #include "app/program_state.h"
@@ -101,6 +102,7 @@ public:
     void xmodeButtonClick();
     chart::ChartDisplay &display() { return *mDisplay; }
     ViewControls &viewControls() { return *mViewControls; }
+    DataExport &dataExport() { return *mDataExport; }
     ProgramState &state() { return mState; }
     const ProgramState &state() const { return mState; }
 
@@ -223,6 +225,7 @@ private:
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<ViewControls> mViewControls;
+    std::unique_ptr<DataExport> mDataExport;
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
     device::Instant mNextSearch{}; // while the apparatus is lost: when the next attempt begins

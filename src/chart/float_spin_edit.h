@@ -18,6 +18,8 @@ public:
     QString textFromValue(double value) const override;
     double valueFromText(const QString &text) const override;
     QValidator::State validate(QString &text, int &position) const override;
+    // Part of the shown text is selected: the copy key copies it.
+    bool hasSelectedText() const { return lineEdit()->hasSelectedText(); }
 
 signals:
     void enterPressed();

@@ -365,6 +365,7 @@ TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
         {Qt::Key_E, w.Image, "Save the chart as a JPEG image (Ctrl+E)"},
         {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
         {Qt::Key_0, w.viewControls().AutoscaleButton, "Set every range to the data shown (Ctrl+0)"},
+        {Qt::Key_D, w.dataExport().ExportCsvButton, "Write the samples as a CSV file for a spreadsheet (Ctrl+D)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tooltip);

@@ -31,12 +31,14 @@ public:
         unused("folder", folders.size());
         unused("open file", openNames.size());
         unused("save file", saveNames.size());
+        unused("save as", saveAsNames.size());
         unused("yes/no", yesNoAnswers.size());
         unused("yes/no/cancel", yesNoCancelAnswers.size());
         unused("print", printAnswers.size());
     }
 
     std::deque<QString> folders, openNames, saveNames;
+    std::deque<QString> saveAsNames; // saveFileAs keeps the type it offers
     std::deque<bool> yesNoAnswers;
     std::deque<Answer> yesNoCancelAnswers; // none left: cancelled
     std::deque<bool> printAnswers; // true: a printer was chosen; none left: cancelled
@@ -45,7 +47,7 @@ public:
     QStringList notices;  // texts of messages that did not wait
     // The real boxes on screen, with what they do to the event loop, for the yes/no questions, for
     // the messages that do not wait and for the save dialog.
-    bool realQuestions = false, realNotices = false, realSaveDialog = false;
+    bool realQuestions = false, realNotices = false, realSaveDialog = false, realSaveAsDialog = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -61,6 +63,13 @@ public:
     {
         asked << QStringLiteral("save: %1").arg(initialDir);
         return realSaveDialog ? mReal.saveFileName(parent, initialDir) : take(saveNames);
+    }
+    SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types, int chosenType) override
+    {
+        asked << QStringLiteral("save as: %1 | %2 | %3").arg(initialFile, types.join(QStringLiteral("; ")), types.value(chosenType));
+        if (realSaveAsDialog)
+            return mReal.saveFileAs(parent, initialFile, types, chosenType);
+        return {take(saveAsNames), chosenType};
     }
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override
     {
