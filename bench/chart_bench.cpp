@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,39 @@ void BM_TimeZoomClickRedrawAndReplot(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TimeZoomClickRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+// The mouse's zooms on the time view of a full log, as the zoom click above: the wheel about a point,
+// a notch in and a notch out by turns; a rectangle to the middle half and back out by turns.
+void BM_WheelZoomRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    chart::ThermoChart *chart = bench.window.Chart;
+    const QPointF at(chart->xAxis->coordToPixel(0.4), chart->yAxis->coordToPixel(0.6));
+    int notch = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, chart->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(chart, &wheel);
+        chart->replot();
+        notch = -notch;
+    }
+}
+BENCHMARK(BM_WheelZoomRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+void BM_RectangleZoomRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    bool zoomIn = true;
+    for (auto _ : state) {
+        if (zoomIn)
+            bench.window.display().zoomTo({0.25, 0.75}, {0.25, 0.75});
+        else
+            bench.window.display().zoomTo({-0.5, 1.5}, {-0.5, 1.5});
+        bench.window.Chart->replot();
+        zoomIn = !zoomIn;
+    }
+}
+BENCHMARK(BM_RectangleZoomRedrawAndReplot)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
 {

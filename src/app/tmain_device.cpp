@@ -228,6 +228,7 @@ void TMAIN::CONTINUERUN()
 void TMAIN::RUNSTARTED()
 {
     JOURNALRUNSTARTED();
+    mDisplay->forgetRangeChanges();
     mTimeOffset = 0;
     mGapPending = false;
     mState.acquisition.STARTRUN();

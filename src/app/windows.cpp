@@ -211,6 +211,14 @@ void TMAIN::connectHandlers()
     connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
+    chart::ChartDisplay *display = mDisplay.get();
+    connect(Chart, &chart::ThermoChart::rectangleChosen, this,
+            [display](data::RangeLimits unitX, data::RangeLimits unitY) { display->zoomTo(unitX, unitY); });
+    connect(Chart, &chart::ThermoChart::panStarted, this, [display] { display->beginPan(); });
+    connect(Chart, &chart::ThermoChart::panned, this, [display](QPointF unitDelta) { display->pan(unitDelta); });
+    connect(Chart, &chart::ThermoChart::panEnded, this, [display] { display->endPan(); });
+    connect(Chart, &chart::ThermoChart::wheelTurned, this,
+            [display](QPointF unit, double steps) { display->zoomAbout(unit, steps); });
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {
@@ -253,6 +261,9 @@ void TMAIN::connectShortcuts()
         });
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
+    // Backspace undoes the last change of the ranges; in an edit it erases, as ever.
+    auto *undo = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
+    connect(undo, &QShortcut::activated, this, [this] { mDisplay->undoRangeChange(); });
     // The copy key copies the samples while no fit is shown, unless an edit has text selected to copy.
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, [this] {

@@ -64,11 +64,104 @@ void ChartDisplay::showRange(Quantity quantity)
         mChart.setZeroLineShown(r.max > 0 && r.min < 0);
 }
 
+template <typename Change>
+void ChartDisplay::asUserChange(Change change)
+{
+    const data::RangeSnapshot before = data::SNAPSHOT(mRanges);
+    change();
+    if (!(data::SNAPSHOT(mRanges) == before))
+        mHistory.remember(before);
+}
+
 void ChartDisplay::confirmRangeEdit(Quantity quantity, RangeBound bound)
 {
-    applyRange(quantity, bound);
-    if (quantity == Quantity::Time)
+    asUserChange([&] {
+        applyRange(quantity, bound);
+        if (quantity == Quantity::Time)
+            CLEANDRAW();
+    });
+}
+
+std::vector<Quantity> ChartDisplay::quantitiesAlong(Qt::Orientation orientation) const
+{
+    if (orientation == Qt::Horizontal)
+        return {mChart.xMode() ? Quantity::Temperature : Quantity::Time};
+    if (mChart.xMode())
+        return {Quantity::Thermo};
+    if (mChart.isAxisShown(ThermoAxis))
+        return {Quantity::Temperature, Quantity::Thermo};
+    return {Quantity::Temperature};
+}
+
+double ChartDisplay::valueAt(Quantity quantity, double unit) const
+{
+    const Range r = range(quantity);
+    return r.min + unit * (r.max - r.min);
+}
+
+void ChartDisplay::zoomTo(RangeLimits unitX, RangeLimits unitY)
+{
+    asUserChange([&] {
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            const RangeLimits unit = orientation == Qt::Horizontal ? unitX : unitY;
+            for (Quantity quantity : quantitiesAlong(orientation))
+                setRangeLimits(quantity, {valueAt(quantity, unit.min), valueAt(quantity, unit.max)});
+        }
         CLEANDRAW();
+    });
+}
+
+void ChartDisplay::beginPan()
+{
+    mBeforePan = data::SNAPSHOT(mRanges);
+}
+
+void ChartDisplay::pan(QPointF unitDelta)
+{
+    for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        const double delta = orientation == Qt::Horizontal ? unitDelta.x() : unitDelta.y();
+        for (Quantity quantity : quantitiesAlong(orientation)) {
+            const Range r = range(quantity);
+            const RangeLimits reach{r.minEdit->minimum(), r.maxEdit->maximum()};
+            const double width = r.max - r.min;
+            // Held within the reach, the width kept.
+            const double min = std::clamp(r.min - delta * width, reach.min, reach.max - width);
+            setRangeLimits(quantity, {min, min + width});
+        }
+    }
+    CLEANDRAW();
+}
+
+void ChartDisplay::endPan()
+{
+    if (!(data::SNAPSHOT(mRanges) == mBeforePan))
+        mHistory.remember(mBeforePan);
+}
+
+void ChartDisplay::zoomAbout(QPointF unit, double steps)
+{
+    const double factor = std::pow(0.8, steps);
+    asUserChange([&] {
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            for (Quantity quantity : quantitiesAlong(orientation)) {
+                const Range r = range(quantity);
+                const double at = valueAt(quantity, orientation == Qt::Horizontal ? unit.x() : unit.y());
+                setRangeLimits(quantity, {at - (at - r.min) * factor, at + (r.max - at) * factor});
+            }
+        }
+        CLEANDRAW();
+    });
+}
+
+void ChartDisplay::undoRangeChange()
+{
+    const std::optional<data::RangeSnapshot> before = mHistory.takeLast();
+    if (!before)
+        return;
+    setRangeLimits(Quantity::Time, before->time);
+    setRangeLimits(Quantity::Temperature, before->temperature);
+    setRangeLimits(Quantity::Thermo, before->thermo);
+    CLEANDRAW();
 }
 
 namespace {
@@ -95,8 +188,10 @@ void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
     const Range r = range(quantity);
     const double factor = button == Qt::LeftButton ? 0.5 : button == Qt::RightButton ? 2 : 1;
     const bool keepStart = quantity == Quantity::Time && startsAtTheLog(mRanges.TIMEMIN);
-    setRangeLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, keepStart));
-    CLEANDRAW();
+    asUserChange([&] {
+        setRangeLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, keepStart));
+        CLEANDRAW();
+    });
 }
 
 void ChartDisplay::followRun(const data::DATA_T &newest, const data::LiveView &view)
@@ -140,8 +235,10 @@ void ChartDisplay::autoscale()
 {
     if (shownCount() == 0)
         return;
-    showLimits(data::WHOLELIMITS(std::span(mLog.DATA_LIST.data() + 1, shownCount()), mLog.PELTIERM));
-    CLEANDRAW();
+    asUserChange([&] {
+        showLimits(data::WHOLELIMITS(std::span(mLog.DATA_LIST.data() + 1, shownCount()), mLog.PELTIERM));
+        CLEANDRAW();
+    });
 }
 
 void ChartDisplay::thaw(const data::LiveView &view)

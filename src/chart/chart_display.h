@@ -4,10 +4,12 @@
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "data/live_view.h"
+#include "data/range_history.h"
 #include "data/ranges.h"
 #include "fit/fit_state.h"
 
 #include <optional>
+#include <vector>
 
 namespace thermex::chart {
 
@@ -54,6 +56,23 @@ public:
     // Every range to the samples shown (data::WHOLELIMITS), both ways; the U_T range of a Peltier
     // log stays.
     void autoscale();
+
+    // The mouse on the chart, in its unit frame: each changes the ranges of the quantities shown
+    // along that direction in the view (in the time view the temperature and U_T ranges alike).
+    // The ranges to the rectangle unitX by unitY.
+    void zoomTo(RangeLimits unitX, RangeLimits unitY);
+    // The ranges move with a drag by unitDelta, keeping their widths; beginPan and endPan bound one
+    // drag, a change of its own.
+    void beginPan();
+    void pan(QPointF unitDelta);
+    void endPan();
+    // The ranges narrowed (steps forward) or widened about the point, 0.8 times the width a step.
+    void zoomAbout(QPointF unit, double steps);
+    // Back to the ranges before the last change the user made (range edits, zoom buttons, Autoscale,
+    // the mouse), up to data::RangeHistory::kDepth changes back.
+    void undoRangeChange();
+    // A new log: the ranges before it do not come back.
+    void forgetRangeChanges() { mHistory.clear(); }
     // The chart stands still at the samples it shows while the log goes on; thaw catches up with
     // the log as view would have followed it.
     void freeze() { mFrozenAt = mLog.DATANUM; }
@@ -88,6 +107,13 @@ private:
     // the first one; answers whether any changed.
     bool grownFor(int32_t index);
     void showLimits(const data::LoadedLimits &limits);
+    // Runs change and remembers the ranges before it when it changed them.
+    template <typename Change>
+    void asUserChange(Change change);
+    // The quantities whose ranges lie along the horizontal or the vertical in the view shown.
+    std::vector<Quantity> quantitiesAlong(Qt::Orientation orientation) const;
+    // The value at a unit position of a quantity's range.
+    double valueAt(Quantity quantity, double unit) const;
     void addPoints(const data::DATA_T &x);
     // Shades the log's gaps in time.
     void drawGaps();
@@ -103,6 +129,8 @@ private:
     double mGapStep = 0;
     double mDrawnLast = 0;
     std::optional<int32_t> mFrozenAt;
+    data::RangeHistory mHistory;
+    data::RangeSnapshot mBeforePan{};
 };
 
 } // namespace thermex::chart

@@ -108,6 +108,7 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     fitText = new FitTextLayer(this, titleFont(), fit);
     markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
+    mRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
     useTextInPixelSizes();
 }
 
@@ -175,6 +176,18 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && mDragTool->press(event->position().x()))
         return;
+    mGestureStart = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && event->modifiers() & Qt::ShiftModifier) {
+        mGesture = Gesture::Rectangle;
+        mRubberBand->setGeometry(QRect(mGestureStart, QSize()));
+        mRubberBand->show();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        mGesture = Gesture::Pan;
+        mPanLast = unitAt(event->position());
+        emit panStarted();
+    }
     QCustomPlot::mousePressEvent(event);
     emit ChartMouseDown(event->button(), event->position());
 }
@@ -182,8 +195,13 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
 bool ThermoChart::event(QEvent *event)
 {
     // A modal window now takes the mouse, and with it the release that would end a drag.
-    if (event->type() == QEvent::WindowBlocked)
+    if (event->type() == QEvent::WindowBlocked) {
         mDragTool->release();
+        if (mGesture == Gesture::Pan)
+            emit panEnded();
+        mGesture = Gesture::None;
+        mRubberBand->hide();
+    }
     return QCustomPlot::event(event);
 }
 
@@ -196,6 +214,17 @@ void ThermoChart::mouseMoveEvent(QMouseEvent *event)
         replotOverlay();
         return;
     }
+    if (mGesture == Gesture::Rectangle) {
+        mRubberBand->setGeometry(QRect(mGestureStart, event->position().toPoint()).normalized());
+        return;
+    }
+    if (mGesture == Gesture::Pan && event->buttons() & Qt::MiddleButton) {
+        // The ranges move with the pointer: the value pressed stays under it.
+        const QPointF at = unitAt(event->position());
+        emit panned(at - mPanLast);
+        mPanLast = unitAt(event->position());
+        return;
+    }
     QCustomPlot::mouseMoveEvent(event);
 }
 
@@ -203,8 +232,29 @@ void ThermoChart::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && mDragTool->release())
         return;
+    if (mGesture == Gesture::Rectangle && event->button() == Qt::LeftButton) {
+        mGesture = Gesture::None;
+        mRubberBand->hide();
+        const QRect dragged = QRect(mGestureStart, event->position().toPoint()).normalized();
+        if (dragged.width() >= kLeastRectangle && dragged.height() >= kLeastRectangle) {
+            const QPointF topLeft = unitAt(dragged.topLeft()), bottomRight = unitAt(dragged.bottomRight());
+            emit rectangleChosen({topLeft.x(), bottomRight.x()}, {bottomRight.y(), topLeft.y()});
+        }
+        return;
+    }
+    if (mGesture == Gesture::Pan && event->button() == Qt::MiddleButton) {
+        mGesture = Gesture::None;
+        emit panEnded();
+    }
     QCustomPlot::mouseReleaseEvent(event);
     emit ChartMouseUp(event->button(), event->position());
+}
+
+void ThermoChart::wheelEvent(QWheelEvent *event)
+{
+    // A notch is 120 eighths of a degree; a touchpad turns by less.
+    emit wheelTurned(unitAt(event->position()), event->angleDelta().y() / 120.0);
+    event->accept();
 }
 
 QCPAxis *ThermoChart::addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour)

@@ -85,16 +85,29 @@ public:
     // are in pixels, so they do not follow the window's font when its layout shrinks.
     void scaleText(double factor);
 
+    // A rectangle dragged with Shift and the left button smaller than this, in pixels, zooms nothing.
+    static constexpr int kLeastRectangle = 4;
+
 signals:
     // A press or release that the marker drag tool did not take.
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+    // The mouse's ways to change the ranges, in unit coordinates: a rectangle dragged with Shift and
+    // the left button, from unitX.min to unitX.max across and unitY.min to unitY.max up; a drag with
+    // the middle button (the ranges follow the pointer); the wheel turned by steps notches (forward:
+    // positive) at a point.
+    void rectangleChosen(data::RangeLimits unitX, data::RangeLimits unitY);
+    void panStarted();
+    void panned(QPointF unitDelta);
+    void panEnded();
+    void wheelTurned(QPointF unitAt, double steps);
 
 protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void useTextInPixelSizes();
@@ -106,6 +119,11 @@ private:
     std::array<bool, 6> mShown{};
     bool mTempOnLeft = false;
     bool XMODE = false;
+    enum class Gesture { None, Rectangle, Pan };
+    Gesture mGesture = Gesture::None;
+    QPoint mGestureStart;
+    QPointF mPanLast; // unit coordinates
+    QRubberBand *mRubberBand;
     std::unique_ptr<MarkerDragTool> mDragTool; // ChartToolsetDataPointDragTool
     const data::Ranges &mRanges;
     const fit::FitState &mFit;
