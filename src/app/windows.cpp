@@ -95,6 +95,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     mDataExport = std::make_unique<DataExport>(this, mState, *Chart, mDialogs);
     connectHandlers();
     connectShortcuts();
+    explainControls();
     connectDeviceHandlers();
 
     Timer1.setInterval(250);
@@ -272,6 +273,42 @@ void TMAIN::connectShortcuts()
     });
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
         edit->installEventFilter(this);
+}
+
+void TMAIN::explainControls()
+{
+    const QString zoom = QStringLiteral("Left click: halve the %1 range; right click: double it. Backspace undoes");
+    const QString edit = QStringLiteral("%1: Enter or a click takes it; past the other end of the range, the two "
+                                        "are exchanged. Backspace outside the edits undoes a change");
+    const struct {
+        QWidget *control;
+        QString tip;
+    } tips[] = {
+        {Time, zoom.arg(QStringLiteral("time"))},
+        {Temperature, zoom.arg(QStringLiteral("temperature"))},
+        {ThermoButton, zoom.arg(QStringLiteral("U_T"))},
+        {Timeeditmin, edit.arg(QStringLiteral("Start of the time range in s"))},
+        {Timeeditmax, edit.arg(QStringLiteral("End of the time range in s"))},
+        {Tempeditmin, edit.arg(QStringLiteral("Lowest temperature shown in °C"))},
+        {Tempeditmax, edit.arg(QStringLiteral("Highest temperature shown in °C"))},
+        {dLeditmin, edit.arg(QStringLiteral("Lowest U_T shown in mV"))},
+        {dLeditmax, edit.arg(QStringLiteral("Highest U_T shown in mV"))},
+        {xmodeButton, QStringLiteral("Seebeck data: switch between U_T against the temperature difference and the "
+                                     "curves against time")},
+        {FitlinButton, QStringLiteral("Seebeck data: the first click shows two markers, which the left button drags; "
+                                      "the second fits the line U = a·ΔT + b between them")},
+        {FitexpButton, QStringLiteral("Peltier data: the first click shows two markers, which the left button drags; "
+                                      "the second fits the decay ΔT = A·exp(-βt) + T_inf between them")},
+        {SBmode, QStringLiteral("Start a Seebeck run; click again to stop it")},
+        {PEmode, QStringLiteral("Start a Peltier run with the current beside Current set; click again to stop it")},
+        {currentButton1, QStringLiteral("Send the current of the edit beside it to the apparatus")},
+        {currentedit1, QStringLiteral("Current in A: Enter or a click sends it to the apparatus")},
+        {mViewControls->LiveScaleBox,
+         QStringLiteral("How the chart follows a run: Grow widens a range a sample leaves, Follow fits every range to "
+                        "the run, Last N s scrolls; remembered")},
+    };
+    for (const auto &t : tips)
+        t.control->setToolTip(t.tip);
 }
 
 bool TMAIN::eventFilter(QObject *watched, QEvent *event)

@@ -168,6 +168,8 @@ private:
     void createControls();
     void connectHandlers();
     void connectShortcuts();
+    // Tooltips for the controls without a key of their own: what a click, and each mouse button, does.
+    void explainControls();
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
     // Searches at start-up with the Connecting window shown; true when the apparatus answered.

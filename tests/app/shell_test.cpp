@@ -5,7 +5,9 @@
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -403,6 +405,35 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
     state().SAVEREQUEST = false;
     QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(exitCode, 0);
+}
+
+// Every button, edit and box on screen says what it does, in either mode: its key, or what a click
+// and each mouse button do.
+TEST_F(ShellTest, EveryControlOnScreenExplainsItself)
+{
+    for (bool analysisOnly : {true, false}) {
+        SCOPED_TRACE(analysisOnly ? "analysis only" : "live");
+        closeWindow();
+        TMAIN &w = window(analysisOnly);
+        w.Timer1Timer();
+        w.show();
+        int controls = 0;
+        for (QWidget *control : w.findChildren<QWidget *>()) {
+            const bool operated = qobject_cast<QAbstractButton *>(control) || qobject_cast<QAbstractSpinBox *>(control) ||
+                                  qobject_cast<QComboBox *>(control);
+            if (!operated || !control->isVisible() || control->parentWidget() != &w)
+                continue;
+            ++controls;
+            EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+        }
+        EXPECT_GE(controls, analysisOnly ? 19 : 25);
+        for (FaceButton *zoom : {w.Time, w.Temperature, w.ThermoButton}) {
+            EXPECT_TRUE(zoom->toolTip().startsWith("Left click: halve")) << zoom->toolTip().toStdString();
+            EXPECT_TRUE(zoom->toolTip().contains("right click: double")) << zoom->toolTip().toStdString();
+        }
+        EXPECT_TRUE(w.FitlinButton->toolTip().contains("left button drags"));
+    }
+    closeWindow();
 }
 
 TEST(InstallationDirectory, WindowsPathUpToTheProgramsOwnName)
