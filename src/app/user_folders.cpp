@@ -55,6 +55,7 @@ const QString kLastMeasureFolder = QStringLiteral("lastMeasureFolder");
 const QString kContinueRunWithin = QStringLiteral("continueRunWithinSeconds");
 const QString kLiveScale = QStringLiteral("liveScale");
 const QString kScrollSeconds = QStringLiteral("scrollSeconds");
+const QString kImageAsFolder = QStringLiteral("imageSaveFolder");
 const QString kCsvSeparator = QStringLiteral("csvSeparator");
 const QString kCsvDecimal = QStringLiteral("csvDecimal");
 constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
@@ -109,6 +110,17 @@ void rememberLiveView(const data::LiveView &view)
     const char *scale = view.scale == data::LiveScale::Follow ? "follow" : view.scale == data::LiveScale::Scroll ? "scroll" : "grow";
     userSettings().setValue(kLiveScale, QLatin1String(scale));
     userSettings().setValue(kScrollSeconds, view.scrollSeconds);
+}
+
+QString rememberedImageFolder(const QString &imageFolder)
+{
+    const QString last = userSettings().value(kImageAsFolder).toString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : imageFolder;
+}
+
+void rememberImageFolder(const QString &folder)
+{
+    userSettings().setValue(kImageAsFolder, folder);
 }
 
 files::TableFormat rememberedTableFormat(files::TableFormat desktops)

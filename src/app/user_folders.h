@@ -41,6 +41,11 @@ void rememberContinueRunWithin(std::chrono::seconds within);
 data::LiveView rememberedLiveView();
 void rememberLiveView(const data::LiveView &view);
 
+// The folder the image save dialog wrote to last, kept in the user's settings, while it is still
+// there; else imageFolder.
+QString rememberedImageFolder(const QString &imageFolder);
+void rememberImageFolder(const QString &folder);
+
 // The CSV format chosen last, kept in the user's settings; desktops until one was chosen.
 files::TableFormat rememberedTableFormat(files::TableFormat desktops);
 void rememberTableFormat(files::TableFormat format);

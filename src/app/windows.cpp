@@ -201,6 +201,10 @@ void TMAIN::connectHandlers()
 {
     connect(Save, &QPushButton::clicked, this, &TMAIN::SaveClick);
     connect(Image, &QPushButton::clicked, this, &TMAIN::ImageClick);
+    connect(Image, &FaceButton::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            IMAGEAS();
+    });
     connect(Print, &QPushButton::clicked, this, &TMAIN::PrintClick);
     connect(Quit, &QPushButton::clicked, this, &TMAIN::QuitClick);
     connect(RedrawButton, &QPushButton::clicked, this, &TMAIN::RedrawButtonClick);
@@ -242,7 +246,9 @@ void TMAIN::connectShortcuts()
     } shortcuts[] = {
         {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Open a measurement file")},
         {Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save the measured run")},
-        {Image, QKeySequence(Qt::CTRL | Qt::Key_E), QStringLiteral("Save the chart as a JPEG image")},
+        {Image, QKeySequence(Qt::CTRL | Qt::Key_E),
+         QStringLiteral("Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF "
+                        "or JPEG where you choose")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
         {mViewControls->AutoscaleButton, QKeySequence(Qt::CTRL | Qt::Key_0),
@@ -262,6 +268,12 @@ void TMAIN::connectShortcuts()
         });
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
+    const auto key = [this](QKeySequence sequence, auto action) {
+        mWindowKeys.append(sequence);
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { IMAGEAS(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { COPYIMAGE(); });
     // Backspace undoes the last change of the ranges; in an edit it erases, as ever.
     auto *undo = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     connect(undo, &QShortcut::activated, this, [this] { mDisplay->undoRangeChange(); });

@@ -89,7 +89,15 @@ public:
 
     // Chart images and printing
     void ImageClick();
+    // The chart as PNG, PDF or JPEG, by the suffix of the name chosen in a save dialog that starts
+    // in the folder chosen there last.
+    void IMAGEAS();
+    // The chart's image, with its caption, on the clipboard.
+    void COPYIMAGE();
     void PrintClick();
+    // The line under an image or a printed chart: the file (its date) or "unsaved run" (today), and
+    // the fit shown.
+    QString CAPTION() const;
     // The printer last chosen; the system's default until the user picks one.
     QPrinter &printer();
     // The local time that names images; tests hand in their own clock.
