@@ -55,6 +55,7 @@ void TMAIN::Timer1Timer()
             CONNECTFORM->hide();
         for (QWidget *device : std::initializer_list<QWidget *>{manual, SBmode, PEmode, currentButton1, currentedit1, T1Text})
             device->hide();
+        mGrowth.moveInLayout(RedrawButton, mGrowth.layoutPlaceOf(PEmode));
         RedrawButton->move(PEmode->pos());
     }
     const QString measures = mState.FILESPATH + QStringLiteral("measures") + BBS;

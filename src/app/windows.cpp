@@ -97,6 +97,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     connectShortcuts();
     explainControls();
     connectDeviceHandlers();
+    mGrowth.capture(*this, Chart);
+    setMinimumSize(mGrowth.layoutSize());
 
     Timer1.setInterval(250);
     connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
@@ -114,6 +116,7 @@ void TMAIN::fitToScreen(const QRect &available)
         const QPoint end(qRound((design.right() + 1) * fit.scale), qRound((design.bottom() + 1) * fit.scale));
         return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
     };
+    setMinimumSize(QSize()); // the layout shrunk to a small screen is the one to keep
     if (fit.scale < 1) {
         for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             control->setGeometry(scaled(control->geometry()));
@@ -125,7 +128,15 @@ void TMAIN::fitToScreen(const QRect &available)
         setFont(text);
         Chart->scaleText(fit.scale);
     }
-    setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), size())).size()));
+    setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), mGrowth.layoutSize())).size()));
+    mGrowth.capture(*this, Chart);
+    setMinimumSize(mGrowth.layoutSize());
+}
+
+void TMAIN::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    mGrowth.place(size());
 }
 
 void TMAIN::createControls()

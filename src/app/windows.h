@@ -6,6 +6,7 @@
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "app/view_controls.h"
+#include "app/window_growth.h"
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
@@ -170,6 +171,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -236,6 +238,7 @@ private:
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<ViewControls> mViewControls;
     std::unique_ptr<DataExport> mDataExport;
+    WindowGrowth mGrowth; // the layout the chart grows from
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
     device::Instant mNextSearch{}; // while the apparatus is lost: when the next attempt begins

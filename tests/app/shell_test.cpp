@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -407,6 +408,46 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
     state().SAVEREQUEST = false;
     QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(exitCode, 0);
+}
+
+// Enlarging the window enlarges the chart; the controls keep their size, those right of the chart
+// stay at the right edge and those below it at the bottom. The layout is the smallest size.
+TEST_F(ShellTest, AnEnlargedWindowGivesItsRoomToTheChart)
+{
+    TMAIN &w = window();
+    w.Timer1Timer();
+    w.show();
+    std::map<QWidget *, QRect> layout;
+    for (QWidget *control : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        layout[control] = control->geometry();
+    w.Chart->replot();
+    const QSize plot = w.Chart->axisRect()->rect().size();
+
+    w.resize(1085 + 300, 717 + 200);
+    EXPECT_EQ(w.Chart->geometry(), QRect(40, 24, 800 + 300, 504 + 200));
+    w.Chart->replot();
+    EXPECT_EQ(w.Chart->axisRect()->rect().size(), plot + QSize(300, 200)) << "the plot area grows";
+    const struct {
+        QWidget *control;
+        QPoint at;
+    } moved[] = {
+        {w.Save, {968 + 300, 304}},       {w.RedrawButton, {968 + 300, 256}}, {w.CurrentText, {864 + 300, 16}},
+        {w.Quit, {968 + 300, 664 + 200}}, {w.xmodeButton, {840 + 300, 520 + 200}},
+        {w.Time, {120, 544 + 200}},       {w.Timeeditmin, {51, 600 + 200}},    {w.coursortext, {184, 680 + 200}},
+        {w.FitexpButton, {968 + 300, 496}},
+    };
+    for (const auto &m : moved)
+        EXPECT_EQ(m.control->pos(), m.at) << m.control->objectName().toStdString();
+    for (const auto &[control, was] : layout) {
+        if (control != w.Chart) {
+            EXPECT_EQ(control->size(), was.size()) << control->objectName().toStdString();
+        }
+    }
+
+    w.resize(1085 - 200, 717 - 100);
+    EXPECT_EQ(w.size(), QSize(1085, 717)) << "no smaller than the layout";
+    for (const auto &[control, was] : layout)
+        EXPECT_EQ(control->geometry(), was) << control->objectName().toStdString();
 }
 
 // Every button, edit and box on screen says what it does, in either mode: its key, or what a click
