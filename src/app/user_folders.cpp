@@ -56,6 +56,7 @@ const QString kContinueRunWithin = QStringLiteral("continueRunWithinSeconds");
 const QString kLiveScale = QStringLiteral("liveScale");
 const QString kScrollSeconds = QStringLiteral("scrollSeconds");
 const QString kImageAsFolder = QStringLiteral("imageSaveFolder");
+const QString kLargeText = QStringLiteral("largeText");
 const QString kCsvSeparator = QStringLiteral("csvSeparator");
 const QString kCsvDecimal = QStringLiteral("csvDecimal");
 constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
@@ -121,6 +122,16 @@ QString rememberedImageFolder(const QString &imageFolder)
 void rememberImageFolder(const QString &folder)
 {
     userSettings().setValue(kImageAsFolder, folder);
+}
+
+bool rememberedLargeText()
+{
+    return userSettings().value(kLargeText, false).toBool();
+}
+
+void rememberLargeText(bool large)
+{
+    userSettings().setValue(kLargeText, large);
 }
 
 files::TableFormat rememberedTableFormat(files::TableFormat desktops)

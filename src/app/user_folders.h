@@ -46,6 +46,10 @@ void rememberLiveView(const data::LiveView &view);
 QString rememberedImageFolder(const QString &imageFolder);
 void rememberImageFolder(const QString &folder);
 
+// Large text for a projector, kept in the user's settings; off until chosen.
+bool rememberedLargeText();
+void rememberLargeText(bool large);
+
 // The CSV format chosen last, kept in the user's settings; desktops until one was chosen.
 files::TableFormat rememberedTableFormat(files::TableFormat desktops);
 void rememberTableFormat(files::TableFormat format);

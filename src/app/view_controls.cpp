@@ -24,6 +24,7 @@ ViewControls::ViewControls(QWidget *window, chart::ChartDisplay &display, data::
                            const device::Acquisition &acquisition, bool analysisOnly)
     : QObject(window), AutoscaleButton(new FaceButton(window, QStringLiteral("Autoscale"), kSilver)),
       PauseButton(new FaceButton(window, kPauseCaption, kSilver)), LiveScaleBox(new QComboBox(window)),
+      LargeTextBox(new QCheckBox(QStringLiteral("Large text"), window)),
       mDisplay(display), mView(view), mAcquisition(acquisition)
 {
     AutoscaleButton->setObjectName(QStringLiteral("AutoscaleButton"));
@@ -32,6 +33,9 @@ ViewControls::ViewControls(QWidget *window, chart::ChartDisplay &display, data::
     PauseButton->setGeometry(856, 400, 96, 34);
     LiveScaleBox->setObjectName(QStringLiteral("LiveScaleBox"));
     LiveScaleBox->setGeometry(856, 448, 96, 34);
+    LargeTextBox->setObjectName(QStringLiteral("LargeTextBox"));
+    LargeTextBox->setGeometry(656, 680, 144, 24);
+    LargeTextBox->setChecked(rememberedLargeText());
 
     mView = rememberedLiveView();
     mChoices = {{data::LiveScale::Grow, mView.scrollSeconds}, {data::LiveScale::Follow, mView.scrollSeconds}};
@@ -54,6 +58,10 @@ ViewControls::ViewControls(QWidget *window, chart::ChartDisplay &display, data::
     connect(AutoscaleButton, &QPushButton::clicked, this, &ViewControls::AutoscaleButtonClick);
     connect(PauseButton, &QPushButton::clicked, this, &ViewControls::PauseButtonClick);
     connect(LiveScaleBox, &QComboBox::activated, this, &ViewControls::LiveScaleBoxChange);
+    connect(LargeTextBox, &QCheckBox::toggled, this, [this](bool large) {
+        rememberLargeText(large);
+        emit largeTextChosen(large);
+    });
 }
 
 void ViewControls::AutoscaleButtonClick()

@@ -8,6 +8,7 @@
 #include "data/live_view.h"
 #include "device/acquisition.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QObject>
 
@@ -33,6 +34,11 @@ public:
 
     FaceButton *AutoscaleButton, *PauseButton;
     QComboBox *LiveScaleBox;
+    // Doubles the chart's texts, lines and dots and the values beside it, for a projector; remembered.
+    QCheckBox *LargeTextBox;
+
+signals:
+    void largeTextChosen(bool large);
 
 private:
     chart::ChartDisplay &mDisplay;

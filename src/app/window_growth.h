@@ -22,6 +22,7 @@ public:
     // Places the chart and the controls for the window's new size; no smaller than the layout.
     void place(QSize windowSize) const;
     QPoint layoutPlaceOf(QWidget *control) const { return mLayout.at(control).topLeft(); }
+    QSize layoutSizeOf(QWidget *control) const { return mLayout.at(control).size(); }
     QSize layoutSize() const { return mSize; }
 
 private:

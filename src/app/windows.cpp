@@ -99,6 +99,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     connectDeviceHandlers();
     mGrowth.capture(*this, Chart);
     setMinimumSize(mGrowth.layoutSize());
+    connect(mViewControls.get(), &ViewControls::largeTextChosen, this, &TMAIN::showLargeText);
+    showLargeText(mViewControls->LargeTextBox->isChecked());
 
     Timer1.setInterval(250);
     connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
@@ -131,6 +133,27 @@ void TMAIN::fitToScreen(const QRect &available)
     setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), mGrowth.layoutSize())).size()));
     mGrowth.capture(*this, Chart);
     setMinimumSize(mGrowth.layoutSize());
+}
+
+void TMAIN::showLargeText(bool large)
+{
+    if (large == Chart->large())
+        return;
+    Chart->showLarge(large);
+    for (QLabel *values : {TimeText, TempText, thermofText, CurrentText, T2Text, T1Text, coursortext}) {
+        QFont text = values->font();
+        if (text.pointSizeF() > 0)
+            text.setPointSizeF(text.pointSizeF() * (large ? 2 : 0.5));
+        else
+            text.setPixelSize(qRound(text.pixelSize() * (large ? 2 : 0.5)));
+        values->setFont(text);
+        // Twice as large, within the window, the digits at its top clear of the controls below; or
+        // back to its place in the layout.
+        const QSize layout = mGrowth.layoutSizeOf(values);
+        const int room = mGrowth.layoutSize().width() - mGrowth.layoutPlaceOf(values).x();
+        values->resize(large ? QSize(std::min(2 * layout.width(), room), 2 * layout.height()) : layout);
+        values->setAlignment(Qt::AlignLeft | (large ? Qt::AlignTop : Qt::AlignVCenter));
+    }
 }
 
 void TMAIN::resizeEvent(QResizeEvent *event)
@@ -251,7 +274,7 @@ void TMAIN::connectShortcuts()
 {
     // Image saves a picture of the chart: E as in export.
     const struct {
-        FaceButton *button;
+        QAbstractButton *button;
         QKeySequence key;
         QString does;
     } shortcuts[] = {
@@ -266,6 +289,9 @@ void TMAIN::connectShortcuts()
          QStringLiteral("Set every range to the data shown")},
         {mViewControls->PauseButton, QKeySequence(Qt::CTRL | Qt::Key_Space),
          QStringLiteral("Freeze the chart while the run goes on; again: catch up with the run")},
+        {mViewControls->LargeTextBox, QKeySequence(Qt::CTRL | Qt::Key_L),
+         QStringLiteral("Large text: the chart's texts, lines and dots and the values beside it twice as large, for "
+                        "a projector; remembered")},
         {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
          QStringLiteral("Write the samples as a CSV file for a spreadsheet")},
     };

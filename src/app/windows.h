@@ -109,6 +109,8 @@ public:
     void TemperatureMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Temperature, button); }
     void ThermoButtonMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Thermo, button); }
     void xmodeButtonClick();
+    // Twice the chart's texts, lines and dots and the values beside it, for a projector; or back.
+    void showLargeText(bool large);
     chart::ChartDisplay &display() { return *mDisplay; }
     ViewControls &viewControls() { return *mViewControls; }
     DataExport &dataExport() { return *mDataExport; }

@@ -139,6 +139,32 @@ void ThermoChart::scaleText(double factor)
     fitText->setFont(scaled(fitText->font()));
 }
 
+void ThermoChart::showLarge(bool large)
+{
+    if (large == mLarge)
+        return;
+    mLarge = large;
+    scaleText(large ? 2 : 0.5);
+    const double width = large ? 2 : 1;
+    for (PointSeries *series : {thermo_TimeLineSeries, Temp_TimeLineSeries, thermo_TempLineSeries})
+        series->setDotSize(width);
+    for (FunctionSeries *curve : {LinFuncSeries, ExpFuncSeries})
+        curve->setLineWidth(width);
+    for (IntervalMarker *marker : {ChartConstantLine1, ChartConstantLine2})
+        marker->setLineWidth(width);
+    QPen zero = thermoConstantLine->pen();
+    zero.setWidthF(width);
+    thermoConstantLine->setPen(zero);
+    for (QCPAxis *a : axisRect()->axes()) {
+        QPen base = a->basePen(), tick = a->tickPen();
+        base.setWidthF(width);
+        tick.setWidthF(width);
+        a->setBasePen(base);
+        a->setTickPen(tick);
+    }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
 double ThermoChart::LinFuncSeriesCalculate(double AX) const
 {
     const data::Ranges &r = mRanges;

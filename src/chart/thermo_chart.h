@@ -84,6 +84,9 @@ public:
     // Every text of the chart (axes, fit text, readout) at factor times its size: the chart's fonts
     // are in pixels, so they do not follow the window's font when its layout shrinks.
     void scaleText(double factor);
+    // Every line, dot and text of the chart at twice its size, for a projector; or back.
+    void showLarge(bool large);
+    bool large() const { return mLarge; }
 
     // A rectangle dragged with Shift and the left button smaller than this, in pixels, zooms nothing.
     static constexpr int kLeastRectangle = 4;
@@ -119,6 +122,7 @@ private:
     std::array<bool, 6> mShown{};
     bool mTempOnLeft = false;
     bool XMODE = false;
+    bool mLarge = false;
     enum class Gesture { None, Rectangle, Pan };
     Gesture mGesture = Gesture::None;
     QPoint mGestureStart;

@@ -6,6 +6,7 @@
 #include "support/user_input.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -448,6 +449,52 @@ TEST_F(ShellTest, AnEnlargedWindowGivesItsRoomToTheChart)
     EXPECT_EQ(w.size(), QSize(1085, 717)) << "no smaller than the layout";
     for (const auto &[control, was] : layout)
         EXPECT_EQ(control->geometry(), was) << control->objectName().toStdString();
+}
+
+// Large text for a projector: the chart's texts, lines and dots and the values beside it twice as
+// large, remembered; unchecked, everything as it was.
+TEST_F(ShellTest, LargeTextDoublesTheChartAndTheValuesAndIsRemembered)
+{
+    TMAIN &w = window();
+    w.show();
+    QCheckBox *large = w.viewControls().LargeTextBox;
+    ASSERT_FALSE(large->isChecked());
+    const int tickText = w.Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize();
+    const QFont values = w.TimeText->font();
+    const QRect valuesPlace = w.TimeText->geometry();
+    w.TimeText->setText(QStringLiteral("Time=12345.67 s"));
+    state().log.DATANUM = 1;
+    state().log.DATA_LIST[1] = {0, 0, 0, 0, -39, 50}; // clear of the zero line and the axes
+    w.display().CLEANDRAW();
+    const auto dotPixels = [&w] {
+        const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+        const QPoint dot(qRound(w.Chart->xAxis->coordToPixel(0.2)), qRound(w.Chart->yAxis->coordToPixel(0.2)));
+        int blue = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                blue += image.pixelColor(dot + QPoint(dx, dy)) == QColor(Qt::blue);
+        return blue;
+    };
+    EXPECT_EQ(dotPixels(), 1);
+
+    QTest::mouseClick(large, Qt::LeftButton);
+    EXPECT_EQ(w.Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), 2 * tickText);
+    EXPECT_EQ(dotPixels(), 4) << "a dot of 2 x 2 pixels";
+    const auto doubled = [](const QFont &font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); };
+    EXPECT_EQ(doubled(w.TimeText->font()), 2 * doubled(values));
+    EXPECT_GE(w.TimeText->width(), w.TimeText->sizeHint().width()) << "the larger digits fit";
+    w.CurrentText->setText(QStringLiteral("Current=6.800 A"));
+    EXPECT_GE(w.CurrentText->width(), w.CurrentText->sizeHint().width());
+    EXPECT_LE(w.CurrentText->geometry().right(), w.width()) << "within the window";
+    EXPECT_EQ(w.TimeText->pos(), valuesPlace.topLeft());
+
+    closeWindow();
+    EXPECT_TRUE(window().viewControls().LargeTextBox->isChecked()) << "remembered";
+    EXPECT_EQ(window().Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), 2 * tickText);
+    QTest::mouseClick(window().viewControls().LargeTextBox, Qt::LeftButton);
+    EXPECT_EQ(window().Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), tickText);
+    EXPECT_EQ(window().TimeText->font(), values);
+    EXPECT_EQ(window().TimeText->geometry(), valuesPlace);
 }
 
 // Every button, edit and box on screen says what it does, in either mode: its key, or what a click
