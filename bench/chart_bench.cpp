@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace thermex;
@@ -126,6 +127,30 @@ void BM_RectangleZoomRedrawAndReplot(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RectangleZoomRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+// Three full measurements drawn over a full log (Compare...), the time view redrawn and replotted as
+// a range edit does.
+void BM_ThreeOverlaysRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    std::vector<std::unique_ptr<data::DataLog>> overlays;
+    for (int k = 0; k < 3; ++k) {
+        auto &log = *overlays.emplace_back(std::make_unique<data::DataLog>(bench.window.state().log));
+        for (int32_t i = 1; i <= log.DATANUM; ++i)
+            log.DATA_LIST[i].DT *= 0.9 - 0.1 * k;
+        bench.window.Chart->addOverlay(log, QStringLiteral("overlay %1").arg(k + 1));
+    }
+    double max = bench.window.Tempeditmax->value();
+    for (auto _ : state) {
+        max = max > 40 ? 35 : 45;
+        bench.window.Tempeditmax->setValue(max);
+        bench.window.display().confirmRangeEdit(chart::Quantity::Temperature, chart::RangeBound::Maximum);
+        bench.window.Chart->replot();
+    }
+    for (int k = 0; k < 3; ++k)
+        bench.window.Chart->removeLastOverlay();
+}
+BENCHMARK(BM_ThreeOverlaysRedrawAndReplot)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
 {

@@ -81,7 +81,6 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
     setObjectName(QStringLiteral("main"));
-    showFileInTitle({});
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -93,6 +92,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
     mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
     mDataExport = std::make_unique<DataExport>(this, mState, *Chart, mDialogs);
+    mComparison = std::make_unique<Comparison>(this, *Chart, mState.SAVEDIRECTORY, mDialogs);
+    showFileInTitle({});
     connectHandlers();
     connectShortcuts();
     explainControls();
@@ -292,6 +293,8 @@ void TMAIN::connectShortcuts()
         {mViewControls->LargeTextBox, QKeySequence(Qt::CTRL | Qt::Key_L),
          QStringLiteral("Large text: the chart's texts, lines and dots and the values beside it twice as large, for "
                         "a projector; remembered")},
+        {mComparison->CompareButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         QStringLiteral("Draw another measurement file over this one; right click: remove the one added last")},
         {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
          QStringLiteral("Write the samples as a CSV file for a spreadsheet")},
     };
@@ -381,6 +384,7 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 void TMAIN::showFileInTitle(const QString &fileName)
 {
     mState.logFile = fileName;
+    Chart->setLogName(fileName.isEmpty() ? QStringLiteral("unsaved run") : QFileInfo(fileName).fileName());
     setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/comparison.h"
 #include "app/data_export.h"
 #include "app/dialogs.h"
 #include "app/face_button.h"
@@ -114,6 +115,7 @@ public:
     chart::ChartDisplay &display() { return *mDisplay; }
     ViewControls &viewControls() { return *mViewControls; }
     DataExport &dataExport() { return *mDataExport; }
+    Comparison &comparison() { return *mComparison; }
     ProgramState &state() { return mState; }
     const ProgramState &state() const { return mState; }
 
@@ -240,6 +242,7 @@ private:
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<ViewControls> mViewControls;
     std::unique_ptr<DataExport> mDataExport;
+    std::unique_ptr<Comparison> mComparison;
     WindowGrowth mGrowth; // the layout the chart grows from
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;

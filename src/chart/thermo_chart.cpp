@@ -109,6 +109,8 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
     mRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
+    legend = new ChartLegend(this);
+    legend->setFont(titleFont());
     useTextInPixelSizes();
 }
 
@@ -137,6 +139,7 @@ void ThermoChart::scaleText(double factor)
         a->setTickLabelFont(scaled(a->tickLabelFont()));
     }
     fitText->setFont(scaled(fitText->font()));
+    legend->setFont(scaled(legend->font()));
 }
 
 void ThermoChart::showLarge(bool large)
@@ -162,6 +165,43 @@ void ThermoChart::showLarge(bool large)
         a->setBasePen(base);
         a->setTickPen(tick);
     }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ThermoChart::addOverlay(const data::DataLog &log, const QString &name)
+{
+    const QColor colours[] = {kOrange, kMagenta, kBrown, kTeal, kOlive};
+    const QColor colour = colours[mOverlays.size() % std::size(colours)];
+    auto *series = new OverlaySeries(xAxis, yAxis, log, mRanges, colour, [this] {
+        return OverlaySeries::View{XMODE, isAxisShown(ThermoAxis)};
+    });
+    // Under the log's samples, over the plot's white.
+    series->setLayer(QStringLiteral("background"));
+    mOverlays.push_back({series, name});
+    showLegend();
+}
+
+void ThermoChart::removeLastOverlay()
+{
+    if (mOverlays.empty())
+        return;
+    delete mOverlays.back().first;
+    mOverlays.pop_back();
+    showLegend();
+}
+
+void ThermoChart::setLogName(const QString &logName)
+{
+    mLogName = logName;
+    showLegend();
+}
+
+void ThermoChart::showLegend()
+{
+    std::vector<std::pair<QString, QColor>> entries{{mLogName, kBlue}};
+    for (const auto &[series, name] : mOverlays)
+        entries.push_back({name, series->colour()});
+    legend->setEntries(std::move(entries));
     replot(QCustomPlot::rpQueuedReplot);
 }
 

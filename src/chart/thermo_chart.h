@@ -2,6 +2,7 @@
 
 #include "chart/chart_overlay.h"
 #include "chart/marker_readout_overlay.h"
+#include "chart/overlay_series.h"
 #include "chart/point_series.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
@@ -84,6 +85,14 @@ public:
     // Every text of the chart (axes, fit text, readout) at factor times its size: the chart's fonts
     // are in pixels, so they do not follow the window's font when its layout shrinks.
     void scaleText(double factor);
+    // A further measurement drawn over the log in a colour of its own and named in the legend; log
+    // lives as long as it is shown. The legend names the log as logName.
+    void addOverlay(const data::DataLog &log, const QString &name);
+    void removeLastOverlay();
+    int overlayCount() const { return static_cast<int>(mOverlays.size()); }
+    void setLogName(const QString &logName);
+    ChartLegend *legend;
+
     // Every line, dot and text of the chart at twice its size, for a projector; or back.
     void showLarge(bool large);
     bool large() const { return mLarge; }
@@ -123,6 +132,9 @@ private:
     bool mTempOnLeft = false;
     bool XMODE = false;
     bool mLarge = false;
+    std::vector<std::pair<OverlaySeries *, QString>> mOverlays;
+    QString mLogName;
+    void showLegend();
     enum class Gesture { None, Rectangle, Pan };
     Gesture mGesture = Gesture::None;
     QPoint mGestureStart;

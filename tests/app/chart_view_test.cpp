@@ -240,4 +240,50 @@ TEST_F(ChartViewTest, BackspaceUndoesTheLastTwentyChangesOfTheRanges)
     EXPECT_EQ(shownRanges(), shown[25 - data::RangeHistory::kDepth]);
 }
 
+// Compare...: a further file drawn over the log in a colour of its own and named in the legend, in the
+// U_T-dT view and against time alike; the fit takes the log alone; the right button removes it.
+TEST_F(ChartViewTest, AComparedFileIsDrawnOverTheLogUntilRemoved)
+{
+    std::vector<data::DATA_T> cooling = heatingRun();
+    for (data::DATA_T &s : cooling) {
+        s.DT = 11 - s.DT;
+        s.THERMOF = 2.5 * s.DT;
+    }
+    const QString other = folder.filePath("cooling.txt");
+    ASSERT_TRUE(files::writeMeasurementFile(other.toStdString(), false, cooling).ok);
+    TMAIN &w = load(false, heatingRun());
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    ASSERT_TRUE(state().fit.LINFITB);
+    const double alone = state().fit.A;
+    const auto orangeDots = [&w] {
+        const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dots += image.pixelColor(x, y) == QColor(0xFF, 0x8C, 0x00);
+        return dots;
+    };
+    EXPECT_EQ(orangeDots(), 0);
+
+    dialogs.openNames.push_back(other);
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
+    ASSERT_EQ(w.Chart->legend->entries().size(), 2u);
+    EXPECT_EQ(w.Chart->legend->entries()[0].first, "seebeck.txt");
+    EXPECT_EQ(w.Chart->legend->entries()[1].first, "cooling.txt");
+    EXPECT_GT(orangeDots(), 50) << "in the U_T-dT view";
+    QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
+    EXPECT_GT(orangeDots(), 100) << "against time: dT and U_T";
+    EXPECT_EQ(state().log.DATANUM, 101) << "the log is the log";
+
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    EXPECT_EQ(state().fit.A, alone) << "the fit takes the log alone";
+
+    QTest::mouseClick(w.comparison().CompareButton, Qt::RightButton);
+    EXPECT_EQ(w.Chart->legend->entries().size(), 1u);
+    EXPECT_EQ(orangeDots(), 0);
+}
+
 } // namespace
