@@ -7,6 +7,7 @@
 #include "device/acquisition.h"
 #include "no_dialogs.h"
 #include "support/apparatus_number.h"
+#include "support/build_paths.h"
 #include "support/pty_apparatus.h"
 
 #include <QAbstractButton>
@@ -194,7 +195,7 @@ struct SimulatedApparatus {
     QStringList log; // the commands received and the simulator's notes, without their times
     explicit SimulatedApparatus(const QStringList &options)
     {
-        process.start(QStringLiteral(THERMEX_SIM), options);
+        process.start(QString::fromUtf8(test_support::kThermexSimPath), options);
         if (process.waitForReadyRead(10000))
             port = QString::fromLocal8Bit(process.readLine()).trimmed();
     }
@@ -418,7 +419,7 @@ class RealMessages : public app::QtDialogs {
 public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     bool choosePrinter(QWidget *, QPrinter &) override { return false; }

@@ -18,7 +18,8 @@ if(THERMEX_PACKAGE)
   set(generated ${CMAKE_BINARY_DIR}/packaging)
   set(package_files)
 
-  # Manual pages from each program's own --help, which it answers without a display.
+  # Manual pages from each program's own --help, which it answers without a display, in English
+  # whatever the language of the desktop or the one chosen last in the settings of who builds.
   set(thermex_summary "evaluate Peltier and Seebeck measurements of the thermoelectric teaching apparatus")
   set(thermex-live_summary "record Peltier and Seebeck runs from the thermoelectric teaching apparatus")
   set(thermex-fit_summary "fit thermex measurement files from the command line")
@@ -26,7 +27,8 @@ if(THERMEX_PACKAGE)
   foreach(program IN LISTS thermex_programs)
     set(page ${generated}/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${HELP2MAN} --no-info --section=1 "--name=${${program}_summary}" --output=${page}
+      COMMAND ${CMAKE_COMMAND} -E env LANGUAGE=en XDG_CONFIG_HOME=${generated}/no-settings
+              ${HELP2MAN} --no-info --section=1 "--name=${${program}_summary}" --output=${page}
               $<TARGET_FILE:${program}>
       COMMAND ${GZIP} -9nf ${page}
       DEPENDS ${program} VERBATIM)
@@ -74,8 +76,10 @@ exponential between two markers, exports the chart as JPEG and prints it.
 thermex works on measurement files only; thermex-fit evaluates them from the
 command line; thermex-sim answers like the apparatus, for trying thermex-live
 without it.]=])
-# Depends on the runtime libraries the programs link, as dpkg-shlibdeps finds them.
+# Depends on the runtime libraries the programs link, as dpkg-shlibdeps finds them. Qt's own
+# translations give its dialogs and buttons the language of the window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -4,10 +4,8 @@
 # this tree; thermex-sim stays a Linux tool.
 set(thermex_programs thermex thermex-live thermex-fit)
 
-# The two windowed programs open no console window beside their own. Qt's WinMain entry defines
-# QT_NEEDS_QMAIN for them, which the shared precompiled headers were made without; each compiles
-# one small file.
-set_target_properties(thermex thermex-live PROPERTIES WIN32_EXECUTABLE ON DISABLE_PRECOMPILE_HEADERS ON)
+# The two windowed programs open no console window beside their own.
+set_target_properties(thermex thermex-live PROPERTIES WIN32_EXECUTABLE ON)
 
 # The program icon, for Explorer, the Start menu and the installer.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -48,6 +46,16 @@ install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QJpegPlugin LIBRARY DESTINATION imagefor
 if(TARGET Qt6::QWindowsVistaStylePlugin)
   install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
 endif()
+
+# Qt's own words for its dialogs and buttons in each language the programs speak: the program looks
+# for them in translations\ beside itself. The files are the same on every system; Debian's are of
+# the Qt version the programs are built with.
+foreach(translation IN LISTS THERMEX_TRANSLATIONS)
+  string(REGEX REPLACE "^.*_([a-z]+)\\.ts$" "\\1" language "${translation}")
+  find_file(qt_translation_${language} qtbase_${language}.qm PATHS /usr/share/qt6/translations
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  install(FILES ${qt_translation_${language}} DESTINATION translations)
+endforeach()
 
 # MinGW's C++ runtime, as the compiler itself finds it.
 foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/user_folders.h"
+#include "lang/language.h"
 
 namespace thermex::app {
 
@@ -23,6 +24,7 @@ void rememberContinueAfter(QStringList &parameters)
 
 device::LinkSettings linkSettingsFromCommandLine(QStringList parameters)
 {
+    lang::takeLanguageOption(parameters);
     rememberContinueAfter(parameters);
     device::LinkSettings settings;
     const qsizetype at = parameters.indexOf(QStringLiteral("--port"));

@@ -18,12 +18,13 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &initialDir)
     return QFileDialog::getOpenFileName(parent, QString(), initialDir);
 }
 
-QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir)
+QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix)
 {
     QFileDialog dialog(parent, QString(), initialDir);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without a suffix gets ".txt", so the file is listed where measurements are.
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // A name typed without a suffix gets one, so the file is listed with its kind ("txt" where
+    // measurements are).
+    dialog.setDefaultSuffix(suffix);
     // Qt asks before an existing file is replaced (two groups, one name); No returns to the dialog.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();

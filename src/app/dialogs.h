@@ -22,7 +22,8 @@ public:
     virtual ~Dialogs() = default;
     virtual QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) = 0;
     virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &initialDir) = 0;
+    // suffix: what a name typed without one gets ("txt", "csv").
+    virtual QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) = 0;
     // A save dialog that offers file types ("CSV, semicolon (*.csv)"), types[chosenType] chosen
     // at first; a name typed without a suffix gets the chosen type's. initialFile: the folder and
     // the name offered. Answers the name (empty: cancelled) and the type chosen.
@@ -50,7 +51,7 @@ class QtDialogs : public Dialogs {
 public:
     QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) override;
     QString openFileName(QWidget *parent, const QString &initialDir) override;
-    QString saveFileName(QWidget *parent, const QString &initialDir) override;
+    QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override;
     SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types, int chosenType) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override;

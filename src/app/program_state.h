@@ -1,13 +1,14 @@
 #pragma once
-// The program's state: the log, its ranges and fits, the acquisition, whether the log is saved, the
-// folders and the count of images. Owned by the main window, which hands each module its part; a
-// new window starts from these values.
+// The program's state: the log, its ranges and fits, the table of fit results, the acquisition,
+// whether the log is saved, the folders and the count of images. Owned by the main window, which
+// hands each module its part; a new window starts from these values.
 
 #include "data/data_log.h"
 #include "data/live_view.h"
 #include "data/ranges.h"
 #include "device/acquisition.h"
 #include "fit/fit_state.h"
+#include "fit/results_table.h"
 
 #include <QString>
 
@@ -27,8 +28,9 @@ struct ProgramState {
     data::LiveView live;          // how the chart follows a run
     fit::FitState fit;
     device::Acquisition acquisition; // CONNECTED, RUNNING, MANUALB, ...
-    bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
+    fit::ResultsTable results;    // every fit made since start-up: loads and runs leave it
     QString logFile;              // the measurement file the log holds; empty: a run's samples, or none
+    bool SAVEREQUEST = false;     // the log holds measured samples not yet saved
     QString MAINPATH;             // installation directory, with its trailing separator
     QString FILESPATH;            // holds the default measures/ and prints/: MAINPATH, or ~/thermex/ when installed
     QString SAVEDIRECTORY = QStringLiteral("measures") + BBS; // offered by the measurement file dialogs

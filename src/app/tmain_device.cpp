@@ -12,8 +12,6 @@ namespace thermex::app {
 namespace {
 const QColor kRemoteFace(0xC0, 0xC0, 0xC0);
 const QColor kManualFace(0xFF, 0xFF, 0xFF);
-const QString kPeltierOn = QStringLiteral("Peltier on");
-const QString kSeebeckOn = QStringLiteral("Seebeck on");
 constexpr int kSearchStepMs = 50;
 constexpr device::Milliseconds kSearchAgainEvery{2000};
 } // namespace
@@ -78,7 +76,7 @@ void TMAIN::TimerTimer()
         mNextSearch = mLink->now() + kSearchAgainEvery;
         if (CONNECTFORM)
             CONNECTFORM->raise(); // the main window came up over it
-        mDialogs.showNotice(this, QStringLiteral("Cannot connect to USB"), Dialogs::Topic::Apparatus);
+        mDialogs.showNotice(this, tr("Cannot connect to USB"), Dialogs::Topic::Apparatus);
         TELLREFUSAL();
     }
     if (mState.acquisition.lost()) {
@@ -109,13 +107,13 @@ device::CycleStep TMAIN::READUSB()
         break;
     }
     case device::CycleStep::ApparatusSilent:
-        APPARATUSLOST(QStringLiteral("The apparatus does not answer"));
+        APPARATUSLOST(tr("The apparatus does not answer"));
         break;
     case device::CycleStep::NoFrames:
-        APPARATUSLOST(QStringLiteral("The apparatus sends no readable frames"));
+        APPARATUSLOST(tr("The apparatus sends no readable frames"));
         break;
     case device::CycleStep::PortLost:
-        APPARATUSLOST(QStringLiteral("The connection to the apparatus was lost"));
+        APPARATUSLOST(tr("The connection to the apparatus was lost"));
         break;
     default:
         break;
@@ -143,8 +141,9 @@ void TMAIN::APPENDSAMPLE()
         mGapPending = false;
         const double gap = std::chrono::duration<double>(takenAt - mLastSampleAt).count();
         mTimeOffset = log.DATA_LIST[log.DATANUM].TIME + gap - log.CURDATA.TIME;
-        mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues after a gap of %1 s")
-                                      .arg(device::fixedText(gap, 0, QLocale::system())), Dialogs::Topic::Apparatus);
+        mDialogs.showNotice(this, tr("Apparatus found again: the run continues after a gap of %1 s")
+                                      .arg(device::fixedText(gap, 0)),
+                            Dialogs::Topic::Apparatus);
     }
     log.CURDATA.TIME += mTimeOffset;
     mLastSampleAt = takenAt;
@@ -174,28 +173,28 @@ void TMAIN::APPARATUSLOST(const QString &what)
         CONNECTFORM->show();
         CONNECTFORM->raise(); // it stands where the main window may cover it
     }
-    QString message = what;
-    if (!mLink->DEVICE().isEmpty())
-        message += QStringLiteral(" on ") + mLink->DEVICE();
+    QString message = mLink->DEVICE().isEmpty()
+                          ? what
+                          : tr("%1 on %2", "what went wrong, on which port").arg(what, mLink->DEVICE());
     message += QLatin1Char('.');
     const std::chrono::seconds within = continueRunWithin();
     if (mState.acquisition.RUNNING && within.count() > 0) {
         mRunWaitsUntil = mLink->now() + within;
-        message += QStringLiteral(" The run is paused and waits for the apparatus: it goes on in the same log once the "
-                                  "apparatus is found again within %1 s, else it stops with its samples kept.")
+        message += tr(" The run is paused and waits for the apparatus: it goes on in the same log once the "
+                      "apparatus is found again within %1 s, else it stops with its samples kept.")
                        .arg(within.count());
     } else if (mState.acquisition.RUNNING) {
         STOPRUN();
-        message += QStringLiteral(" The run was stopped; its samples are kept and can be saved.");
+        message += tr(" The run was stopped; its samples are kept and can be saved.");
     }
-    message += QStringLiteral(" The program looks for the apparatus and connects again by itself.");
+    message += tr(" The program looks for the apparatus and connects again by itself.");
     mDialogs.showNotice(this, message, Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::STOPRUN()
 {
     // Stopped as by its button, so the samples are kept and marked unsaved.
-    if (PEmode->text() == kPeltierOn)
+    if (PEmode->text() == peltierOnCaption())
         PEmodeClick();
     else
         SBmodeClick();
@@ -204,9 +203,10 @@ void TMAIN::STOPRUN()
 void TMAIN::STOPWAITINGRUN()
 {
     STOPRUN();
-    mDialogs.showNotice(this, QStringLiteral("The apparatus was not found again in time, so the run was stopped; its "
-                                             "samples are kept and can be saved. The program goes on looking for the "
-                                             "apparatus and connects again by itself."), Dialogs::Topic::Apparatus);
+    mDialogs.showNotice(this, tr("The apparatus was not found again in time, so the run was stopped; its samples are "
+                                 "kept and can be saved. The program goes on looking for the apparatus and connects "
+                                 "again by itself."),
+                        Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::CONTINUERUN()
@@ -216,13 +216,13 @@ void TMAIN::CONTINUERUN()
         mLink->SENDUSB(mRunCurrent);
         mLink->SENDUSB(QStringLiteral("THERMO 2"));
     } else {
-        PE_SBmode->setText(QStringLiteral("Thermo V"));
+        PE_SBmode->setText(thermoModeCaption());
         mLink->SENDUSB(QStringLiteral("THERMO 3"));
     }
     // Frames requested from now on are the run's; with none stored before the loss there is no gap.
     mGapPending = mState.log.DATANUM > 0;
     if (!mGapPending)
-        mDialogs.showNotice(this, QStringLiteral("Apparatus found again: the run continues"), Dialogs::Topic::Apparatus);
+        mDialogs.showNotice(this, tr("Apparatus found again: the run continues"), Dialogs::Topic::Apparatus);
 }
 
 void TMAIN::RUNSTARTED()
@@ -276,14 +276,14 @@ void TMAIN::SHOWSEARCH()
         return;
     QString text;
     if (const QString port = mLink->triedPort(); !port.isEmpty()) {
-        text = QStringLiteral("Trying %1: waiting for the apparatus to answer.").arg(port);
+        text = tr("Trying %1: waiting for the apparatus to answer.").arg(port);
     } else if (mLink->isOpen()) {
-        text = QStringLiteral("The apparatus answered on %1.").arg(mLink->DEVICE());
+        text = tr("The apparatus answered on %1.").arg(mLink->DEVICE());
     } else {
         const QStringList ports = mLink->DEVICE().isEmpty() ? mLink->settings().portNames : QStringList{mLink->DEVICE()};
         // A port a line: the window is narrow, and a name broken at its "/" reads badly.
-        text = QStringLiteral("Waiting for the apparatus on\n%1\n\nPlug in its USB cable and switch it on: it is "
-                              "looked for every %2 s.")
+        text = tr("Waiting for the apparatus on\n%1\n\nPlug in its USB cable and switch it on: it is looked for "
+                  "every %2 s.")
                    .arg(ports.join(QLatin1Char('\n')))
                    .arg(std::chrono::duration_cast<std::chrono::seconds>(kSearchAgainEvery).count());
     }
@@ -309,8 +309,8 @@ bool TMAIN::REFUSEDWHILELOST()
 {
     if (!mState.acquisition.lost())
         return false;
-    mDialogs.showMessage(this, QStringLiteral("The apparatus is not connected, so a run cannot start. The program "
-                                              "looks for it and connects again by itself; start the run then."));
+    mDialogs.showMessage(this, tr("The apparatus is not connected, so a run cannot start. The program looks for it and "
+                                  "connects again by itself; start the run then."));
     return true;
 }
 
@@ -318,16 +318,16 @@ void TMAIN::MANUAL_REMOTE()
 {
     if (mState.acquisition.MANUALB) {
         mState.acquisition.MANUALB = false;
-        manual->setText(QStringLiteral("Remote"));
+        manual->setText(tr("Remote"));
         mLink->SENDUSB(QStringLiteral("MANUAL 0"));
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
-        PE_SBmode->setText(QStringLiteral("Peltier"));
+        PE_SBmode->setText(peltierModeCaption());
         mLink->SENDUSB(device::integerCurrentCommand(currentedit->value()));
         for (FaceButton *b : {SBmode, PEmode, currentButton})
             b->setFaceColour(kRemoteFace);
     } else {
         mState.acquisition.MANUALB = true;
-        manual->setText(QStringLiteral("Manual"));
+        manual->setText(tr("Manual"));
         mLink->SENDUSB(QStringLiteral("MANUAL 1"));
         for (FaceButton *b : {SBmode, PEmode, currentButton})
             b->setFaceColour(kManualFace);
@@ -342,11 +342,11 @@ void TMAIN::manualClick()
 
 void TMAIN::PEmodeClick()
 {
-    if (mState.acquisition.MANUALB || SBmode->text() == kSeebeckOn)
+    if (mState.acquisition.MANUALB || SBmode->text() == seebeckOnCaption())
         return;
     if (mState.acquisition.RUNNING) {
         STORELASTSAMPLE();
-        PEmode->setText(QStringLiteral("Peltier off"));
+        PEmode->setText(tr("Peltier off"));
         SENDUNLESSLOST(QStringLiteral("CURRENT 0"));
         SENDUNLESSLOST(QStringLiteral("THERMO 0"));
         mRunWaitsUntil.reset();
@@ -359,8 +359,8 @@ void TMAIN::PEmodeClick()
     }
     if (!READYFORRUN())
         return;
-    PEmode->setText(kPeltierOn);
-    PE_SBmode->setText(QStringLiteral("Peltier"));
+    PEmode->setText(peltierOnCaption());
+    PE_SBmode->setText(peltierModeCaption());
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::PeltierView);
     mRunCurrent = device::scaledCurrentCommand(currentedit1->value());
@@ -371,17 +371,17 @@ void TMAIN::PEmodeClick()
     mViewControls->endPause();
     mDisplay->CLEANDRAW();
     RUNSTARTED();
-    showFileInTitle({});
+    showLogFile({});
     mState.log.PELTIERM = true;
 }
 
 void TMAIN::SBmodeClick()
 {
-    if (mState.acquisition.MANUALB || PEmode->text() == kPeltierOn)
+    if (mState.acquisition.MANUALB || PEmode->text() == peltierOnCaption())
         return;
     if (mState.acquisition.RUNNING) {
         STORELASTSAMPLE();
-        SBmode->setText(QStringLiteral("Seeback off"));
+        SBmode->setText(tr("Seeback off"));
         SENDUNLESSLOST(QStringLiteral("THERMO 1"));
         mRunWaitsUntil.reset();
         mState.acquisition.RUNNING = false;
@@ -393,8 +393,8 @@ void TMAIN::SBmodeClick()
     if (!READYFORRUN())
         return;
     mDisplay->CLEARLINES();
-    SBmode->setText(kSeebeckOn);
-    PE_SBmode->setText(QStringLiteral("Thermo V"));
+    SBmode->setText(seebeckOnCaption());
+    PE_SBmode->setText(thermoModeCaption());
     Chart->setTemperatureAxisOnLeft(false);
     Chart->showLayout(chart::ChartLayout::TimeView);
     mLink->SENDUSB(QStringLiteral("THERMO 3"));
@@ -403,18 +403,18 @@ void TMAIN::SBmodeClick()
     mViewControls->endPause();
     mDisplay->CLEANDRAW();
     RUNSTARTED();
-    showFileInTitle({});
+    showLogFile({});
 }
 
 void TMAIN::PE_SBmodeClick()
 {
     if (mState.acquisition.MANUALB || mState.acquisition.RUNNING)
         return;
-    if (PE_SBmode->text() == QLatin1String("Peltier")) {
-        PE_SBmode->setText(QStringLiteral("Thermo V"));
+    if (PE_SBmode->text() == peltierModeCaption()) {
+        PE_SBmode->setText(thermoModeCaption());
         mLink->SENDUSB(QStringLiteral("THERMO 1"));
     } else {
-        PE_SBmode->setText(QStringLiteral("Peltier"));
+        PE_SBmode->setText(peltierModeCaption());
         mLink->SENDUSB(QStringLiteral("THERMO 0"));
     }
 }

@@ -33,7 +33,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
     }
     log.PELTIERM = loaded.peltier;
     log.DATANUM = loaded.records;
-    showFileInTitle(fileName);
+    showLogFile(fileName);
     mDisplay->forgetRangeChanges();
     const data::LoadedLimits limits = data::LOADEDLIMITS(log);
     // Taken from a new window's ranges, so that every window and thermex-fit agree.

@@ -1,9 +1,20 @@
-// The fit buttons, the fitted curves and the cursor readout.
+// The fit buttons, the fitted curves, the cursor readout, the table of fit results and the copy of a result.
+#include "app/disk_names.h"
 #include "app/windows.h"
+#include "chart/chart_render.h"
 #include "chart/palette.h"
 #include "data/data_log.h"
 #include "device/protocol.h"
+#include "files/measurement_file.h"
 #include "fit/curve_fits.h"
+#include "fit/results_table.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -12,7 +23,6 @@ namespace thermex::app {
 using namespace palette;
 
 namespace {
-const QString kSelectCaption = QStringLiteral("Select interval");
 
 // The linear fit's markers stand on the temperature difference, the exponential fit's on time.
 fit::MarkerAxis markerAxisOf(fit::FitKind kind)
@@ -27,7 +37,7 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::F
     Chart->ChartConstantLine2->setVisible(true);
     // The caption is the only record of the selection state.
     if (button->text() == idleCaption) {
-        button->setText(kSelectCaption);
+        button->setText(selectCaption());
         Chart->LinFuncSeries->setVisible(false);
         Chart->ExpFuncSeries->setVisible(false);
         button->setFaceColour(kRed);
@@ -53,18 +63,76 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
         // Nothing was measured across it: a curve through both sides would be made up.
         (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(false);
         Chart->replot(QCustomPlot::rpQueuedReplot);
-        const QLocale locale = QLocale::system();
-        mDialogs.showMessage(this, QStringLiteral("The interval spans a gap in the run, from %1 s to %2 s, where no sample "
-                                                  "was taken. Place both markers on the same side of it.")
-                                       .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2, locale),
-                                            device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2, locale)));
+        mDialogs.showMessage(this, tr("The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. "
+                                      "Place both markers on the same side of it.")
+                                       .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2),
+                                            device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2)));
         return;
     }
     fit::SHOWFIT(mState.fit, kind, selected);
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
-    if (!selected.result.ok())
-        mDialogs.showMessage(this, QString::fromUtf8(fit::FITSTATUSMESSAGE(selected.result.status)));
+    if (!selected.result.ok()) {
+        mDialogs.showMessage(this, QString::fromStdString(fit::FITSTATUSMESSAGE(selected.result.status)));
+        return;
+    }
+    mState.results.append(*SHOWNROW());
+    Results->rowAdded();
+}
+
+std::optional<fit::ResultRow> TMAIN::SHOWNROW() const
+{
+    const fit::FitState &shown = mState.fit;
+    if (!shown.LINFITB && !shown.EXPFITB)
+        return std::nullopt;
+    const std::string source =
+        mState.logFile.isEmpty() ? fit::UNSAVEDRUN : QFileInfo(mState.logFile).fileName().toStdString();
+    return fit::RESULTROW(shown.LINFITB ? fit::FitKind::Linear : fit::FitKind::Exponential, shown.SHOWNRESULT,
+                          mState.log.DATA_LIST.data(), {shown.N0, shown.N1}, source,
+                          localTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+}
+
+void TMAIN::COPYRESULT()
+{
+    const std::optional<fit::ResultRow> row = SHOWNROW();
+    if (!row) {
+        mDataExport->COPYSAMPLES();
+        return;
+    }
+    auto *copied = new QMimeData;
+    // In the numbers of the fit box, which are the desktop's.
+    copied->setText(RESULTLINE(*row, Chart->locale()));
+    copied->setImageData(chart::chartImage(*Chart));
+    QGuiApplication::clipboard()->setMimeData(copied);
+}
+
+void TMAIN::FITBOXMENU(QPoint global)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString key = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    menu->addAction(tr("Copy result\t%1").arg(key), this, &TMAIN::COPYRESULT);
+    menu->popup(global);
+}
+
+void TMAIN::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard || (!mState.fit.LINFITB && !mState.fit.EXPFITB)) {
+        event->ignore();
+        return;
+    }
+    const QRectF box = Chart->fitText->drawnArea();
+    FITBOXMENU(Chart->mapToGlobal(box.isEmpty() ? QPoint(chart::FITTEXTX0, chart::FITTEXTY0) : box.center().toPoint()));
+}
+
+void TMAIN::SAVETABLE()
+{
+    const QString fileName = mDialogs.saveFileName(Results, mState.SAVEDIRECTORY, QStringLiteral("csv"));
+    if (fileName.isEmpty())
+        return;
+    const files::SaveResult saved = files::writeTextFile(onDisk(fileName), mState.results.csv());
+    if (!saved.ok)
+        mDialogs.showMessage(Results, QString::fromStdString(saved.error));
 }
 
 std::optional<int32_t> TMAIN::GAPWITHIN(const fit::Interval &interval) const
@@ -85,7 +153,7 @@ void TMAIN::FitlinButtonClick()
     mDisplay->CLEARLINES();
     Chart->showLayout(chart::ChartLayout::XView);
     mDisplay->CLEANDRAW();
-    if (!beginFitPress(FitlinButton, QStringLiteral("Fit linear"), fit::FitKind::Linear, markersShown))
+    if (!beginFitPress(FitlinButton, fitLinearCaption(), fit::FitKind::Linear, markersShown))
         fitBetweenMarkers(fit::FitKind::Linear);
 }
 
@@ -95,14 +163,22 @@ void TMAIN::FitexpButtonClick()
         return;
     const bool markersShown = Chart->ChartConstantLine1->visible();
     mDisplay->CLEARLINES();
-    if (!beginFitPress(FitexpButton, QStringLiteral("Fit exp."), fit::FitKind::Exponential, markersShown))
+    if (!beginFitPress(FitexpButton, fitExpCaption(), fit::FitKind::Exponential, markersShown))
         fitBetweenMarkers(fit::FitKind::Exponential);
+}
+
+void TMAIN::ResidualsButtonClick()
+{
+    const bool shown = !Chart->residualsShown();
+    Chart->setResidualsShown(shown);
+    ResidualsButton->setFaceColour(shown ? kSkyBlue : kSilver);
+    Chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TMAIN::ChartMouseDown(Qt::MouseButton, QPointF pixel)
 {
     const QPointF unit = Chart->unitAt(pixel);
-    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), mState.ranges, QLocale::system()));
+    coursortext->setText(chart::CURSORREADOUT(unit.x(), unit.y(), mState.ranges, QLocale()));
 }
 
 void TMAIN::ChartMouseUp(Qt::MouseButton, QPointF)

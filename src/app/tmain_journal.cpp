@@ -35,13 +35,16 @@ void TMAIN::JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest)
     }
     if (overwroteNewest && !mLogOverflowed) {
         mLogOverflowed = true;
-        const QString kept = QStringLiteral("The log is full. The window keeps the first %1 samples and the newest one")
-                                 .arg(data::DATASIZE - 2);
+        const int kept = data::DATASIZE - 2;
         if (mJournal.writing())
-            mDialogs.showNotice(this, kept + QStringLiteral("; the run journal %1 keeps every sample, and Save writes them all.")
-                                                 .arg(shownName(mJournal.file())));
+            mDialogs.showNotice(this, tr("The log is full. The window keeps the first %1 samples and the newest one; the "
+                                         "run journal %2 keeps every sample, and Save writes them all.")
+                                          .arg(kept)
+                                          .arg(shownName(mJournal.file())));
         else
-            mDialogs.showNotice(this, kept + QStringLiteral("; the samples in between are not kept, as the run journal cannot be written."));
+            mDialogs.showNotice(this, tr("The log is full. The window keeps the first %1 samples and the newest one; the "
+                                         "samples in between are not kept, as the run journal cannot be written.")
+                                          .arg(kept));
     }
 }
 
@@ -52,8 +55,8 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
     if (std::filesystem::exists(file, status)) {
         std::string error;
         if (!files::setJournalAside(file, error)) {
-            mDialogs.showNotice(this, QStringLiteral("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), "
-                                                     "so this run has no journal. Its samples stay in the window; save them when it ends.")
+            mDialogs.showNotice(this, tr("The run journal %1 holds an earlier unsaved run and cannot be renamed (%2), so "
+                                         "this run has no journal. Its samples stay in the window; save them when it ends.")
                                           .arg(shownName(file), QString::fromStdString(error)));
             return;
         }
@@ -64,8 +67,8 @@ void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
 
 void TMAIN::TELLJOURNALFAILED()
 {
-    mDialogs.showNotice(this, QStringLiteral("The run journal %1 cannot be written: %2. The run goes on and its samples stay "
-                                             "in the window; save them when it ends.")
+    mDialogs.showNotice(this, tr("The run journal %1 cannot be written: %2. The run goes on and its samples stay in the "
+                                 "window; save them when it ends.")
                                   .arg(shownName(mJournal.file()), QString::fromStdString(mJournal.error())));
 }
 
@@ -101,7 +104,7 @@ void TMAIN::RECOVERJOURNAL()
     const std::optional<files::JournalSummary> summary = files::summariseJournal(file, error);
     if (!summary) {
         if (!error.empty())
-            mDialogs.showMessage(this, QStringLiteral("An unsaved run was found in %1, but it %2.")
+            mDialogs.showMessage(this, tr("An unsaved run was found in %1, but it %2.")
                                            .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
@@ -110,22 +113,24 @@ void TMAIN::RECOVERJOURNAL()
         files::setJournalAside(file, error);
         return;
     }
-    const QLocale locale = QLocale::system();
+    const QLocale locale;
     const QString question =
-        QStringLiteral("A %1 run was not saved: %2 samples, the last one at %3 s, written %4.\n\n"
-                       "Load it? No keeps it in the measurement folder under a name with its date and time.")
-            .arg(summary->peltier ? QStringLiteral("Peltier") : QStringLiteral("Seebeck"))
-            .arg(summary->records)
+        (summary->peltier ? tr("A Peltier run was not saved: %n samples, the last one at %1 s, written %2.\n\n"
+                               "Load it? No keeps it in the measurement folder under a name with its date and time.",
+                               nullptr, int(summary->records))
+                          : tr("A Seebeck run was not saved: %n samples, the last one at %1 s, written %2.\n\n"
+                               "Load it? No keeps it in the measurement folder under a name with its date and time.",
+                               nullptr, int(summary->records)))
             .arg(device::fixedText(summary->lastTime, 2, locale),
                  locale.toString(QFileInfo(fileName).lastModified(), QLocale::ShortFormat));
-    if (!mDialogs.askYesNo(this, QStringLiteral("Unsaved run"), question)) {
+    if (!mDialogs.askYesNo(this, tr("Unsaved run"), question)) {
         if (!files::setJournalAside(file, error))
-            mDialogs.showMessage(this, QStringLiteral("The unsaved run %1 cannot be renamed: %2.")
+            mDialogs.showMessage(this, tr("The unsaved run %1 cannot be renamed: %2.")
                                            .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
     if (!files::dropIncompleteRecord(file, error)) {
-        mDialogs.showMessage(this, QStringLiteral("The unsaved run %1 cannot be loaded: %2.")
+        mDialogs.showMessage(this, tr("The unsaved run %1 cannot be loaded: %2.")
                                        .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
@@ -134,7 +139,7 @@ void TMAIN::RECOVERJOURNAL()
     LOADDRAW(fileName);
     // Loaded as a file is, but unsaved: Save writes it where the user wants, and no file is named.
     if (mState.log.DATANUM > 0) {
-        showFileInTitle({});
+        showLogFile({});
         mState.SAVEREQUEST = true;
         mJournal.adopt(file, summary->records);
         mLogOverflowed = summary->records > mState.log.DATANUM;

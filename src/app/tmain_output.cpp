@@ -93,9 +93,8 @@ void TMAIN::PrintClick()
                                    ? QDir::toNativeSeparators(page.outputFileName())
                                    : page.printerName();
         mDialogs.showMessage(this, target.isEmpty()
-                                       ? QStringLiteral("Cannot print: no printer is available.")
-                                       : QStringLiteral("Cannot print on \"%1\": the document could not be started.")
-                                             .arg(target));
+                                       ? tr("Cannot print: no printer is available.")
+                                       : tr("Cannot print on \"%1\": the document could not be started.").arg(target));
         return;
     }
     chart::printChartOn(*Chart, painter, page, CAPTION());

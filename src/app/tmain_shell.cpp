@@ -14,11 +14,6 @@
 
 namespace thermex::app {
 
-namespace {
-const QString kSaveCaption = QStringLiteral("Save");
-const QString kSaveQuestion = QStringLiteral("Measurement is not saved! Save?");
-} // namespace
-
 void TMAIN::INITVALUES()
 {
     GET_INSTDIR();
@@ -63,7 +58,7 @@ void TMAIN::Timer1Timer()
     if (mState.FILESPATH != mState.MAINPATH)
         makeMeasureFolder(measures, installedExamplesFolder(mState.MAINPATH));
     const QString folder =
-        mDialogs.selectDirectory(this, QStringLiteral("Select Measure Directory"), measureFolderToOffer(measures));
+        mDialogs.selectDirectory(this, tr("Select Measure Directory"), measureFolderToOffer(measures));
     // A cancelled dialog keeps the defaults rather than sending files to the drive root.
     if (!folder.isEmpty()) {
         mState.SAVEDIRECTORY = folder + BBS;
@@ -76,11 +71,11 @@ void TMAIN::Timer1Timer()
 bool TMAIN::CLOSEP()
 {
     if (mState.acquisition.RUNNING) {
-        mDialogs.showMessage(this, QStringLiteral("Measure is on!"));
+        mDialogs.showMessage(this, tr("Measure is on!"));
         return false;
     }
     if (mState.SAVEREQUEST) {
-        switch (mDialogs.askYesNoCancel(this, kSaveCaption, kSaveQuestion)) {
+        switch (ASKSAVE()) {
         case Dialogs::Answer::Cancel:
             return false;
         case Dialogs::Answer::No:
@@ -108,7 +103,7 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
 {
     bool discard = false;
     if (mState.SAVEREQUEST) {
-        const Dialogs::Answer answer = mDialogs.askYesNoCancel(this, kSaveCaption, kSaveQuestion);
+        const Dialogs::Answer answer = ASKSAVE();
         discard = answer == Dialogs::Answer::No;
         // Cancelled, or a save that did not complete: the run stays unsaved, and the action that
         // asked does not replace it.
@@ -123,11 +118,16 @@ bool TMAIN::SAVEQUESTION(const std::function<bool()> &stillPossible)
     return true;
 }
 
+Dialogs::Answer TMAIN::ASKSAVE()
+{
+    return mDialogs.askYesNoCancel(this, tr("Save"), tr("Measurement is not saved! Save?"));
+}
+
 TMAIN::SaveOutcome TMAIN::SAVEP()
 {
     if (mState.log.DATANUM == 0)
         return SaveOutcome::NotSaved;
-    const QString fileName = mDialogs.saveFileName(this, mState.SAVEDIRECTORY);
+    const QString fileName = mDialogs.saveFileName(this, mState.SAVEDIRECTORY, QStringLiteral("txt"));
     std::puts(fileName.toLocal8Bit().constData());
     std::fflush(stdout);
     if (fileName.isEmpty())
@@ -135,7 +135,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     const std::filesystem::path file = onDisk(fileName);
     const std::optional<std::string> wholeRun = JOURNALWHOLERUN();
     const files::SaveResult result =
-        wholeRun ? files::writeMeasurementText(file, *wholeRun)
+        wholeRun ? files::writeTextFile(file, *wholeRun)
                  : files::writeMeasurementFile(file, mState.log.PELTIERM,
                                               std::span(mState.log.DATA_LIST.data() + 1, mState.log.DATANUM));
     if (!result.ok) {
@@ -144,6 +144,7 @@ TMAIN::SaveOutcome TMAIN::SAVEP()
     }
     mState.SAVEREQUEST = false;
     JOURNALSAVED(file);
+    showLogFile(fileName); // the run is that file now: the title and later fits name it
     return SaveOutcome::Saved;
 }
 

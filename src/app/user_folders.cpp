@@ -1,11 +1,11 @@
 #include "app/user_folders.h"
 
 #include "app/program_state.h"
+#include "settings/user_settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace thermex::app {
@@ -60,12 +60,7 @@ const QString kLargeText = QStringLiteral("largeText");
 const QString kCsvSeparator = QStringLiteral("csvSeparator");
 const QString kCsvDecimal = QStringLiteral("csvDecimal");
 constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
-
-// An INI file on every system, so tests can move it with QSettings::setPath; both programs share it.
-QSettings userSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("thermex"), QStringLiteral("thermex"));
-}
+using settings::userSettings;
 } // namespace
 
 QString measureFolderToOffer(const QString &defaultFolder)

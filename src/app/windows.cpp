@@ -19,7 +19,6 @@ using namespace palette;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Peltier & Seebeck effects");
 const QRect kDesignGeometry(249, 198, 1085, 717);
 // Right and bottom edges of the furthest controls (Save ... Quit), from the client area's corner.
 const QPoint kControlsReach(1064, 698);
@@ -48,7 +47,7 @@ TMAIN::~TMAIN() = default;
 TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 {
     setObjectName(QStringLiteral("Connectform"));
-    setWindowTitle(QStringLiteral("Connecting"));
+    setWindowTitle(tr("Connecting"));
     setGeometry(kConnectingGeometry);
     SearchText->setObjectName(QStringLiteral("SearchText"));
     SearchText->setWordWrap(true);
@@ -68,8 +67,8 @@ void TCONNECTFORM::showSearch(const QString &text)
 
 QString permissionRefusedText(const QString &port)
 {
-    return QStringLiteral("Permission to open %1 was refused. On Linux the user must be in the \"dialout\" group "
-                          "(sudo usermod -aG dialout $USER, then log in again).")
+    return TCONNECTFORM::tr("Permission to open %1 was refused. On Linux the user must be in the \"dialout\" group "
+                            "(sudo usermod -aG dialout $USER, then log in again).")
         .arg(port);
 }
 
@@ -93,7 +92,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
     mDataExport = std::make_unique<DataExport>(this, mState, *Chart, mDialogs);
     mComparison = std::make_unique<Comparison>(this, *Chart, mState.SAVEDIRECTORY, mDialogs);
-    showFileInTitle({});
+    showLogFile({});
     connectHandlers();
     connectShortcuts();
     explainControls();
@@ -122,7 +121,8 @@ void TMAIN::fitToScreen(const QRect &available)
     setMinimumSize(QSize()); // the layout shrunk to a small screen is the one to keep
     if (fit.scale < 1) {
         for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            control->setGeometry(scaled(control->geometry()));
+            if (!control->isWindow()) // the results table's window has its own place on the screen
+                control->setGeometry(scaled(control->geometry()));
         QFont text = font();
         if (text.pointSizeF() > 0)
             text.setPointSizeF(text.pointSizeF() * fit.scale);
@@ -188,13 +188,13 @@ void TMAIN::createControls()
     };
     const QColor defaultText;
 
-    Save = button("Save", 968, 304, 96, 34, QStringLiteral("Save"), kSilver);
-    Image = button("Image", 968, 352, 96, 34, QStringLiteral("Image"), kSilver);
-    Print = button("Print", 968, 400, 96, 34, QStringLiteral("Print"), kSilver);
-    Quit = button("Quit", 968, 664, 96, 34, QStringLiteral("Quit"), kMoneyGreen);
-    Time = button("Time", 120, 544, 104, 34, QStringLiteral("Time"), kYellow);
-    Temperature = button("Temperature", 376, 544, 104, 34, QStringLiteral("Temperature"), kSkyBlue);
-    ThermoButton = button("ThermoButton", 624, 544, 104, 34, QStringLiteral("U_T"), kLime);
+    Save = button("Save", 968, 304, 96, 34, tr("Save"), kSilver);
+    Image = button("Image", 968, 352, 96, 34, tr("Image"), kSilver);
+    Print = button("Print", 968, 400, 96, 34, tr("Print"), kSilver);
+    Quit = button("Quit", 968, 664, 96, 34, tr("Quit"), kMoneyGreen);
+    Time = button("Time", 120, 544, 104, 34, tr("Time"), kYellow);
+    Temperature = button("Temperature", 376, 544, 104, 34, tr("Temperature"), kSkyBlue);
+    ThermoButton = button("ThermoButton", 624, 544, 104, 34, tr("U_T"), kLime);
     using data::kTimeReach, data::kTemperatureReach, data::kThermoReach;
     // Each range edit takes its quantity's whole reach: one typed beyond its partner exchanges the two.
     Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, kTimeReach.max, 1, 0);
@@ -208,25 +208,30 @@ void TMAIN::createControls()
     Chart = new chart::ThermoChart(this, mState.log, mState.ranges, mState.fit);
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setGeometry(QRect(QPoint(40, 24), chart::ThermoChart::kDesignSize));
-    currentButton = button("currentButton", 856, 599, 96, 34, QStringLiteral("Current"), kWhite);
-    SBmode = button("SBmode", 968, 160, 96, 34, QStringLiteral("Seebeck off"), kWhite);
+    currentButton = button("currentButton", 856, 599, 96, 34, tr("Current"), kWhite);
+    SBmode = button("SBmode", 968, 160, 96, 34, tr("Seebeck off"), kWhite);
     dLeditmax = spinEdit("dLeditmax", 680, 600, 109, kThermoReach.min, kThermoReach.max, 0.01, 0);
     currentedit = spinEdit("currentedit", 856, 648, 96, 0, 6.8, 0.1, 0);
-    manual = button("manual", 968, 552, 96, 34, QStringLiteral("Manual"), kSilver);
-    CurrentText = text("CurrentText", 864, 16, 152, 25, QStringLiteral("Current="), defaultText);
-    T2Text = text("T2Text", 864, 64, 152, 25, QStringLiteral("T0="), defaultText);
+    manual = button("manual", 968, 552, 96, 34, tr("Manual"), kSilver);
+    const device::StatusTexts withoutValues = device::statusTextsWithoutValues();
+    CurrentText = text("CurrentText", 864, 16, 152, 25, withoutValues.current, defaultText);
+    T2Text = text("T2Text", 864, 64, 152, 25, withoutValues.t0, defaultText);
     coursortext = text("coursortext", 184, 680, 456, 24, QString(), defaultText);
-    xmodeButton = button("xmodeButton", 840, 520, 40, 34, QStringLiteral("X"), kMoneyGreen);
-    T1Text = text("T1Text", 864, 120, 152, 25, QStringLiteral("T="), defaultText);
-    currentButton1 = button("currentButton1", 968, 208, 96, 34, QStringLiteral("Current set"), kSilver);
+    xmodeButton = button("xmodeButton", 840, 520, 40, 34, tr("X"), kMoneyGreen);
+    T1Text = text("T1Text", 864, 120, 152, 25, withoutValues.t, defaultText);
+    currentButton1 = button("currentButton1", 968, 208, 96, 34, tr("Current set"), kSilver);
     currentedit1 = spinEdit("currentedit1", 856, 209, 96, 0, 6.8, 0.1, 0);
-    PEmode = button("PEmode", 968, 256, 96, 34, QStringLiteral("Peltier off"), kWhite);
-    PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, QStringLiteral("Peltier"), kSilver);
-    Text1 = text("Text1", 656, 680, 56, 24, QStringLiteral("Test"), kRed);
-    Text2 = text("Text2", 728, 680, 72, 25, QStringLiteral("Measure"), kRed);
-    RedrawButton = button("RedrawButton", 856, 304, 96, 34, QStringLiteral("ReLoad"), kSilver);
-    FitlinButton = button("FitlinButton", 968, 448, 96, 34, QStringLiteral("Fit linear"), kSilver);
-    FitexpButton = button("FitexpButton", 968, 496, 96, 34, QStringLiteral("Fit exp."), kSilver);
+    PEmode = button("PEmode", 968, 256, 96, 34, tr("Peltier off"), kWhite);
+    PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, peltierModeCaption(), kSilver);
+    Text1 = text("Text1", 656, 680, 56, 24, tr("Test"), kRed);
+    Text2 = text("Text2", 728, 680, 72, 25, tr("Measure"), kRed);
+    RedrawButton = button("RedrawButton", 856, 304, 96, 34, tr("ReLoad"), kSilver);
+    FitlinButton = button("FitlinButton", 968, 448, 96, 34, fitLinearCaption(), kSilver);
+    FitexpButton = button("FitexpButton", 968, 496, 96, 34, fitExpCaption(), kSilver);
+    // In the places of the device controls that are never shown.
+    ResultsButton = button("ResultsButton", 968, 552, 96, 34, tr("Results"), kSilver);
+    ResidualsButton = button("ResidualsButton", 968, 600, 96, 34, tr("Residuals"), kSilver);
+    Results = new ResultsWindow(this, mState.results);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
         hidden->setVisible(false);
@@ -249,6 +254,9 @@ void TMAIN::connectHandlers()
     connect(ThermoButton, &FaceButton::mouseReleased, this, &TMAIN::ThermoButtonMouseUp);
     connect(FitlinButton, &QPushButton::clicked, this, &TMAIN::FitlinButtonClick);
     connect(FitexpButton, &QPushButton::clicked, this, &TMAIN::FitexpButtonClick);
+    connect(ResultsButton, &QPushButton::clicked, this, &TMAIN::ResultsButtonClick);
+    connect(ResidualsButton, &QPushButton::clicked, this, &TMAIN::ResidualsButtonClick);
+    connect(Results, &ResultsWindow::saveTableClicked, this, &TMAIN::SAVETABLE);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
     chart::ChartDisplay *display = mDisplay.get();
@@ -259,6 +267,7 @@ void TMAIN::connectHandlers()
     connect(Chart, &chart::ThermoChart::panEnded, this, [display] { display->endPan(); });
     connect(Chart, &chart::ThermoChart::wheelTurned, this,
             [display](QPointF unit, double steps) { display->zoomAbout(unit, steps); });
+    connect(Chart, &chart::ThermoChart::fitBoxMenuRequested, this, &TMAIN::FITBOXMENU);
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {
@@ -273,30 +282,31 @@ void TMAIN::connectHandlers()
 
 void TMAIN::connectShortcuts()
 {
-    // Image saves a picture of the chart: E as in export.
+    // Image saves a picture of the chart: E as in export; T for the results table, R for residuals.
     const struct {
         QAbstractButton *button;
         QKeySequence key;
         QString does;
     } shortcuts[] = {
-        {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Open a measurement file")},
-        {Save, QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Save the measured run")},
+        {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), tr("Open a measurement file")},
+        {Save, QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the measured run")},
         {Image, QKeySequence(Qt::CTRL | Qt::Key_E),
-         QStringLiteral("Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF "
-                        "or JPEG where you choose")},
-        {Print, QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print the chart")},
-        {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), QStringLiteral("Quit")},
-        {mViewControls->AutoscaleButton, QKeySequence(Qt::CTRL | Qt::Key_0),
-         QStringLiteral("Set every range to the data shown")},
+         tr("Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG "
+            "where you choose")},
+        {Print, QKeySequence(Qt::CTRL | Qt::Key_P), tr("Print the chart")},
+        {ResultsButton, QKeySequence(Qt::CTRL | Qt::Key_T), tr("Show the table of fit results")},
+        {ResidualsButton, QKeySequence(Qt::CTRL | Qt::Key_R), tr("Show or hide the residuals of the fit under the chart")},
+        {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), tr("Quit")},
+        {mViewControls->AutoscaleButton, QKeySequence(Qt::CTRL | Qt::Key_0), tr("Set every range to the data shown")},
         {mViewControls->PauseButton, QKeySequence(Qt::CTRL | Qt::Key_Space),
-         QStringLiteral("Freeze the chart while the run goes on; again: catch up with the run")},
+         tr("Freeze the chart while the run goes on; again: catch up with the run")},
         {mViewControls->LargeTextBox, QKeySequence(Qt::CTRL | Qt::Key_L),
-         QStringLiteral("Large text: the chart's texts, lines and dots and the values beside it twice as large, for "
-                        "a projector; remembered")},
+         tr("Large text: the chart's texts, lines and dots and the values beside it twice as large, for a projector; "
+            "remembered")},
         {mComparison->CompareButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-         QStringLiteral("Draw another measurement file over this one; right click: remove the one added last")},
+         tr("Draw another measurement file over this one; right click: remove the one added last")},
         {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
-         QStringLiteral("Write the samples as a CSV file for a spreadsheet")},
+         tr("Write the samples as a CSV file for a spreadsheet")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);
@@ -317,12 +327,10 @@ void TMAIN::connectShortcuts()
     // Backspace undoes the last change of the ranges; in an edit it erases, as ever.
     auto *undo = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     connect(undo, &QShortcut::activated, this, [this] { mDisplay->undoRangeChange(); });
-    // The copy key copies the samples while no fit is shown, unless an edit has text selected to copy.
+    // Ctrl+C copies the fit shown, or the samples while no fit is shown, unless an edit has text
+    // selected to copy.
     auto *copy = new QShortcut(QKeySequence::Copy, this);
-    connect(copy, &QShortcut::activated, this, [this] {
-        if (!mState.fit.LINFITB && !mState.fit.EXPFITB)
-            mDataExport->COPYSAMPLES();
-    });
+    connect(copy, &QShortcut::activated, this, &TMAIN::COPYRESULT);
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
         edit->installEventFilter(this);
 }
@@ -381,11 +389,12 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TMAIN::showFileInTitle(const QString &fileName)
+void TMAIN::showLogFile(const QString &fileName)
 {
     mState.logFile = fileName;
-    Chart->setLogName(fileName.isEmpty() ? QStringLiteral("unsaved run") : QFileInfo(fileName).fileName());
-    setWindowTitle(fileName.isEmpty() ? kTitle : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + kTitle);
+    Chart->setLogName(fileName.isEmpty() ? tr("unsaved run") : QFileInfo(fileName).fileName());
+    const QString title = tr("Peltier & Seebeck effects");
+    setWindowTitle(fileName.isEmpty() ? title : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + title);
 }
 
 void TMAIN::closeEvent(QCloseEvent *event)

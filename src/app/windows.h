@@ -5,6 +5,7 @@
 #include "app/dialogs.h"
 #include "app/face_button.h"
 #include "app/program_state.h"
+#include "app/results_window.h"
 #include "app/user_folders.h"
 #include "app/view_controls.h"
 #include "app/window_growth.h"
@@ -78,6 +79,8 @@ public:
     // action that asked can no longer be done once the user has answered (stillPossible, which
     // tells the user why): the caller must not replace the log, and a No then discards nothing.
     bool SAVEQUESTION(const std::function<bool()> &stillPossible = {});
+    // The save question: "Measurement is not saved! Save?"
+    Dialogs::Answer ASKSAVE();
     enum class SaveOutcome { Saved, NotSaved, Failed };
     SaveOutcome SAVEP();
     void SaveClick();
@@ -86,8 +89,9 @@ public:
     // Measurement files
     void RedrawButtonClick();
     void LOADDRAW(const QString &fileName);
-    // The title names the measurement file on the chart; empty: a run's samples, or none.
-    void showFileInTitle(const QString &fileName);
+    // The measurement file the log holds, named in the title and in the rows of the fits made on
+    // it; empty: a run's samples, or none.
+    void showLogFile(const QString &fileName);
 
     // Chart images and printing
     void ImageClick();
@@ -155,6 +159,19 @@ public:
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
 
+    // The table of fit results: opened by its button, saved as CSV.
+    void ResultsButtonClick() { Results->open(); }
+    void SAVETABLE();
+    // The fit shown as a row of the results table; nothing while no fit is shown.
+    std::optional<fit::ResultRow> SHOWNROW() const;
+    // Ctrl+C, and the fit box's menu: the fit shown as one line of tab-separated cells, with the
+    // chart's picture beside it, on the clipboard. While no fit is shown, the samples.
+    void COPYRESULT();
+    // The fit box's menu at a global pixel.
+    void FITBOXMENU(QPoint global);
+    // Shows or hides the residuals of the fit under the chart.
+    void ResidualsButtonClick();
+
     FaceButton *Save, *Image, *Print, *Quit, *Time, *Temperature, *ThermoButton;
     chart::FloatSpinEdit *Timeeditmin, *Timeeditmax, *Tempeditmin, *Tempeditmax, *dLeditmin;
     QLabel *TimeText, *TempText, *thermofText;
@@ -170,12 +187,16 @@ public:
     FaceButton *PEmode, *PE_SBmode;
     QLabel *Text1, *Text2;
     FaceButton *RedrawButton, *FitlinButton, *FitexpButton;
+    FaceButton *ResultsButton, *ResidualsButton;
+    ResultsWindow *Results;
     QTimer Timer1;
     QTimer Timer; // acquisition, live mode only
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The keyboard's menu key, where no control took it: the fit box's menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -232,6 +253,15 @@ private:
     void fitBetweenMarkers(fit::FitKind kind);
     // The first sample after a gap in time inside the interval; nothing when the interval has none.
     std::optional<int32_t> GAPWITHIN(const fit::Interval &interval) const;
+
+    // Captions that also tell a state: the handlers compare a button's caption with them.
+    static QString peltierOnCaption() { return tr("Peltier on"); }
+    static QString seebeckOnCaption() { return tr("Seebeck on"); }
+    static QString peltierModeCaption() { return tr("Peltier"); }
+    static QString thermoModeCaption() { return tr("Thermo V"); }
+    static QString fitLinearCaption() { return tr("Fit linear"); }
+    static QString fitExpCaption() { return tr("Fit exp."); }
+    static QString selectCaption() { return tr("Select interval"); }
 
     const bool mAnalysisOnly;
     const QString mProgramFile;

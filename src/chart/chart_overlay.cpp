@@ -1,8 +1,10 @@
 #include "chart/chart_overlay.h"
 
 #include "fit/curve_fits.h"
+#include "fit/results_table.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -50,14 +52,12 @@ QString plainDecimals(double value, int decimals, const QLocale &locale)
     return withoutGroups(locale).toString(value, 'f', decimals);
 }
 
-// The shortest text that reads back as the same double, with the locale's separator.
-QString fullText(double value, const QLocale &locale)
-{
-    char text[32];
-    return withLocaleSeparator(std::string(text, std::to_chars(text, text + sizeof text, value).ptr), locale);
-}
-
 } // namespace
+
+QString FULLTEXT(double value, const QLocale &locale)
+{
+    return withLocaleSeparator(fit::SHORTESTTEXT(value), locale);
+}
 
 QString VALUEWITHERROR(double value, double error, const QLocale &locale)
 {
@@ -66,7 +66,7 @@ QString VALUEWITHERROR(double value, double error, const QLocale &locale)
     if (!std::isfinite(value) || !std::isfinite(error) || error <= 0)
         return FORMATGENERAL4(value, locale) + plusMinus + FORMATGENERAL4(error, locale);
     if (error < std::abs(value) * 1e-10)
-        return fullText(value, locale) + plusMinus + FORMATGENERAL4(error, locale);
+        return FULLTEXT(value, locale) + plusMinus + FORMATGENERAL4(error, locale);
     const int magnitude = static_cast<int>(std::floor(std::log10(error)));
     const bool beginsWithOne = error / std::pow(10.0, magnitude) < 2;
     const int decimals = (beginsWithOne ? 1 : 0) - magnitude;
@@ -122,7 +122,7 @@ QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QL
     const double time = (gx - ranges.TIMEOFFSET) / ranges.TIMESCALE;
     const double thermo = (gy - ranges.THERMOOFFSET) / ranges.THERMOSCALE;
     const double temperature = (gy - ranges.TEMPOFFSET) / ranges.TEMPSCALE;
-    return QStringLiteral("(Time= %1 s, U_T %2 mV, Temp %3 C)")
+    return QCoreApplication::translate("Chart", "(Time= %1 s, U_T %2 mV, Temp %3 C)")
         .arg(numbers.toString(time, 'f', 1), numbers.toString(thermo, 'f', 3), numbers.toString(temperature, 'f', 1));
 }
 
@@ -134,7 +134,7 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
     int y = FITTEXTY0;
     auto withError = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
     auto warn = [&](fit::FitKind kind) {
-        const QString warning = QString::fromUtf8(fit::TRUSTWARNING(kind, shown));
+        const QString warning = QString::fromStdString(fit::TRUSTWARNING(kind, shown));
         for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             lines.push_back({y += h, {line.toHtmlEscaped()}, true, true});
     };
@@ -142,9 +142,8 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
         lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
         lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit.A) + QStringLiteral(" mV/°C")}});
         lines.push_back({y += h, {QStringLiteral("b= ") + number(fit.ZERO) + QStringLiteral(" mV")}});
-        // a in mV/°C is the Seebeck coefficient in 1000 µV/K.
-        withError({QStringLiteral("S = ") + VALUEWITHERROR(1000 * fit.A, 1000 * shown.errors[0], locale) +
-                   QStringLiteral(" µV/K")});
+        const fit::ValueWithError s = fit::SEEBECKCOEFFICIENT(fit.A, shown.errors[0]);
+        withError({QStringLiteral("S = ") + VALUEWITHERROR(s.value, s.error, locale) + QStringLiteral(" µV/K")});
         withError({QStringLiteral("b = ") + VALUEWITHERROR(fit.ZERO, shown.errors[1], locale) + QStringLiteral(" mV")});
         withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
         warn(fit::FitKind::Linear);
@@ -154,16 +153,16 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
         lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
         // Referred to time 0 of the apparatus clock, late in a session the amplitude overflows.
-        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C") : QStringLiteral("n/a");
+        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C")
+                                                         : QCoreApplication::translate("Chart", "n/a");
         lines.push_back({y += h, {QStringLiteral("A= ") + amplitude}});
         lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
-        // tau = 1/beta: its error is beta's scaled by 1/beta².
+        const fit::ValueWithError tau = fit::RELAXATIONTIME(fit.BETA, shown.errors[1]);
         withError({QStringLiteral("τ = 1/"), QStringLiteral("&beta"),
-                   QStringLiteral(" = ") + VALUEWITHERROR(1 / fit.BETA, shown.errors[1] / (fit.BETA * fit.BETA), locale) +
-                       QStringLiteral(" s")});
+                   QStringLiteral(" = ") + VALUEWITHERROR(tau.value, tau.error, locale) + QStringLiteral(" s")});
         withError({QStringLiteral("T<sub>inf</sub> = ") + VALUEWITHERROR(fit.T_INF, shown.errors[2], locale) +
                    QStringLiteral(" °C")});
-        withError({QStringLiteral("A(%1 s) = ").arg(fullText(shown.startTime, locale)) +
+        withError({QStringLiteral("A(%1 s) = ").arg(FULLTEXT(shown.startTime, locale)) +
                    VALUEWITHERROR(shown.startAmplitude, shown.startAmplitudeError, locale) + QStringLiteral(" °C")});
         withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
         warn(fit::FitKind::Exponential);

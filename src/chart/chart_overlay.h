@@ -27,6 +27,8 @@ QString FORMATGENERAL4(double value, const QLocale &locale);
 // the error's first digit lies beyond 1E5, value and error share a power of ten: (2.1061 ±
 // 0.0012)E15.
 QString VALUEWITHERROR(double value, double error, const QLocale &locale);
+// The shortest text that reads back as the same double, with the locale's decimal separator.
+QString FULLTEXT(double value, const QLocale &locale);
 // r² to six decimals.
 QString R2TEXT(double r2, const QLocale &locale);
 

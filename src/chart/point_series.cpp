@@ -54,6 +54,43 @@ void GapBands::draw(QCPPainter *painter)
     }
 }
 
+ResidualSeries::ResidualSeries(QCPAxis *keyAxis, QCPAxis *valueAxis) : UnitFrameLayerable(keyAxis, valueAxis) {}
+
+void ResidualSeries::setResiduals(std::vector<fit::Residual> residuals, double scale, double offset,
+                                  const QColor &colour)
+{
+    mResiduals = std::move(residuals);
+    mScale = scale;
+    mOffset = offset;
+    mColour = colour;
+}
+
+void ResidualSeries::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    painter->setAntialiasing(false);
+}
+
+void ResidualSeries::draw(QCPPainter *painter)
+{
+    const QRect frame = mKeyAxis->axisRect()->rect();
+    const double zero = std::round(mValueAxis->coordToPixel(0));
+    painter->setPen(QPen(Qt::gray, 1));
+    painter->drawLine(QPointF(frame.left(), zero), QPointF(frame.right(), zero));
+    // Two pixels square: a residual is read one by one, unlike the log's dense dots.
+    QVector<QRectF> dots;
+    dots.reserve(static_cast<qsizetype>(mResiduals.size()));
+    for (const fit::Residual &residual : mResiduals) {
+        const double unit = residual.x * mScale + mOffset;
+        if (unit < 0 || unit > 1)
+            continue;
+        const QPointF pixel(mKeyAxis->coordToPixel(unit), mValueAxis->coordToPixel(residual.r));
+        dots.append(QRectF(pixel - QPointF(1, 1), QSizeF(2, 2)));
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mColour);
+    painter->drawRects(dots);
+}
+
 FunctionSeries::FunctionSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QPen &pen)
     : UnitFrameLayerable(keyAxis, valueAxis), mPen(pen)
 {

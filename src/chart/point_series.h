@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fit/curve_fits.h"
+
 #include <qcustomplot.h>
 
 #include <functional>
@@ -61,6 +63,27 @@ protected:
 private:
     QColor mColour;
     std::vector<std::pair<double, double>> mBands;
+};
+
+// The residuals of a fit, each a dot where its fit point stands on the horizontal unit axis
+// (x * scale + offset, left out beyond the plot) at its value on the value axis, over the zero line.
+class ResidualSeries : public UnitFrameLayerable {
+    Q_OBJECT
+public:
+    ResidualSeries(QCPAxis *keyAxis, QCPAxis *valueAxis);
+
+    void setResiduals(std::vector<fit::Residual> residuals, double scale, double offset, const QColor &colour);
+    const std::vector<fit::Residual> &residuals() const { return mResiduals; }
+    QColor colour() const { return mColour; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    std::vector<fit::Residual> mResiduals;
+    double mScale = 1, mOffset = 0;
+    QColor mColour;
 };
 
 // A curve the chart asks for one value per pixel column at draw time, so it follows every range

@@ -2,6 +2,7 @@
 
 #include "chart/palette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace thermex::chart {
@@ -33,6 +34,14 @@ protected:
         return magnitude;
     }
 
+    // ASCII digits and no group separators in any locale: a range edit reads back what an axis shows.
+    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override
+    {
+        QString label = QLocale::c().toString(tick, formatChar.toLatin1(), precision);
+        label.replace(QLatin1Char('.'), locale.decimalPoint());
+        return label;
+    }
+
 private:
     QCPAxis *mAxis;
     double mMaxSpacing;
@@ -60,11 +69,11 @@ QFont titleFont()
 
 ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::Ranges &ranges,
                          const fit::FitState &fit)
-    : QCustomPlot(parent), mRanges(ranges), mFit(fit)
+    : QCustomPlot(parent), mRanges(ranges), mFit(fit), mLog(log)
 {
     setBackground(Qt::white);
     axisRect()->setBackground(Qt::white);
-    setLocale(QLocale::system());
+    setLocale(QLocale()); // the desktop's, unless a test sets another
     setPlottingHint(QCP::phCacheLabels, true);
 
     for (QCPAxis *unit : {yAxis, xAxis}) {
@@ -73,12 +82,13 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     }
     mAxes[UnitY] = yAxis;
     mAxes[UnitX] = xAxis;
-    mAxes[ThermoAxis] = addLabelledAxis(QCPAxis::atLeft, QStringLiteral(" U_T [mV]"), kGreen);
+    const QString temperature = tr("Temperature [C]");
+    mAxes[ThermoAxis] = addLabelledAxis(QCPAxis::atLeft, tr(" U_T [mV]"), kGreen);
     mAxes[TempAxis] = yAxis2;
-    mAxes[TimeAxis] = addLabelledAxis(QCPAxis::atBottom, QStringLiteral("Time [s]"), Qt::black);
-    mAxes[TempBottomAxis] = addLabelledAxis(QCPAxis::atBottom, QStringLiteral("Temperature [C]"), kBlue);
-    mTempLeft = addLabelledAxis(QCPAxis::atLeft, QStringLiteral("Temperature [C]"), kBlue);
-    yAxis2->setLabel(QStringLiteral("Temperature [C]"));
+    mAxes[TimeAxis] = addLabelledAxis(QCPAxis::atBottom, tr("Time [s]"), Qt::black);
+    mAxes[TempBottomAxis] = addLabelledAxis(QCPAxis::atBottom, temperature, kBlue);
+    mTempLeft = addLabelledAxis(QCPAxis::atLeft, temperature, kBlue);
+    yAxis2->setLabel(temperature);
     colourAxis(yAxis2, kBlue);
     yAxis2->setTicker(QSharedPointer<QCPAxisTicker>(new SpacedTicker(yAxis2, kMaxMarkSpacingPx)));
     yAxis2->setSubTicks(false);
@@ -111,7 +121,73 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     mRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
     legend = new ChartLegend(this);
     legend->setFont(titleFont());
+
+    // Made once, outside the layout until shown: off, the chart is laid out as without it.
+    residualRect = new QCPAxisRect(this, false);
+    residualRect->setBackground(Qt::white);
+    QCPAxis *residualUnitX = residualRect->addAxis(QCPAxis::atBottom);
+    residualUnitX->setRange(0, 1);
+    residualUnitX->setVisible(false);
+    mResidualTicks = residualRect->addAxis(QCPAxis::atBottom);
+    mResidualTicks->setTickLabels(false);
+    mResidualTicks->setSubTicks(false);
+    mResidualTicks->setTickLength(0, 4);
+    mResidualValues = residualRect->addAxis(QCPAxis::atLeft);
+    mResidualValues->setSubTicks(false);
+    mResidualValues->setTickLength(0, 4);
+    mResidualValues->setSubTickLength(0, 0);
+    residuals = new ResidualSeries(residualUnitX, mResidualValues);
+    mResidualMargins = new QCPMarginGroup(this);
+    residualRect->setVisible(false);
+    residuals->setVisible(false);
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        if (residualsShown())
+            updateResiduals();
+    });
     useTextInPixelSizes();
+}
+
+void ThermoChart::setResidualsShown(bool shown)
+{
+    if (shown == residualsShown())
+        return;
+    residualRect->setVisible(shown);
+    residuals->setVisible(shown);
+    const QCP::MarginSides sides = QCP::msLeft | QCP::msRight;
+    if (shown) {
+        plotLayout()->addElement(1, 0, residualRect);
+        plotLayout()->setRowStretchFactors({3, 1});
+        axisRect()->setMarginGroup(sides, mResidualMargins);
+        residualRect->setMarginGroup(sides, mResidualMargins);
+    } else {
+        plotLayout()->take(residualRect);
+        plotLayout()->simplify();
+        axisRect()->setMarginGroup(sides, nullptr);
+        residualRect->setMarginGroup(sides, nullptr);
+    }
+}
+
+void ThermoChart::updateResiduals()
+{
+    const bool linear = mFit.LINFITB;
+    const data::Ranges &r = mRanges;
+    std::vector<fit::Residual> shown = fit::RESIDUALS(mFit, mLog.DATA_LIST.data());
+    double largest = 0;
+    for (const fit::Residual &residual : shown)
+        if (std::isfinite(residual.r))
+            largest = std::max(largest, std::abs(residual.r));
+    mResidualValues->setRange(largest > 0 ? QCPRange(-1.1 * largest, 1.1 * largest) : QCPRange(-1, 1));
+    const QColor colour = linear ? kGreen : kBlue;
+    colourAxis(mResidualValues, colour);
+    mResidualValues->setLabel(!mFit.LINFITB && !mFit.EXPFITB ? tr("Residual")
+                              : linear                       ? tr("Residual [mV]")
+                                                             : tr("Residual [C]"));
+    // The marks of whichever labelled axis runs along the bottom of the chart, as far apart.
+    const QCPAxis *bottom = XMODE ? mAxes[TempBottomAxis] : mAxes[TimeAxis];
+    mResidualTicks->setTicker(bottom->ticker());
+    mResidualTicks->setRange(bottom->range());
+    residuals->setResiduals(std::move(shown), linear ? r.TEMPSCALE : r.TIMESCALE, linear ? r.TEMPOFFSET : r.TIMEOFFSET,
+                            colour);
 }
 
 void ThermoChart::useTextInPixelSizes()
@@ -121,10 +197,11 @@ void ThermoChart::useTextInPixelSizes()
     if (text.pointSizeF() > 0)
         text.setPixelSize(qRound(text.pointSizeF() * logicalDpiY() / 72));
     setFont(text);
-    for (QCPAxis *a : axisRect()->axes()) {
-        a->setLabelFont(text);
-        a->setTickLabelFont(text);
-    }
+    for (QCPAxisRect *rect : {axisRect(), residualRect})
+        for (QCPAxis *a : rect->axes()) {
+            a->setLabelFont(text);
+            a->setTickLabelFont(text);
+        }
 }
 
 void ThermoChart::scaleText(double factor)
@@ -134,10 +211,11 @@ void ThermoChart::scaleText(double factor)
         return text;
     };
     setFont(scaled(font()));
-    for (QCPAxis *a : axisRect()->axes()) {
-        a->setLabelFont(scaled(a->labelFont()));
-        a->setTickLabelFont(scaled(a->tickLabelFont()));
-    }
+    for (QCPAxisRect *rect : {axisRect(), residualRect})
+        for (QCPAxis *a : rect->axes()) {
+            a->setLabelFont(scaled(a->labelFont()));
+            a->setTickLabelFont(scaled(a->tickLabelFont()));
+        }
     fitText->setFont(scaled(fitText->font()));
     legend->setFont(scaled(legend->font()));
 }
@@ -158,13 +236,14 @@ void ThermoChart::showLarge(bool large)
     QPen zero = thermoConstantLine->pen();
     zero.setWidthF(width);
     thermoConstantLine->setPen(zero);
-    for (QCPAxis *a : axisRect()->axes()) {
-        QPen base = a->basePen(), tick = a->tickPen();
-        base.setWidthF(width);
-        tick.setWidthF(width);
-        a->setBasePen(base);
-        a->setTickPen(tick);
-    }
+    for (QCPAxisRect *rect : {axisRect(), residualRect})
+        for (QCPAxis *a : rect->axes()) {
+            QPen base = a->basePen(), tick = a->tickPen();
+            base.setWidthF(width);
+            tick.setWidthF(width);
+            a->setBasePen(base);
+            a->setTickPen(tick);
+        }
     replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -242,6 +321,10 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && mDragTool->press(event->position().x()))
         return;
+    if (event->button() == Qt::RightButton && fitText->drawnArea().contains(event->position())) {
+        emit fitBoxMenuRequested(event->globalPosition().toPoint());
+        return;
+    }
     mGestureStart = event->position().toPoint();
     if (event->button() == Qt::LeftButton && event->modifiers() & Qt::ShiftModifier) {
         mGesture = Gesture::Rectangle;

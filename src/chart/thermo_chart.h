@@ -51,6 +51,12 @@ public:
     bool xMode() const { return XMODE; }
     void setTemperatureAxisOnLeft(bool left);
 
+    // The residuals of the fit shown, in a small plot under the chart that shares its horizontal
+    // axis and takes a quarter of its height; off at start. They follow the fit and the ranges at
+    // every drawing.
+    void setResidualsShown(bool shown);
+    bool residualsShown() const { return residualRect->visible(); }
+
     void setZeroLineShown(bool shown);
     bool isZeroLineShown() const { return thermoConstantLine->visible(); }
 
@@ -69,6 +75,8 @@ public:
     FunctionSeries *ExpFuncSeries;
     FitTextLayer *fitText;
     MarkerReadoutLayer *markerReadout;
+    QCPAxisRect *residualRect; // in the chart's layout while the residuals are shown
+    ResidualSeries *residuals;
 
     // The fitted curves at a unit position across the chart: the line over the temperature
     // difference, the exponential over time.
@@ -101,7 +109,7 @@ public:
     static constexpr int kLeastRectangle = 4;
 
 signals:
-    // A press or release that the marker drag tool did not take.
+    // A press or release that the marker drag tool did not take, nor the fit box.
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
     // The mouse's ways to change the ranges, in unit coordinates: a rectangle dragged with Shift and
@@ -113,6 +121,8 @@ signals:
     void panned(QPointF unitDelta);
     void panEnded();
     void wheelTurned(QPointF unitAt, double steps);
+    // The right button pressed on the fit text: its menu is wanted there (global pixel).
+    void fitBoxMenuRequested(QPoint global);
 
 protected:
     bool event(QEvent *event) override;
@@ -122,6 +132,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Before every drawing while the residuals are shown.
+    void updateResiduals();
     void useTextInPixelSizes();
     void setAxisShown(ChartAxis axis, bool shown);
     QCPAxis *addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour);
@@ -143,6 +155,10 @@ private:
     std::unique_ptr<MarkerDragTool> mDragTool; // ChartToolsetDataPointDragTool
     const data::Ranges &mRanges;
     const fit::FitState &mFit;
+    const data::DataLog &mLog;
+    QCPAxis *mResidualValues = nullptr; // the residual plot's value axis
+    QCPAxis *mResidualTicks = nullptr;  // under it, the marks of the chart's horizontal axis
+    QCPMarginGroup *mResidualMargins = nullptr; // lines the residual plot up under the chart
 };
 
 } // namespace thermex::chart

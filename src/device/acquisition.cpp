@@ -2,6 +2,8 @@
 
 #include "device/protocol.h"
 
+#include <QCoreApplication>
+
 namespace thermex::device {
 
 void Acquisition::restartCycle()
@@ -107,18 +109,19 @@ void Acquisition::APPARATUSFOUND()
 StatusTexts statusTexts(const data::DATA_T &sample, const QLocale &locale)
 {
     const QString degrees = QStringLiteral(" °C");
-    return {QStringLiteral("Current=") + fixedText(sample.CURRENT, 3, locale) + QStringLiteral(" A"),
-            QStringLiteral("T0=") + fixedText(sample.T2, 3, locale) + degrees,
-            QStringLiteral("T=") + fixedText(sample.T1, 3, locale) + degrees,
-            QStringLiteral("Time=") + fixedText(sample.TIME, 2, locale) + QStringLiteral(" s"),
-            QStringLiteral("dT=") + fixedText(sample.DT, 3, locale) + degrees,
-            QStringLiteral("UT=") + fixedText(sample.THERMOF, 3, locale) + QStringLiteral(" mV")};
+    const StatusTexts names = statusTextsWithoutValues();
+    return {names.current + fixedText(sample.CURRENT, 3, locale) + QStringLiteral(" A"),
+            names.t0 + fixedText(sample.T2, 3, locale) + degrees,
+            names.t + fixedText(sample.T1, 3, locale) + degrees,
+            names.time + fixedText(sample.TIME, 2, locale) + QStringLiteral(" s"),
+            names.dt + fixedText(sample.DT, 3, locale) + degrees,
+            names.thermo + fixedText(sample.THERMOF, 3, locale) + QStringLiteral(" mV")};
 }
 
 StatusTexts statusTextsWithoutValues()
 {
-    return {QStringLiteral("Current="), QStringLiteral("T0="), QStringLiteral("T="),
-            QStringLiteral("Time="),    QStringLiteral("dT="), QStringLiteral("UT=")};
+    return {QCoreApplication::translate("Status", "Current="), QStringLiteral("T0="), QStringLiteral("T="),
+            QCoreApplication::translate("Status", "Time="),    QStringLiteral("dT="), QStringLiteral("UT=")};
 }
 
 } // namespace thermex::device

@@ -1,5 +1,6 @@
 #include "files/chart_output.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -27,7 +28,8 @@ QString writeJpegFile(const QImage &image, const QString &fileName)
 QString writeImageFile(const QImage &image, const QString &fileName, const char *format)
 {
     const auto failed = [&fileName](const QString &reason) {
-        return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+        return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
+            .arg(QDir::toNativeSeparators(fileName), reason);
     };
     // Nothing reaches the name unless commit() succeeds; an unfinished file is discarded.
     QSaveFile file(fileName);

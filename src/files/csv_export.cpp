@@ -73,7 +73,7 @@ std::string formatTable(bool peltier, std::span<const data::DATA_T> samples, Tab
 SaveResult writeCsvFile(const std::filesystem::path &file, bool peltier, std::span<const data::DATA_T> samples,
                         TableFormat format)
 {
-    return writeMeasurementText(file, "\xEF\xBB\xBF" + formatTable(peltier, samples, format, "\r\n"));
+    return writeTextFile(file, "\xEF\xBB\xBF" + formatTable(peltier, samples, format, "\r\n"));
 }
 
 } // namespace thermex::files

@@ -2,7 +2,9 @@
 
 #include "files/error_reason.h"
 #include "files/system_file.h"
+#include "lang/words.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -19,6 +21,8 @@ namespace thermex::files {
 namespace {
 
 using data::DATA_T;
+using lang::translate;
+using lang::withArguments;
 
 // "°" spelled as its UTF-8 bytes so the header is byte-exact whatever the compiler's charset.
 constexpr std::string_view PELTIER_HEADER =
@@ -32,6 +36,8 @@ constexpr int DECIMALS = 6;
 constexpr std::size_t COLUMNS = 5;
 // Fixed notation of the largest double: 309 integer digits, sign, point and decimals.
 constexpr std::size_t NUMBER_CAPACITY = 320;
+// The longest token read as a number; anything longer is malformed.
+constexpr std::size_t TOKEN_CAPACITY = NUMBER_CAPACITY + 64;
 
 // The record's columns in file order; writer and reader share it.
 std::array<double DATA_T::*, COLUMNS> recordColumns(bool peltier)
@@ -67,13 +73,13 @@ std::string displayName(const std::filesystem::path &file)
 
 SaveResult saveFailed(const std::filesystem::path &file, const std::string &reason)
 {
-    return {false, "Cannot save \"" + displayName(file) + "\": " + reason};
+    return {false, withArguments(translate("Files", "Cannot save \"%1\": %2"), {displayName(file), reason})};
 }
 
 LoadResult loadFailed(const std::filesystem::path &file, const std::string &reason)
 {
     LoadResult result;
-    result.message = "Cannot read \"" + displayName(file) + "\": " + reason;
+    result.message = withArguments(translate("Files", "Cannot read \"%1\": %2"), {displayName(file), reason});
     return result;
 }
 
@@ -87,7 +93,15 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Optional sign, digits with at most one "." between digits, optional exponent with optional sign.
+// A spreadsheet on a decimal-comma desktop saves "1,000000" for 1. The blanks alone separate the
+// numbers and the format never groups digits, so a comma in a number can only be its decimal point.
+bool isDecimalSeparator(char c)
+{
+    return c == '.' || c == ',';
+}
+
+// Optional sign, digits with at most one decimal separator between digits, optional exponent with
+// optional sign.
 bool hasNumberForm(std::string_view token)
 {
     std::size_t at = 0;
@@ -104,7 +118,7 @@ bool hasNumberForm(std::string_view token)
     skipSign();
     if (!skipDigits())
         return false;
-    if (at < token.size() && token[at] == '.') {
+    if (at < token.size() && isDecimalSeparator(token[at])) {
         ++at;
         if (!skipDigits())
             return false;
@@ -146,7 +160,7 @@ std::optional<double> shortDecimal(std::string_view token)
     if (!takeDigits())
         return std::nullopt;
     int fractionDigits = 0;
-    if (at < token.size() && token[at] == '.') {
+    if (at < token.size() && isDecimalSeparator(token[at])) {
         ++at;
         const int before = digitCount;
         if (!takeDigits())
@@ -168,9 +182,15 @@ std::optional<double> toNumber(std::string_view token)
         return std::nullopt;
     if (token.front() == '+')
         token.remove_prefix(1);
+    // from_chars reads "." only.
+    std::array<char, TOKEN_CAPACITY> pointed;
+    if (token.size() > pointed.size())
+        return std::nullopt;
+    std::replace_copy(token.begin(), token.end(), pointed.begin(), ',', '.');
+    const char *const end = pointed.data() + token.size();
     double value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc{} || end != token.data() + token.size())
+    const auto [stop, error] = std::from_chars(pointed.data(), end, value);
+    if (error != std::errc{} || stop != end)
         return std::nullopt;
     return value;
 }
@@ -260,15 +280,15 @@ struct BrokenRecord {
 };
 
 // A token as the user can read it in a message: printable ASCII, at most a few dozen characters.
-std::string quoted(std::string_view token, bool cut)
+std::string shown(std::string_view token, bool cut)
 {
     constexpr std::size_t SHOWN = 24;
-    std::string text = "\"";
+    std::string text;
     for (const char c : token.substr(0, SHOWN))
         text += c > ' ' && c < 127 ? c : '?';
     if (cut || token.size() > SHOWN)
         text += "...";
-    return text + "\"";
+    return text;
 }
 
 class RecordReader {
@@ -308,7 +328,7 @@ public:
         for (double &value : values) {
             bytes_.skipSeparators();
             if (bytes_.peek() == ByteReader::END)
-                return BrokenRecord{recordLine, "the file ends in the middle of a record"};
+                return BrokenRecord{recordLine, translate("Files", "the file ends in the middle of a record")};
             const int64_t tokenLine = bytes_.line();
             std::size_t length = 0;
             bool cut = false;
@@ -322,7 +342,8 @@ public:
             const std::string_view token(token_.data(), length);
             const std::optional<double> number = cut ? std::nullopt : toNumber(token);
             if (!number)
-                return BrokenRecord{tokenLine, quoted(token, cut) + " is not a number"};
+                return BrokenRecord{tokenLine,
+                                    withArguments(translate("Files", "\"%1\" is not a number"), {shown(token, cut)})};
             value = *number;
         }
         bytes_.takeLine([](int) {});
@@ -364,12 +385,13 @@ private:
     }
 
     ByteReader &bytes_;
-    std::array<char, NUMBER_CAPACITY + 64> token_{};
+    std::array<char, TOKEN_CAPACITY> token_{};
 };
 
 std::string recordCount(int32_t records)
 {
-    return records == 1 ? "1 record was" : std::to_string(records) + " records were";
+    return records == 1 ? translate("Files", "1 record was")
+                        : withArguments(translate("Files", "%1 records were"), {std::to_string(records)});
 }
 
 LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view name)
@@ -378,7 +400,6 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
     RecordReader reader(bytes);
     result.peltier = reader.takeHeader();
     const auto columns = recordColumns(result.peltier);
-    const std::string quotedName = "\"" + std::string(name) + "\"";
 
     std::optional<BrokenRecord> broken;
     while (!reader.onlySeparatorsLeft()) {
@@ -389,8 +410,9 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
         // This complete record is the look-ahead that shows the file holds more than the log.
         if (result.records == data::DATASIZE) {
             result.status = LoadStatus::Truncated;
-            result.message = quotedName + " holds more than " + std::to_string(data::DATASIZE) +
-                             " records. Only the first " + std::to_string(data::DATASIZE) + " were loaded.";
+            result.message =
+                withArguments(translate("Files", "\"%1\" holds more than %2 records. Only the first %2 were loaded."),
+                              {name, std::to_string(data::DATASIZE)});
             return result;
         }
         data::DATA_T &entry = log[static_cast<std::size_t>(++result.records)];
@@ -398,21 +420,25 @@ LoadResult readRecords(ByteReader &bytes, MeasurementLog log, std::string_view n
             entry.*columns[column] = values[column];
     }
     // A read error ends the reading like a broken record: the complete records before it stay loaded.
-    if (bytes.failed())
-        broken = BrokenRecord{bytes.line(), "reading failed: " + reasonOf(errno)};
+    if (bytes.failed()) {
+        const std::string reason = reasonOf(errno);
+        broken = BrokenRecord{bytes.line(), withArguments(translate("Files", "reading failed: %1"), {reason})};
+    }
     if (result.records == 0) {
         result.status = LoadStatus::Refused;
-        result.message = quotedName + " holds no measurement records";
         if (broken) {
             result.stopLine = broken->line;
-            result.message += " (line " + std::to_string(broken->line) + ": " + broken->reason + ")";
+            result.message = withArguments(translate("Files", "\"%1\" holds no measurement records (line %2: %3)."),
+                                           {name, std::to_string(broken->line), broken->reason});
+        } else {
+            result.message = withArguments(translate("Files", "\"%1\" holds no measurement records."), {name});
         }
-        result.message += ".";
     } else if (broken) {
         result.status = LoadStatus::Stopped;
         result.stopLine = broken->line;
-        result.message = "Reading " + quotedName + " stopped at line " + std::to_string(broken->line) + ": " +
-                         broken->reason + ". " + recordCount(result.records) + " loaded.";
+        result.message =
+            withArguments(translate("Files", "Reading \"%1\" stopped at line %2: %3. %4 loaded."),
+                          {name, std::to_string(broken->line), broken->reason, recordCount(result.records)});
     } else {
         result.status = LoadStatus::Complete;
     }
@@ -484,15 +510,15 @@ std::string formatMeasurement(bool peltier, std::span<const DATA_T> samples)
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const DATA_T> samples)
 {
-    return writeMeasurementText(file, formatMeasurement(peltier, samples));
+    return writeTextFile(file, formatMeasurement(peltier, samples));
 }
 
-SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text)
+SaveResult writeTextFile(const std::filesystem::path &file, std::string_view text)
 {
     std::error_code status;
     const std::filesystem::path target = followLinks(file);
     if (std::filesystem::is_directory(target, status))
-        return saveFailed(file, "it is a folder");
+        return saveFailed(file, translate("Files", "it is a folder"));
     // The replaced file keeps the access rights the user gave it.
     const std::filesystem::file_status existing = std::filesystem::status(target, status);
     const bool replacing = !status && std::filesystem::is_regular_file(existing);
@@ -500,27 +526,34 @@ SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_v
     std::filesystem::path temporary;
     errno = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(createTemporaryBeside(target, temporary), &std::fclose);
-    if (!out)
-        return saveFailed(file, "cannot create a file in its folder: " + reasonOf(errno));
+    if (!out) {
+        const std::string reason = reasonOf(errno);
+        return saveFailed(file, withArguments(translate("Files", "cannot create a file in its folder: %1"), {reason}));
+    }
     const auto discardTemporary = [&](const std::string &reason) {
         out.reset();
         std::filesystem::remove(temporary, status);
         return saveFailed(file, reason);
     };
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0)
-        return discardTemporary("writing failed: " + reasonOf(errno));
+    if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0) {
+        const std::string reason = reasonOf(errno);
+        return discardTemporary(withArguments(translate("Files", "writing failed: %1"), {reason}));
+    }
     errno = 0;
-    if (std::fclose(out.release()) != 0)
-        return discardTemporary("closing failed: " + reasonOf(errno));
+    if (std::fclose(out.release()) != 0) {
+        const std::string reason = reasonOf(errno);
+        return discardTemporary(withArguments(translate("Files", "closing failed: %1"), {reason}));
+    }
     if (replacing) {
         std::filesystem::permissions(temporary, existing.permissions(), status);
         if (status)
-            return discardTemporary("cannot keep its access rights: " + status.message());
+            return discardTemporary(
+                withArguments(translate("Files", "cannot keep its access rights: %1"), {status.message()}));
     }
     std::filesystem::rename(temporary, target, status);
     if (status)
-        return discardTemporary("cannot replace it: " + status.message());
+        return discardTemporary(withArguments(translate("Files", "cannot replace it: %1"), {status.message()}));
     return {true, {}};
 }
 
@@ -538,9 +571,9 @@ LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog
     if (status)
         return loadFailed(file, status.message());
     if (std::filesystem::is_directory(kind))
-        return loadFailed(file, "it is a folder");
+        return loadFailed(file, translate("Files", "it is a folder"));
     if (!std::filesystem::is_regular_file(kind))
-        return loadFailed(file, "it is not a regular file");
+        return loadFailed(file, translate("Files", "it is not a regular file"));
     errno = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(openFile(file, "rb"), &std::fclose);
     if (!in)

@@ -1,7 +1,8 @@
 #pragma once
 // The measurement text file: one header line that tells a Peltier file from a Seebeck file, then
-// one line of five fixed-width numbers per sample. Numbers always use "." as decimal separator,
-// whatever the process locale. No Qt here, so the format can be tested without a GUI.
+// one line of five fixed-width numbers per sample. The writer always uses "." as decimal separator,
+// whatever the process locale; the reader takes "," as well. No Qt here, so the format can be
+// tested without a GUI.
 
 #include "data/data_log.h"
 
@@ -33,8 +34,8 @@ struct SaveResult {
 // through to the file it leads to.
 SaveResult writeMeasurementFile(const std::filesystem::path &file, bool peltier,
                                 std::span<const data::DATA_T> samples);
-// The same for a text already in the format.
-SaveResult writeMeasurementText(const std::filesystem::path &file, std::string_view text);
+// The same for any text: a measurement already in the format, or the table of fit results.
+SaveResult writeTextFile(const std::filesystem::path &file, std::string_view text);
 
 // The whole data log, DATA_LIST: its size is part of the type, so no record lands past index DATASIZE.
 using MeasurementLog = std::span<data::DATA_T, data::DATASIZE + 1>;

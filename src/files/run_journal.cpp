@@ -3,6 +3,7 @@
 #include "files/error_reason.h"
 #include "files/measurement_file.h"
 #include "files/system_file.h"
+#include "lang/words.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,7 +138,7 @@ bool RunJournal::append(const data::DATA_T &sample)
     // into nothing: the file is no longer linked.
     struct stat status {};
     if (::fstat(mWriter->fd(), &status) == 0 && status.st_nlink == 0)
-        return fail("the file or its folder was removed");
+        return fail(lang::translate("Files", "the file or its folder was removed"));
     if (const int syncError = mWriter->syncFailure())
         return fail(reasonOf(syncError));
     mWriter->requestSync();
@@ -199,7 +200,7 @@ std::optional<JournalSummary> summariseJournal(const std::filesystem::path &file
         return std::nullopt;
     const std::optional<std::string> text = readCompleteJournal(file);
     if (!text) {
-        error = "cannot read it";
+        error = lang::translate("Files", "cannot read it");
         return std::nullopt;
     }
     JournalSummary summary;
@@ -227,7 +228,7 @@ bool dropIncompleteRecord(const std::filesystem::path &file, std::string &error)
 {
     const std::optional<std::string> text = readCompleteJournal(file);
     if (!text) {
-        error = "cannot read it";
+        error = lang::translate("Files", "cannot read it");
         return false;
     }
     std::error_code status;
@@ -260,7 +261,7 @@ std::optional<std::filesystem::path> setJournalAside(const std::filesystem::path
         }
         return aside;
     }
-    error = "too many journals set aside with the same time";
+    error = lang::translate("Files", "too many journals set aside with the same time");
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fit/numeric/linear_least_squares.h"
 #include "fit/numeric/nonlinear_least_squares.h"
+#include "lang/words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,19 +336,65 @@ void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit)
     state.SHOWNRESULT = fit.result;
 }
 
-const char *TRUSTWARNING(FitKind kind, const FitResult &result)
+Interval FITPOINTS(FitKind kind, const Interval &interval)
+{
+    const auto [n0, n1] = std::minmax(interval.N0, interval.N1);
+    return kind == FitKind::Linear ? Interval{n0, n1 - 1} : Interval{n0 + 1, n1};
+}
+
+std::vector<Residual> RESIDUALS(const FitState &state, const data::DATA_T *log)
+{
+    std::vector<Residual> residuals;
+    if (!state.LINFITB && !state.EXPFITB)
+        return residuals;
+    const bool linear = state.LINFITB;
+    const Interval points = FITPOINTS(linear ? FitKind::Linear : FitKind::Exponential, {state.N0, state.N1});
+    for (int32_t i = points.N0; i <= points.N1; ++i)
+        residuals.push_back(linear ? Residual{log[i].DT, log[i].THERMOF - state.LINFUNC(log[i].DT)}
+                                   : Residual{log[i].TIME, log[i].DT - state.EXPFUNC(log[i].TIME)});
+    return residuals;
+}
+
+Trust TRUST(const FitResult &result)
 {
     if (!result.ok())
-        return "";
-    if (result.runsZ < TRUSTMINRUNSZ)
-        return kind == FitKind::Exponential ? "Not to be trusted: the interval holds the flat part or more than one "
-                                              "relaxation.\nMove the left marker to where the decay begins."
-                                            : "Not to be trusted: the points bend away from a straight line.\nNarrow "
-                                              "the interval to its straight part.";
+        return Trust::Trusted;
+    if (result.runsZ < TRUSTMINRUNSZ && 1 - result.r2 >= TRUSTEXACT)
+        return Trust::ResidualRuns;
     if (result.r2 < TRUSTMINR2)
-        return "Not to be trusted: the points scatter more than the fit explains (low r²).\nWiden the interval or "
-               "check the measurement.";
-    return "";
+        return Trust::LowR2;
+    return Trust::Trusted;
+}
+
+const char *TRUSTKEY(Trust trust)
+{
+    switch (trust) {
+    case Trust::Trusted:
+        return "ok";
+    case Trust::ResidualRuns:
+        return "residual-runs";
+    case Trust::LowR2:
+        return "low-r2";
+    }
+    return "unknown";
+}
+
+std::string TRUSTWARNING(FitKind kind, const FitResult &result)
+{
+    switch (TRUST(result)) {
+    case Trust::Trusted:
+        return {};
+    case Trust::ResidualRuns:
+        return kind == FitKind::Exponential
+                   ? lang::translate("Fit", "Not to be trusted: the interval holds the flat part or more than one "
+                                            "relaxation.\nMove the left marker to where the decay begins.")
+                   : lang::translate("Fit", "Not to be trusted: the points bend away from a straight line.\nNarrow "
+                                            "the interval to its straight part.");
+    case Trust::LowR2:
+        return lang::translate("Fit", "Not to be trusted: the points scatter more than the fit explains (low r²).\n"
+                                      "Widen the interval or check the measurement.");
+    }
+    return {};
 }
 
 const char *FITSTATUSKEY(FitStatus status)
@@ -367,24 +414,24 @@ const char *FITSTATUSKEY(FitStatus status)
     return "unknown";
 }
 
-const char *FITSTATUSMESSAGE(FitStatus status)
+std::string FITSTATUSMESSAGE(FitStatus status)
 {
     switch (status) {
     case FitStatus::Ok:
-        return "";
+        break;
     case FitStatus::TooFewPoints:
-        return "Too few samples between the markers for a fit: select a wider interval.";
+        return lang::translate("Fit", "Too few samples between the markers for a fit: select a wider interval.");
     case FitStatus::Singular:
-        return "The samples between the markers cannot determine the fit (they do not vary enough): "
-               "select an interval over which the curve changes.";
+        return lang::translate("Fit", "The samples between the markers cannot determine the fit (they do not vary "
+                                      "enough): select an interval over which the curve changes.");
     case FitStatus::NoConvergence:
-        return "The fit did not converge: move the markers to a stretch that follows the curve.";
+        return lang::translate("Fit", "The fit did not converge: move the markers to a stretch that follows the curve.");
     case FitStatus::UnusableStartValues:
-        return "No start values for the exponential fit from this interval: it must contain the decay and its "
-               "tail. Put the first marker where the temperature difference begins to relax and the second "
-               "where it has settled at its final value.";
+        return lang::translate("Fit", "No start values for the exponential fit from this interval: it must contain the "
+                                      "decay and its tail. Put the first marker where the temperature difference "
+                                      "begins to relax and the second where it has settled at its final value.");
     }
-    return "";
+    return {};
 }
 
 double REGFUNC(double X, const TVECTOR &B)

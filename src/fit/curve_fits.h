@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace thermex::fit {
 
@@ -54,19 +56,43 @@ IntervalFit FITBETWEENMARKERS(FitState &work, FitKind kind, const data::DATA_T *
 // fit is never shown as one.
 void SHOWFIT(FitState &state, FitKind kind, const IntervalFit &fit);
 
+// The samples a fit of the interval takes, first and last (markers in either order): N0..N1-1 for
+// the linear fit, N0+1..N1 for the exponential.
+Interval FITPOINTS(FitKind kind, const Interval &interval);
+
+// A fit point's residual, observed minus fitted, at its place on the markers' axis: its temperature
+// difference (linear fit) or its time (exponential fit).
+struct Residual {
+    double x, r;
+};
+// The residuals of the fit shown in state at its fit points, the samples of log[1..] its interval
+// gives them; none while no fit is shown.
+std::vector<Residual> RESIDUALS(const FitState &state, const data::DATA_T *log);
+
 // A fit made that should not be trusted: its residuals run in fewer stretches of one sign than
 // chance gives by more than -TRUSTMINRUNSZ standard deviations (the model does not follow the
-// points), or r² is below TRUSTMINR2 (the points scatter more than the fit explains).
+// points), or r² is below TRUSTMINR2 (the points scatter more than the fit explains). A fit whose
+// 1 - r² is below TRUSTEXACT meets the points to their last digits: its residuals are rounding,
+// whose signs tell nothing.
 inline constexpr double TRUSTMINRUNSZ = -3;
 inline constexpr double TRUSTMINR2 = 0.98;
-// What says so, in UTF-8: the likely cause, a line break and what to do; empty for a fit to be
-// trusted.
-const char *TRUSTWARNING(FitKind kind, const FitResult &result);
+inline constexpr double TRUSTEXACT = 1e-10;
+enum class Trust {
+    Trusted,      // a fit made that passes both tests, or no fit made
+    ResidualRuns, // the residuals run in long stretches of one sign
+    LowR2,        // r² below TRUSTMINR2
+};
+Trust TRUST(const FitResult &result);
+// Its short name for machine-readable output ("ok", "residual-runs", "low-r2").
+const char *TRUSTKEY(Trust trust);
+// What says so, in UTF-8 and the user's language: the likely cause, a line break and what to do;
+// empty for a fit to be trusted.
+std::string TRUSTWARNING(FitKind kind, const FitResult &result);
 
 // Short name of a status for machine-readable output ("ok", "too-few-points", ...).
 const char *FITSTATUSKEY(FitStatus status);
-// What the user is told when a fit is not shown.
-const char *FITSTATUSMESSAGE(FitStatus status);
+// What the user is told when a fit is not shown, in UTF-8 and the user's language.
+std::string FITSTATUSMESSAGE(FitStatus status);
 
 // The exponential model and its derivatives as the engine takes them. Below -1e-10 the
 // derivatives are left as the previous point set them.

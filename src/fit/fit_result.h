@@ -35,4 +35,19 @@ struct FitResult {
     bool amplitudeAtZeroAvailable() const { return std::isfinite(parameters[0]) && std::isfinite(errors[0]); }
 };
 
+// What a student hands in, from the fitted parameters.
+struct ValueWithError {
+    double value = 0, error = 0;
+};
+// The Seebeck coefficient in µV/K from the slope a in mV/°C.
+inline ValueWithError SEEBECKCOEFFICIENT(double a, double aError)
+{
+    return {1000 * a, 1000 * aError};
+}
+// The relaxation time tau = 1/beta in s: its error is beta's scaled by 1/beta².
+inline ValueWithError RELAXATIONTIME(double beta, double betaError)
+{
+    return {1 / beta, betaError / (beta * beta)};
+}
+
 } // namespace thermex::fit

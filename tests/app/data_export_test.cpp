@@ -1,4 +1,5 @@
 // Data for spreadsheets: Export CSV and the copy key.
+#include "support/build_paths.h"
 #include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
@@ -25,7 +26,7 @@ protected:
     TMAIN &loadExample(const char *name)
     {
         const QString copy = folder.filePath(QLatin1String(name));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(THERMEX_EXAMPLES_DIR "/") + QLatin1String(name), copy));
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(test_support::kExamplesDir) + '/' + QLatin1String(name), copy));
         TMAIN &w = window();
         w.show();
         state().SAVEDIRECTORY = folder.path() + BBS;
@@ -176,6 +177,14 @@ TEST_F(DataExportTest, TheCopyKeyCopiesTheSamplesBetweenTheMarkersOrAll)
     w.Timeeditmax->selectAll();
     QTest::keyClick(w.Timeeditmax, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard->text(), w.Timeeditmax->text());
+
+    // A fit shown: the copy key copies the fit's line, no sample.
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    ASSERT_TRUE(state().fit.EXPFITB);
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard->text().startsWith("peltier.txt\t")) << clipboard->text().toStdString();
+    EXPECT_EQ(clipboard->text().count('\n'), 0);
 }
 
 } // namespace

@@ -3,18 +3,26 @@
 #include "files/measurement_file.h"
 #include "fit/curve_fits.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/chart_mouse.h"
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -196,7 +204,7 @@ TEST_F(FitWindowTest, CoolingSeebeckRunFitsInTwoPresses)
 TEST_F(FitWindowTest, PeltierExampleCutAt198SamplesFitsInTwoPresses)
 {
     TMAIN &w = window();
-    QFile example(QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt"));
+    QFile example(QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt");
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     QFile cut(folder.filePath(QStringLiteral("peltier-198.txt")));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
@@ -439,7 +447,7 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
             click(button);
         click(button);
 
-        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(fit::FITSTATUSMESSAGE(c.status))});
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(fit::FITSTATUSMESSAGE(c.status))});
         if (c.status == fit::FitStatus::UnusableStartValues) {
             EXPECT_TRUE(dialogs.messages.value(0).contains("it must contain the decay and its tail")) << "what to change";
         }
@@ -700,6 +708,255 @@ TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
         } else {
             EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
         }
+    }
+}
+
+// Every fit made appends a row to the results table, whose window opens itself at the first fit
+// and keeps its rows when another file is loaded; a row goes with the Delete key, and the table is
+// saved as CSV through the real save dialog.
+TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
+{
+    TMAIN &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.localTime = [] { return QDateTime(QDate(2024, 5, 7), QTime(9, 3, 12)); };
+    ResultsWindow *results = w.Results;
+    EXPECT_EQ(w.ResultsButton->toolTip(), "Show the table of fit results (Ctrl+T)");
+    EXPECT_FALSE(results->isVisible());
+
+    loadSeebeckLine();
+    click(w.FitlinButton);
+    click(w.FitlinButton);
+    ASSERT_EQ(state().results.rows().size(), 1u);
+    EXPECT_TRUE(results->isVisible()) << "opened at the first fit";
+    ASSERT_EQ(results->rowsView->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < results->rowsView->columnCount(); ++c)
+        cells << results->rowsView->item(0, c)->text();
+    EXPECT_EQ(cells, RESULTCELLS(state().results.rows()[0], QLocale::system()));
+    EXPECT_EQ(cells[0], "seebeck.txt");
+    EXPECT_EQ(cells[1], "linear");
+    EXPECT_EQ(state().results.rows()[0].from, 3) << "the fit points' temperature differences";
+    EXPECT_EQ(state().results.rows()[0].to, 18);
+    EXPECT_NEAR(state().results.rows()[0].result.value, 2000, 1e-9) << "S in µV/K";
+
+    // Closed, it stays closed at the next fits; a refused one adds no row.
+    results->close();
+    loadRelaxation();
+    EXPECT_EQ(state().results.rows().size(), 1u) << "the table belongs to the session";
+    click(w.FitexpButton);
+    drag(w.Chart->ChartConstantLine2, w.Chart->ChartConstantLine1->position());
+    click(w.FitexpButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(state().results.rows().size(), 1u);
+    click(w.FitexpButton);
+    drag(w.Chart->ChartConstantLine2, 0.9);
+    click(w.FitexpButton);
+    ASSERT_EQ(state().results.rows().size(), 2u);
+    EXPECT_FALSE(results->isVisible());
+    w.activateWindow(); // the user back in the main window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(results->isVisible());
+    // A tool window counts as active while its parent is: the application's active window tells.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), results) << "opened to be worked in";
+    EXPECT_EQ(results->rowsView->rowCount(), 2);
+
+    results->rowsView->setFocus();
+    results->rowsView->selectRow(0);
+    QTest::keyClick(results->rowsView, Qt::Key_Delete);
+    ASSERT_EQ(state().results.rows().size(), 1u);
+    EXPECT_EQ(state().results.rows()[0].source, "peltier.txt");
+    EXPECT_EQ(results->rowsView->rowCount(), 1);
+    EXPECT_EQ(results->rowsView->item(0, 0)->text(), "peltier.txt");
+
+    state().SAVEDIRECTORY = folder.path() + BBS;
+    dialogs.realSaveDialog = true;
+    test_support::onNextModal<QFileDialog>([](QFileDialog *save) {
+        auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        QTest::keyClicks(name, QStringLiteral("results"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(results->SaveTableButton, Qt::LeftButton);
+    dialogs.realSaveDialog = false;
+    EXPECT_EQ(dialogs.asked.last(), "save csv: " + state().SAVEDIRECTORY);
+    std::ifstream file(folder.filePath("results.csv").toStdString(), std::ios::binary);
+    std::string header, row, more;
+    std::getline(file, header);
+    std::getline(file, row);
+    EXPECT_FALSE(std::getline(file, more)) << "one row";
+    EXPECT_EQ(header, "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
+                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at\r");
+    const QStringList read = QString::fromStdString(row).trimmed().split(',');
+    ASSERT_EQ(read.size(), 16);
+    EXPECT_EQ(read[0], "peltier.txt");
+    EXPECT_EQ(read[1], "exponential");
+    const data::DATA_T *log = state().log.DATA_LIST.data();
+    EXPECT_EQ(read[4].toDouble(), log[state().fit.N0 + 1].TIME);
+    EXPECT_EQ(read[5].toDouble(), log[state().fit.N1].TIME);
+    EXPECT_NEAR(read[10].toDouble(), 20, 1e-5) << "tau = 1/0.05 s";
+    EXPECT_NEAR(read[12].toDouble(), -5, 1e-5);
+    EXPECT_NEAR(read[14].toDouble(), 1, 1e-9);
+    EXPECT_EQ(read[15], "2024-05-07 09:03:12");
+}
+
+// Ctrl+C, the fit box's menu and the keyboard's menu key put the fit shown on the clipboard as
+// one line of tab-separated cells, in the decimal separator of the fit box, with the chart's
+// picture; an edit with text selected copies its text instead, and with no fit shown Ctrl+C
+// copies the samples.
+TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
+{
+    TMAIN &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    loadCoolingSeebeck();
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard->text().startsWith("Time [s]\t")) << "no fit shown: the samples";
+
+    click(w.FitlinButton);
+    click(w.FitlinButton);
+    ASSERT_TRUE(state().fit.LINFITB);
+    const fit::ResultRow row = state().results.rows().back();
+    const struct {
+        const char *name;
+        QLocale locale;
+    } locales[] = {{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+                   {"German", QLocale(QLocale::German, QLocale::Germany)}};
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.name);
+        w.Chart->setLocale(l.locale);
+        clipboard->clear();
+        w.FitlinButton->setFocus();
+        QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+        const QStringList cells = clipboard->text().split('\t');
+        ASSERT_EQ(cells.size(), 7) << clipboard->text().toStdString();
+        EXPECT_EQ(cells[0], "seebeck.txt");
+        EXPECT_EQ(cells[1], "linear");
+        const double numbers[] = {row.from, row.to, row.result.value, row.result.error, row.r2};
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(cells[2 + i].toStdString());
+            bool read = false;
+            EXPECT_EQ(l.locale.toDouble(cells[2 + i], &read), numbers[i]) << "every digit";
+            EXPECT_TRUE(read);
+            EXPECT_FALSE(cells[2 + i].contains(l.locale.groupSeparator()));
+        }
+        EXPECT_NE(cells[4].contains(','), l.locale.decimalPoint() == ".") << "S in the locale's separator";
+        const QImage image = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+        EXPECT_EQ(image.size(), w.Chart->size()) << "the chart beside the line";
+    }
+    const QString line = clipboard->text();
+
+    // An edit with text selected copies that; without a selection the key copies the fit.
+    test_support::typeIntoEdit(w.Timeeditmax, QStringLiteral("400")); // Enter selects the text taken
+    clipboard->clear();
+    QTest::keyClick(w.Timeeditmax, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), w.Timeeditmax->text());
+    EXPECT_EQ(clipboard->text(), QLocale::system().toString(400.0, 'f', 2));
+    QTest::keyClick(w.Timeeditmax, Qt::Key_End);
+    QTest::keyClick(w.Timeeditmax, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), line);
+
+    // The right button on the fit box opens its menu, elsewhere the readout as before.
+    chart::ThermoChart *c = w.Chart;
+    c->replot();
+    const QPoint onBox = c->fitText->drawnArea().center().toPoint();
+    const QPoint away(c->axisRect()->center().x(), c->axisRect()->bottom() - 5);
+    ASSERT_FALSE(c->fitText->drawnArea().contains(away));
+    QTest::mousePress(c, Qt::RightButton, {}, away);
+    EXPECT_NE(w.coursortext->text(), "");
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    QTest::mouseRelease(c, Qt::RightButton, {}, away);
+    const struct {
+        const char *how;
+        std::function<void()> open;
+    } menus[] = {
+        {"right button on the fit box", [&] { QTest::mousePress(c, Qt::RightButton, {}, onBox); }},
+        // The desktop turns the key into a keyboard's menu request to the window, which goes to
+        // the control with the focus and, where that takes none, to the window.
+        {"menu key", [&] {
+             w.FitexpButton->setFocus();
+             QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+             QApplication::sendEvent(w.windowHandle(), &menuKey);
+         }},
+    };
+    for (const auto &m : menus) {
+        SCOPED_TRACE(m.how);
+        clipboard->clear();
+        m.open();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(w.coursortext->text(), "");
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->text(), "Copy result\tCtrl+C");
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+        EXPECT_EQ(clipboard->text(), line);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+    }
+}
+
+// The residuals under the chart, toggled by key and by click: each fit point's observed value minus
+// the fitted curve's there, on the markers' axis; the chart's own plot as before while off.
+TEST_F(FitWindowTest, ResidualsOfTheFitPointsUnderTheChart)
+{
+    TMAIN &w = window();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    chart::ThermoChart *c = w.Chart;
+    EXPECT_EQ(w.ResidualsButton->toolTip(), "Show or hide the residuals of the fit under the chart (Ctrl+R)");
+    const struct {
+        const char *name;
+        bool linear;
+        std::function<void()> load;
+    } fits[] = {{"Seebeck, linear", true, [this] { loadCoolingSeebeck(); }},
+                {"Peltier, exponential", false, [this] { loadLiveRelaxation(); }}};
+    for (const auto &f : fits) {
+        SCOPED_TRACE(f.name);
+        f.load();
+        FaceButton *button = f.linear ? w.FitlinButton : w.FitexpButton;
+        click(button);
+        click(button);
+        ASSERT_TRUE(state().fit.LINFITB || state().fit.EXPFITB);
+        c->replot();
+        const QRect plotOff = c->axisRect()->rect();
+        EXPECT_FALSE(c->residualsShown()) << "off by default";
+
+        QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+        c->replot();
+        ASSERT_TRUE(c->residualsShown());
+        EXPECT_EQ(w.ResidualsButton->faceColour(), QColor(0xA6, 0xCA, 0xF0));
+        const fit::FitState &shown = state().fit;
+        const fit::FitResult &result = shown.SHOWNRESULT;
+        const data::DATA_T *log = state().log.DATA_LIST.data();
+        const std::vector<fit::Residual> &residuals = c->residuals->residuals();
+        ASSERT_EQ(residuals.size(), static_cast<size_t>(result.points));
+        // Linear: samples N0..N1-1 against dT; exponential: N0+1..N1 against time.
+        const int32_t first = f.linear ? shown.N0 : shown.N0 + 1;
+        for (size_t i = 0; i < residuals.size(); ++i) {
+            const data::DATA_T &sample = log[first + static_cast<int32_t>(i)];
+            const double model =
+                f.linear ? result.parameters[0] * sample.DT + result.parameters[1]
+                         : result.startAmplitude * std::exp(-result.parameters[1] * (sample.TIME - result.startTime)) +
+                               result.parameters[2];
+            EXPECT_EQ(residuals[i].x, f.linear ? sample.DT : sample.TIME);
+            EXPECT_NEAR(residuals[i].r, (f.linear ? sample.THERMOF : sample.DT) - model, 1e-12);
+        }
+        const QRect plotOn = c->axisRect()->rect(), below = c->residualRect->rect();
+        EXPECT_GT(below.top(), plotOn.bottom()) << "under the chart";
+        EXPECT_EQ(below.left(), plotOn.left()) << "on its horizontal axis";
+        EXPECT_EQ(below.right(), plotOn.right());
+        EXPECT_LT(plotOn.height(), plotOff.height());
+
+        click(w.ResidualsButton);
+        c->replot();
+        EXPECT_FALSE(c->residualsShown());
+        EXPECT_EQ(w.ResidualsButton->faceColour(), QColor(0xC0, 0xC0, 0xC0));
+        EXPECT_EQ(c->axisRect()->rect(), plotOff) << "the chart's plot as before";
     }
 }
 

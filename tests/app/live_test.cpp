@@ -7,6 +7,7 @@
 #include "device/acquisition.h"
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
+#include "support/build_paths.h"
 #include "support/main_window_fixture.h"
 #include "support/pty_apparatus.h"
 #include "support/scripted_port.h"
@@ -1225,7 +1226,7 @@ TEST_F(LiveRunTest, ALoadedFileKeepsTheRangesThermexFitGivesItWhateverCameBefore
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     dialogs.saveNames = {folder.filePath("cooling.txt")};
     QTest::mouseClick(w.Save, Qt::LeftButton);
-    dialogs.openNames = {folder.filePath("cooling.txt"), QStringLiteral(THERMEX_EXAMPLES_DIR "/seebeck.txt")};
+    dialogs.openNames = {folder.filePath("cooling.txt"), QString::fromUtf8(test_support::kExamplesDir) + "/seebeck.txt"};
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
     ASSERT_EQ(state().log.DATANUM, 3);
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
@@ -1426,7 +1427,7 @@ TEST_F(LiveRunTest, ASaveQuestionNotAnsweredOrASaveNotDoneChangesNothing)
 TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
 {
     QProcess sim;
-    sim.start(QStringLiteral(THERMEX_SIM), {QStringLiteral("--speed"), QStringLiteral("20")});
+    sim.start(QString::fromUtf8(test_support::kThermexSimPath), {QStringLiteral("--speed"), QStringLiteral("20")});
     ASSERT_TRUE(sim.waitForReadyRead(5000)) << "thermex-sim did not start";
     const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
@@ -1486,7 +1487,7 @@ TEST_F(LiveTest, AProgramKilledWhileHoldingTheSimulatorsPortDoesNotKeepItFromThe
     QTemporaryDir folder;
     const QString portName = folder.filePath("ttyACM0");
     QProcess sim;
-    sim.start(QStringLiteral(THERMEX_SIM), {"--speed", "20", "--link", portName});
+    sim.start(QString::fromUtf8(test_support::kThermexSimPath), {"--speed", "20", "--link", portName});
     ASSERT_TRUE(sim.waitForReadyRead(5000)) << "thermex-sim did not start";
     const QByteArray terminal = QFile::encodeName(portName);
     const auto exclusive = [&terminal] {
@@ -1588,7 +1589,7 @@ TEST_F(LiveTest, UnplugAndReplugOfTheSimulatorDuringARun)
     QTemporaryDir folder;
     const QString portName = folder.filePath("ttyACM0");
     QProcess sim;
-    sim.start(QStringLiteral(THERMEX_SIM), {"--speed", "20", "--link", portName, "--unplug-after", "4",
+    sim.start(QString::fromUtf8(test_support::kThermexSimPath), {"--speed", "20", "--link", portName, "--unplug-after", "4",
                                             "--replug-after", "1"});
     ASSERT_TRUE(sim.waitForReadyRead(5000)) << "thermex-sim did not start";
     device::LinkSettings settings;

@@ -3,6 +3,7 @@
 #include "data/ranges.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/main_window_fixture.h"
 
 #include <QFile>
@@ -317,7 +318,7 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
     // Measured runs, with the apparatus's noise about their first and last samples.
     for (const char *example : {"peltier.txt", "seebeck.txt"}) {
         SCOPED_TRACE(example);
-        load(QStringLiteral(THERMEX_EXAMPLES_DIR "/") + QLatin1String(example));
+        load(QString::fromUtf8(test_support::kExamplesDir) + '/' + QLatin1String(example));
         shownAsBefore();
     }
 }
@@ -405,8 +406,8 @@ TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenSta
         {writeText("empty.txt", ""), "holds no measurement records."},
         {writeText("header.txt", header), "holds no measurement records."},
         {writeText("random.bin", std::string("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0\xb7\x1f", 12)), "holds no measurement records"},
-        {writeText("comma.txt", header + "      1,000000      2,000000      3,000000      4,000000      5,000000\r\n"),
-         "holds no measurement records (line 2: \"1,000000\" is not a number)"},
+        {writeText("comma.csv", header + "1.000000,2.000000,3.000000,4.000000,5.000000\r\n"),
+         "holds no measurement records (line 2: \"1.000000,2.000000,3.0000...\" is not a number)"},
         {writeText("nan.txt", header + "nan 2 3 4 5\r\n"), "(line 2: \"nan\" is not a number)"},
         {"/dev/zero", "it is not a regular file"},
     };
@@ -524,6 +525,36 @@ TEST_F(LoadTest, SavedRunReloadsToTheSameSamples)
         EXPECT_DOUBLE_EQ(state().log.DATA_LIST[i + 1].TIME, run[i].TIME);
         EXPECT_DOUBLE_EQ(state().log.DATA_LIST[i + 1].DT, run[i].DT);
         EXPECT_DOUBLE_EQ(state().log.DATA_LIST[i + 1].CURRENT, run[i].CURRENT);
+    }
+}
+
+// A file re-saved by a spreadsheet on a decimal-comma desktop loads as the file it came from.
+TEST_F(LoadTest, AFileWithDecimalCommasLoadsAsItsDecimalPointTwin)
+{
+    TMAIN &w = window();
+    for (const char *name : {"peltier.txt", "seebeck.txt"}) {
+        SCOPED_TRACE(name);
+        QFile example(QString::fromUtf8(test_support::kExamplesDir) + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+        const QByteArray original = example.readAll();
+        const QString twin = writeText("comma.txt", QByteArray(original).replace('.', ',').toStdString());
+
+        const auto loaded = [&](const QString &path) {
+            reload(path);
+            const data::DataLog &log = state().log;
+            std::vector<std::tuple<double, double, double, double, double>> samples;
+            for (int32_t i = 1; i <= log.DATANUM; ++i) {
+                const data::DATA_T &s = log.DATA_LIST[i];
+                samples.emplace_back(s.TIME, s.DT, s.T1, s.T2, log.PELTIERM ? s.CURRENT : s.THERMOF);
+            }
+            const data::Ranges &r = state().ranges;
+            return std::tuple(log.PELTIERM, samples, std::vector{r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN,
+                                                                 r.THERMOMAX}, w.CurrentText->text(), w.T2Text->text());
+        };
+        const auto fromPoints = loaded(example.fileName());
+        EXPECT_GT(std::get<1>(fromPoints).size(), 100u);
+        EXPECT_EQ(loaded(twin), fromPoints);
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     }
 }
 

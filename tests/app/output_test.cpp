@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace thermex;
@@ -409,6 +410,48 @@ TEST_F(PrintTest, DocumentThatCannotStartIsReported)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0], QStringLiteral("Cannot print on \"%1\": the document could not be started.")
                                        .arg(QDir::toNativeSeparators(folder.filePath(QStringLiteral("missing/page.pdf")))));
+}
+
+// While shown, the residuals go into the image and onto the page, in the lower part of the chart;
+// hidden again, the image is the one without them.
+TEST_F(PrintTest, ResidualsShownGoIntoTheImageAndThePrintout)
+{
+    TMAIN &w = peltierRunShown();
+    fitShown(w);
+    state().IMAGEDIRECTORY = folder.path() + BBS;
+    w.localTime = [] { return kMinute; };
+    QPrinter &printer = pdfPrinter(w);
+    const int dpi = 200;
+    const auto image = [&](int number) {
+        QTest::mouseClick(w.Image, Qt::LeftButton);
+        return QImage(folder.filePath(QStringLiteral("peltier_2024_5_7_9_3_%1_image.jpg").arg(number)));
+    };
+    const auto imageAndPage = [&](int number) {
+        const QImage saved = image(number);
+        dialogs.printAnswers = {true};
+        QTest::mouseClick(w.Print, Qt::LeftButton);
+        return std::make_pair(saved, renderedPage(dpi));
+    };
+    const auto [imageOff, pageOff] = imageAndPage(1);
+
+    QTest::mouseClick(w.ResidualsButton, Qt::LeftButton);
+    w.Chart->replot();
+    const QRect residualArea = w.Chart->residualRect->rect();
+    const auto [imageOn, pageOn] = imageAndPage(2);
+    EXPECT_EQ(imageOn.size(), imageOff.size());
+    EXPECT_GT(bluishIn(imageOn, residualArea), bluishIn(imageOff, residualArea) + 100)
+        << "the residual dots and their axis";
+    const double chartToPage = dpi / double(w.Chart->logicalDpiX());
+    const QRect onPage(residualArea.topLeft() * chartToPage, residualArea.size() * chartToPage);
+    EXPECT_LE(QRectF(onPage).bottom(), files::PRINTRECT(printer.width(), printer.height(), 600).bottom() * dpi / 600.0);
+    EXPECT_GT(bluishIn(pageOn, onPage), bluishIn(pageOff, onPage) + 100);
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
+    w.Chart->replot();
+    ASSERT_FALSE(w.Chart->residualsShown());
+    EXPECT_EQ(image(3), imageOff) << "as before the residuals were shown";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // thermex on a virtual display, its range edits typed into with real key events (xdotool through
 // the X server) and read back as a user copies a value out of an edit: Ctrl+A, Ctrl+C, clipboard.
 // Every wait is bounded and waits for a condition; nothing sleeps for a fixed time.
+#include "support/build_paths.h"
 #include "support/x_display.h"
 
 #include <QClipboard>
@@ -32,7 +33,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on a virtual display (xvfb-run)";
-        ASSERT_TRUE(copyProgramInto(dir.path(), THERMEX));
+        ASSERT_TRUE(copyProgramInto(dir.path(), kThermexPath));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");

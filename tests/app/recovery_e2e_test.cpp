@@ -5,6 +5,7 @@
 #include "device/acquisition.h"
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
+#include "support/build_paths.h"
 #include "support/x_display.h"
 
 #include <QCoreApplication>
@@ -74,9 +75,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on a virtual display (xvfb-run)";
         // The journal goes to measures/ beside the copy, in the test's folder.
-        ASSERT_TRUE(copyProgramInto(dir.path(), THERMEX_LIVE));
+        ASSERT_TRUE(copyProgramInto(dir.path(), kThermexLivePath));
 
-        sim.setProgram(THERMEX_SIM);
+        sim.setProgram(kThermexSimPath);
         sim.setArguments({"--frames", dir.filePath("frames.txt")});
         sim.setProcessChannelMode(QProcess::SeparateChannels);
         sim.start();

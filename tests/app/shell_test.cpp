@@ -2,6 +2,7 @@
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
@@ -236,7 +237,7 @@ TEST_F(ShellTest, TwoWindowsShareNoLogRangesOrFit)
     TMAIN second(true, otherDialogs, [](int) {}, &otherLink, programFile);
     second.Timer1.stop();
 
-    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/seebeck.txt")};
+    dialogs.openNames = {QString::fromUtf8(test_support::kExamplesDir) + "/seebeck.txt"};
     QTest::mouseClick(first.RedrawButton, Qt::LeftButton);
     QTest::mouseClick(first.FitlinButton, Qt::LeftButton);
     QTest::mouseClick(first.FitlinButton, Qt::LeftButton);
@@ -251,7 +252,7 @@ TEST_F(ShellTest, TwoWindowsShareNoLogRangesOrFit)
     EXPECT_FALSE(second.state().fit.LINFITB || second.state().acquisition.RUNNING || second.Chart->xMode());
     EXPECT_TRUE(second.Chart->thermo_TempLineSeries->points().empty());
 
-    otherDialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    otherDialogs.openNames = {QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt"};
     QTest::mouseClick(second.RedrawButton, Qt::LeftButton);
     ASSERT_TRUE(second.state().log.PELTIERM);
     EXPECT_FALSE(first.state().log.PELTIERM);
@@ -392,7 +393,7 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
 {
     TMAIN &w = window();
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
-    dialogs.openNames = {QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt")};
+    dialogs.openNames = {QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt"};
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
     EXPECT_GT(state().log.DATANUM, 0);
@@ -400,7 +401,7 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
 
     state().SAVEREQUEST = true;
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // the save dialog, cancelled
-    EXPECT_EQ(dialogs.asked.last(), "save: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "save txt: " + state().SAVEDIRECTORY);
     QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier); // the print dialog, cancelled
     EXPECT_EQ(dialogs.asked.last(), "print");
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
@@ -630,11 +631,13 @@ TEST_F(ClosingTest, SaveButtonWritesOnlyUnsavedRunData)
     dialogs.saveNames = {QString()}; // cancelled
     w.SaveClick();
     EXPECT_TRUE(state().SAVEREQUEST);
-    EXPECT_EQ(dialogs.asked.last(), "save: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "save txt: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
 
     dialogs.saveNames = {target("run.txt")};
     w.SaveClick();
     EXPECT_FALSE(state().SAVEREQUEST);
+    EXPECT_EQ(w.windowTitle(), "run.txt - Peltier & Seebeck effects") << "the run is that file now";
     std::ifstream file(target("run.txt").toStdString(), std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();

@@ -3,6 +3,7 @@
 #include "app/program_state.h"
 #include "app/user_folders.h"
 #include "data/data_log.h"
+#include "support/build_paths.h"
 #include "support/fresh_settings.h"
 #include "support/main_window_fixture.h"
 
@@ -28,7 +29,7 @@ QByteArray contents(const QString &path)
 
 QString example(const QString &name)
 {
-    return QStringLiteral(THERMEX_EXAMPLES_DIR "/") + name;
+    return QString::fromUtf8(test_support::kExamplesDir) + '/' + name;
 }
 
 // A temporary folder tree: a program folder laid out as the package installs it, and a home.
@@ -185,6 +186,7 @@ TEST(CommandLineTest, ContinueAfterIsRememberedAndThePortTakenTheRestForwarded)
         {{"--continue-after", "-5"}, 60, {}, {"--continue-after", "-5"}},
         {{"--continue-after", "2.5"}, 60, {}, {"--continue-after", "2.5"}},
         {{"--continue-after"}, 60, {}, {"--continue-after"}},
+        {{"--lang", "de", "SETTEMP", "5"}, 60, {}, {"SETTEMP", "5"}}, // chosen before, no command's
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

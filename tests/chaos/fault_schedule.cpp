@@ -149,7 +149,7 @@ public:
     explicit ChaosDialogs(Driver &driver) : mDriver(driver) {}
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &) override;
+    QString saveFileName(QWidget *, const QString &, const QString &) override;
     SaveChoice saveFileAs(QWidget *, const QString &, const QStringList &, int) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &question) override;
     Answer askYesNoCancel(QWidget *, const QString &, const QString &question) override;
@@ -303,7 +303,7 @@ qint64 ChaosPort::writeData(const char *data, qint64 size)
     return size;
 }
 
-QString ChaosDialogs::saveFileName(QWidget *, const QString &)
+QString ChaosDialogs::saveFileName(QWidget *, const QString &, const QString &)
 {
     mDriver.modal("save dialog");
     return mDriver.saveName();

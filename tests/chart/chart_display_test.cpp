@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace thermex;
 using chart::ChartAxis;
@@ -239,6 +243,55 @@ TEST_F(TypedRangeTest, NumbersShowNoThousandsSeparatorAndReadBackInEveryLocale)
         EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 12.5);
         typeIntoEdit(w.Timeeditmax, QStringLiteral("1,000"));
         EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1);
+    }
+    QLocale::setDefault(previous);
+    closeWindow();
+}
+
+// What an axis shows, typed into its range edit, reads back as the value of its mark, whatever the
+// desktop's locale: no group separators, and the locale's own decimal separator.
+TEST_F(TypedRangeTest, WhatTheAxesShowReadsBackInEveryLocale)
+{
+    const QLocale previous;
+    for (const char *name : {"C", "en_US", "de_DE", "fr_FR", "de_CH"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        SCOPED_TRACE(name);
+        QLocale::setDefault(locale);
+        closeWindow();
+        app::TMAIN &w = window();
+        w.show();
+        // Marks in the thousands, fractions and negative numbers.
+        typeIntoEdit(w.Timeeditmax, QStringLiteral("12000"));
+        typeIntoEdit(w.Tempeditmin, QStringLiteral("-0.5"));
+        typeIntoEdit(w.Tempeditmax, QStringLiteral("0.5"));
+        w.Chart->replot();
+
+        bool thousands = false, fractions = false;
+        for (const auto &[axis, quantity] : {std::pair(chart::TimeAxis, Quantity::Time),
+                                             std::pair(chart::TempAxis, Quantity::Temperature),
+                                             std::pair(chart::ThermoAxis, Quantity::Thermo)}) {
+            const QCPAxis *shown = w.Chart->axis(axis);
+            std::vector<std::pair<double, QString>> marks;
+            for (qsizetype i = 0; i < shown->tickVector().size(); ++i)
+                marks.emplace_back(shown->tickVector()[i], shown->tickVectorLabels()[i]);
+            // Largest first into the maximum edit, which stays above the minimum; the minimum's own
+            // mark into the minimum edit.
+            std::sort(marks.rbegin(), marks.rend());
+            chart::FloatSpinEdit *minEdit = w.display().edit(quantity, chart::RangeBound::Minimum);
+            chart::FloatSpinEdit *maxEdit = w.display().edit(quantity, chart::RangeBound::Maximum);
+            for (const auto &[value, label] : marks) {
+                SCOPED_TRACE(label.toStdString());
+                chart::FloatSpinEdit *edit = std::abs(value - minEdit->value()) < 1e-9 ? minEdit : maxEdit;
+                typeIntoEdit(edit, label);
+                EXPECT_NEAR(edit->value(), value, 1e-9 * std::max(1.0, std::abs(value)));
+                if (value != std::round(value)) {
+                    fractions = true;
+                    EXPECT_TRUE(label.contains(locale.decimalPoint()));
+                }
+                thousands = thousands || value >= 1000;
+            }
+        }
+        EXPECT_TRUE(thousands && fractions) << "the axes show what the test is about";
     }
     QLocale::setDefault(previous);
     closeWindow();

@@ -1,7 +1,9 @@
 #include "files/measurement_file.h"
+#include "support/build_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <csignal>
@@ -171,19 +173,27 @@ TEST(MeasurementFormat, ProcessLocaleWithDecimalCommaChangesNothing)
     EXPECT_EQ(readFields(log[1], true), (Fields{12.5, 3.25, 25.1, 21.85, 1.2}));
 }
 
+// Also as a spreadsheet on a decimal-comma desktop saves them: the same samples, saved with ".".
 TEST_F(MeasurementFileOnDisk, ExampleFilesLoadAndSaveByteForByte)
 {
     for (const char *name : {"peltier.txt", "seebeck.txt"}) {
-        SCOPED_TRACE(name);
-        const std::filesystem::path example = std::filesystem::path(THERMEX_EXAMPLES_DIR) / name;
-        Log log;
-        const LoadResult loaded = readMeasurementFile(example, log.span());
-        ASSERT_EQ(loaded.status, LoadStatus::Complete) << loaded.message;
-        const auto copy = folder / name;
-        ASSERT_TRUE(writeMeasurementFile(copy, loaded.peltier, std::span(&log[1], static_cast<std::size_t>(loaded.records))).ok);
+        const std::filesystem::path example = std::filesystem::path(test_support::kExamplesDir) / name;
         const std::string original = readBytes(example);
-        EXPECT_FALSE(original.empty());
-        EXPECT_TRUE(readBytes(copy) == original) << "the saved copy differs from the example";
+        ASSERT_FALSE(original.empty());
+        std::string withCommas = original;
+        std::replace(withCommas.begin(), withCommas.end(), '.', ',');
+        const auto commaTwin = folder / (std::string("comma-") + name);
+        writeBytes(commaTwin, withCommas);
+        for (const std::filesystem::path &file : {example, commaTwin}) {
+            SCOPED_TRACE(file.filename().string());
+            Log log;
+            const LoadResult loaded = readMeasurementFile(file, log.span());
+            ASSERT_EQ(loaded.status, LoadStatus::Complete) << loaded.message;
+            EXPECT_EQ(loaded.records, static_cast<int32_t>(std::count(original.begin(), original.end(), '\n') - 1));
+            const auto copy = folder / name;
+            ASSERT_TRUE(writeMeasurementFile(copy, loaded.peltier, std::span(&log[1], static_cast<std::size_t>(loaded.records))).ok);
+            EXPECT_TRUE(readBytes(copy) == original) << "the saved copy differs from the example";
+        }
     }
 }
 
@@ -331,8 +341,11 @@ TEST(MeasurementReader, ReadsRecordsByTheReadingRules)
         {"header only", peltier, true, {}, refused, 0, noRecords},
         {"header without line end", std::string(PELTIER_HEADER), true, {}, refused, 0, noRecords},
         {"header and empty lines only", seebeck + "\r\n \r\n", false, {}, refused, 0, noRecords},
+        // as a spreadsheet on a decimal-comma desktop saves it
         {"decimal comma", peltier + "     12,500000      3,250000     25,100000     21,850000      1,200000\r\n",
-         true, {}, refused, 2, "(line 2: \"12,500000\" is not a number)"},
+         true, {{12.5, 3.25, 25.1, 21.85, 1.2}}},
+        {"comma between the numbers", seebeck + "12.5,3.25,25.1,21.85,1.2\r\n", false, {}, refused, 2,
+         "(line 2: \"12.5,3.25,25.1,21.85,1.2\" is not a number)"},
         {"first value NaN", seebeck + "nan 1 2 3 4\r\n", false, {}, refused, 2, "\"nan\" is not a number"},
         {"binary junk", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8 12 \x01\x02", 24), false, {}, refused, 4,
          "\"IHDR??\" is not a number"},
@@ -375,7 +388,12 @@ TEST(MeasurementReader, AcceptsOnlyTheNumberForm)
         {"9007199254740993", 9007199254740993.0}, {"1e-300", 1e-300},
         {".5", {}},          {"1.", {}},
         {"1.2.3", {}},       {"1e", {}},          {"1e+", {}},        {"e5", {}},
-        {"--1", {}},         {"+-1", {}},         {"1,5", {}},        {"0x10", {}},
+        {"--1", {}},         {"+-1", {}},         {"0x10", {}},
+        // a comma is a decimal separator as "." is, and never groups digits
+        {"1,5", 1.5},        {"-0,25", -0.25},    {"1,000", 1},       {"+1,5e+2", 150},
+        {"1234567890,1234567", 1234567890.1234567},
+        {",5", {}},          {"1,", {}},          {"1,2.3", {}},      {"1.2,3", {}},
+        {"1,,5", {}},        {"1,000,000", {}},
         {"inf", {}},         {"nan", {}},         {"1e999", {}},      {"1e-999", {}},
         {"12.5abc", {}},     {"-", {}},
     };

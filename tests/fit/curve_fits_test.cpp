@@ -410,7 +410,7 @@ TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
         state = state * 6364136223846793005u + 1442695040888963407u;
         return double(state >> 11) * 0x1p-52 - 1;
     };
-    Log decay, flatThenDecay, kink, noise, noisyLine;
+    Log decay, flatThenDecay, kink, noise, noisyLine, exactLine;
     const Log live = liveRelaxation();
     for (int t = 1; t <= 100; ++t)
         decay.add(t, 10 * std::exp(-0.05 * t) - 5 + 0.01 * scatter());
@@ -422,6 +422,7 @@ TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
         kink.add(i, dt, (dt <= 20 ? 0.04 * dt : 0.8 + 0.02 * (dt - 20)) + 0.002 * scatter());
         noise.add(i, dt, 0.5 + 0.1 * scatter());
         noisyLine.add(i, dt, 0.04 * dt + 0.1 + 0.01 * scatter());
+        exactLine.add(i, dt, std::round(1e6 * (0.04 * dt + 0.25)) / 1e6); // as a file's six decimals hold it
     }
     const struct {
         const char *name;
@@ -438,6 +439,7 @@ TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
         {"one side of the kink", fit::FitKind::Linear, kink, 1, 40, ""},
         {"noise without a line", fit::FitKind::Linear, noise, 1, 80, "scatter"},
         {"a line with its noise", fit::FitKind::Linear, noisyLine, 1, 80, ""},
+        {"a line exact to its last digits, whose residuals are rounding", fit::FitKind::Linear, exactLine, 1, 80, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

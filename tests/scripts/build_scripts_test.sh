@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How the build scripts meet failures, without building Qt: each runs from a copy of the
 # checkout's layout in a temporary folder; the Windows ones with a cache of their own whose finished
-# parts are stamped and whose qt-cmake is a stand-in. One line per check.
+# parts are stamped and whose qt-cmake is a stand-in. Then how two clones share the compiler cache,
+# one of their own. One line per check.
 set -uo pipefail
 source_root=$(realpath "$(dirname "$0")/../..")
 work=$(mktemp -d)
@@ -125,6 +126,56 @@ build_configured_again() {
   "$root/scripts/build" build
 }
 expect "build: a half-configured build folder is configured again" build_configured_again
+
+# --- scripts/build: a tree configured before is configured again when a THERMEX_ option given differs
+# from its own, and not when all agree.
+build_option_changed() {
+  local root=$work/option-build
+  mkdir -p "$root/scripts"
+  cp "$source_root/scripts/build" "$root/scripts/"
+  printf '%s\n' 'cmake_minimum_required(VERSION 3.16)' 'project(options NONE)' 'option(THERMEX_EXTRA "" OFF)' \
+    'file(APPEND ${CMAKE_BINARY_DIR}/configures "${THERMEX_EXTRA}\n")' >"$root/CMakeLists.txt"
+  "$root/scripts/build" build -DTHERMEX_EXTRA=OFF >/dev/null &&
+    "$root/scripts/build" build -DTHERMEX_EXTRA=ON >/dev/null &&
+    "$root/scripts/build" build -DTHERMEX_EXTRA=ON >/dev/null || return 1
+  [ "$(tr '\n' ' ' <"$root/build/configures")" = "OFF ON " ] || { echo "  configured: $(cat "$root/build/configures")"; return 1; }
+}
+expect "build: a tree configured with another THERMEX_ option is configured again, once" build_option_changed
+
+# --- scripts/ccache: a project built in one clone, then in another clone in another folder, takes
+# every object of the second from the cache: batches, a precompiled header, debug information, and
+# a source with options of its own, compiled alone. The first clone is deleted, and the second then
+# compiles a changed file against the precompiled header it took from the cache.
+shared_cache() {
+  local compiler=$1 root=$work/cache-$1 clone
+  for clone in first second/deeper; do
+    mkdir -p "$root/$clone/scripts" "$root/$clone/cmake" "$root/$clone/parts"
+    cp "$source_root/scripts/ccache" "$root/$clone/scripts/"
+    cp "$source_root/cmake/ccache.cmake" "$source_root/cmake/batches.cmake" "$root/$clone/cmake/"
+    printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(shared CXX)' 'set(THERMEX_PCH ON)' \
+      'include(cmake/ccache.cmake)' 'add_subdirectory(parts)' 'include(cmake/batches.cmake)' \
+      'thermex_batch_sources_below(${PROJECT_SOURCE_DIR})' >"$root/$clone/CMakeLists.txt"
+    printf '%s\n' 'add_library(parts STATIC a.cpp b.cpp alone.cpp)' \
+      'target_precompile_headers(parts PRIVATE <vector>)' \
+      'set_source_files_properties(alone.cpp PROPERTIES COMPILE_DEFINITIONS ALONE)' >"$root/$clone/parts/CMakeLists.txt"
+    echo 'int part() { return 1; }' >"$root/$clone/parts/a.cpp"
+    echo 'int other() { return 2; }' >"$root/$clone/parts/b.cpp"
+    printf '%s\n' '#ifndef ALONE' '#error compiled without its own definition' '#endif' >"$root/$clone/parts/alone.cpp"
+    rm -f "$root/stats"
+    CCACHE_STATSLOG=$root/stats THERMEX_CCACHE_DIR=$root/cache cmake -G Ninja -S "$root/$clone" -B "$root/$clone/build" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" >/dev/null &&
+      CCACHE_STATSLOG=$root/stats THERMEX_CCACHE_DIR=$root/cache cmake --build "$root/$clone/build" >/dev/null || return 1
+  done
+  local compiles hits
+  compiles=$(grep -c '^# ' "$root/stats") hits=$(grep -cx direct_cache_hit "$root/stats")
+  [ "$compiles" -ge 2 ] && [ "$hits" -eq "$compiles" ] || { echo "  $hits of $compiles from the cache"; return 1; }
+  rm -rf "$root/first"
+  echo 'int part() { return 3; }' >"$root/second/deeper/parts/a.cpp"
+  CCACHE_STATSLOG=$root/stats THERMEX_CCACHE_DIR=$root/cache cmake --build "$root/second/deeper/build" >/dev/null
+}
+for compiler in g++ clang++; do
+  expect "ccache: a clone in another folder takes all from the cache ($compiler)" shared_cache "$compiler"
+done
 
 echo "build scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

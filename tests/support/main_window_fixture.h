@@ -46,8 +46,9 @@ public:
     QStringList messages; // texts of plain messages, each waiting for its OK
     QStringList notices;  // texts of messages that did not wait
     // The real boxes on screen, with what they do to the event loop, for the yes/no questions, for
-    // the messages that do not wait and for the save dialog.
-    bool realQuestions = false, realNotices = false, realSaveDialog = false, realSaveAsDialog = false;
+    // the messages that wait for their OK and those that do not, and for the save dialog.
+    bool realQuestions = false, realMessages = false, realNotices = false, realSaveDialog = false,
+         realSaveAsDialog = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -59,10 +60,10 @@ public:
         asked << QStringLiteral("open: %1").arg(initialDir);
         return take(openNames);
     }
-    QString saveFileName(QWidget *parent, const QString &initialDir) override
+    QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override
     {
-        asked << QStringLiteral("save: %1").arg(initialDir);
-        return realSaveDialog ? mReal.saveFileName(parent, initialDir) : take(saveNames);
+        asked << QStringLiteral("save %1: %2").arg(suffix, initialDir);
+        return realSaveDialog ? mReal.saveFileName(parent, initialDir, suffix) : take(saveNames);
     }
     SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types, int chosenType) override
     {
@@ -81,7 +82,12 @@ public:
         asked << QStringLiteral("question: %1 | %2").arg(caption, question);
         return realQuestions ? mReal.askYesNoCancel(parent, caption, question) : take(yesNoCancelAnswers);
     }
-    void showMessage(QWidget *, const QString &text) override { messages << text; }
+    void showMessage(QWidget *parent, const QString &text) override
+    {
+        messages << text;
+        if (realMessages)
+            mReal.showMessage(parent, text);
+    }
     void showNotice(QWidget *parent, const QString &text, Topic topic) override
     {
         notices << text;

@@ -1,4 +1,5 @@
 #include "tools/fit/class_report.h"
+#include "support/build_paths.h"
 #include "tools/fit_command_fixture.h"
 
 #include <QDir>
@@ -61,12 +62,19 @@ protected:
         QLocale::setDefault(QLocale::system());
     }
 
+    // A repeatable measurement noise at time t, in -1..1 and without a period a fit's residuals
+    // would follow; seed tells one run's from another's.
+    static double noise(double t, double seed)
+    {
+        const double hashed = std::sin(t * 12.9898 + seed * 78.233) * 43758.5453;
+        return 2 * (hashed - std::floor(hashed)) - 1;
+    }
     // Three Peltier runs of a class, each with its own measurement noise, by their names in the folder.
     std::vector<std::string> classFiles()
     {
-        write("anna.txt", true, 120, [](double t) { return 10 * std::exp(-0.03 * t) - 5 + 0.02 * std::sin(7.1 * t); });
-        write("ben.txt", true, 120, [](double t) { return 8 * std::exp(-0.025 * t) - 4 + 0.03 * std::sin(5.3 * t); });
-        write("carla.txt", true, 120, [](double t) { return 12 * std::exp(-0.035 * t) - 6 + 0.01 * std::cos(3.7 * t); });
+        write("anna.txt", true, 120, [](double t) { return 10 * std::exp(-0.03 * t) - 5 + 0.02 * noise(t, 1); });
+        write("ben.txt", true, 120, [](double t) { return 8 * std::exp(-0.025 * t) - 4 + 0.03 * noise(t, 2); });
+        write("carla.txt", true, 120, [](double t) { return 12 * std::exp(-0.035 * t) - 6 + 0.01 * noise(t, 3); });
         return {"anna.txt", "ben.txt", "carla.txt"};
     }
 
@@ -188,8 +196,9 @@ TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
     for (const char *expected : {"T(t)=A exp(-", "β=", "t= ", "Δt= ", "Time [s]"})
         EXPECT_TRUE(chart.contains(QString::fromUtf8(expected))) << "the chart's fit text and readout: " << expected;
     const QString values = text.mid(text.indexOf(QStringLiteral("anna.txt")));
-    for (const char *expected : {"Peltier measurement, 120 samples", "A = ", "β = ", "T_inf = ", "r² = ", "At the markers",
-                                 "First", "Last", "Difference", "Mean rate ΔT/Δt = ", "Page 2 of 2"})
+    for (const char *expected : {"Peltier measurement, 120 samples", "Relaxation time τ = 1/β", "Rate β", "Final value T_inf",
+                                 "Amplitude A at time 0", "r²", "At the markers", "First", "Last", "Difference",
+                                 "Mean rate ΔT/Δt = ", "Page 2 of 2"})
         EXPECT_TRUE(values.contains(QString::fromUtf8(expected))) << expected << "\n" << values.toStdString();
 }
 
@@ -429,6 +438,120 @@ TEST_F(ClassReportTest, ReportThatCannotBeWrittenLeavesNoFile)
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("class*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("class.pdf")})
         << "the folder alone, no temporary file";
+}
+
+// thermex-fit speaks the desktop's language, or the one --lang names, in its report and in what it
+// says about the files; what it prints for machines stays the same in every language.
+TEST_F(ClassReportTest, TheReportSpeaksTheLanguageAndThePrintedValuesStayAsTheyAre)
+{
+    relaxation();
+    const struct {
+        const char *lang;
+        QStringList option;
+        QStringList reportWords;
+        const char *unreadable;
+    } desktops[] = {
+        {"C", {}, {"thermex-fit report", "Page 1 of 2", "Exponential fit", "markers at 10 %"}, "Cannot read \"missing.txt\""},
+        {"en_US.UTF-8", {}, {"thermex-fit report", "Page 1 of 2", "Exponential fit"}, "Cannot read \"missing.txt\""},
+        {"de_DE.UTF-8", {},
+         {"thermex-fit-Bericht", "Seite 1 von 2", "Exponentialanpassung", "Marker bei 10 %", "Relaxationszeit τ = 1/β"},
+         "„missing.txt“ kann nicht gelesen werden"},
+        {"de_DE.UTF-8", {"--lang", "en"}, {"thermex-fit report", "Page 1 of 2"}, "Cannot read \"missing.txt\""},
+        {"C", {"--lang", "de"}, {"thermex-fit-Bericht", "Seite 1 von 2"}, "„missing.txt“ kann nicht gelesen werden"},
+    };
+    QByteArray printedInEnglish;
+    for (const auto &d : desktops) {
+        SCOPED_TRACE(d.lang + (" " + d.option.join(' ')).toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(variable);
+        environment.insert("LANG", d.lang);
+        environment.insert("XDG_CONFIG_HOME", folder.filePath("settings")); // no language remembered
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(test_support::kThermexFitPath, d.option + QStringList{"--exp", "--report", "class.pdf", "relaxation.txt", "missing.txt"});
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), fitcli::EXIT_BADINPUT);
+        const QByteArray printed = program.readAllStandardOutput();
+        if (printedInEnglish.isEmpty())
+            printedInEnglish = printed;
+        EXPECT_EQ(printed, printedInEnglish) << "the CSV, byte for byte";
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(said.contains(QString::fromUtf8(d.unreadable))) << said.toStdString();
+        const QString pages = pdfText(1) + pdfText(2);
+        for (const QString &words : d.reportWords)
+            EXPECT_TRUE(pages.contains(words)) << words.toStdString() << " in " << pages.toStdString();
+    }
+    EXPECT_TRUE(printedInEnglish.startsWith("file,kind,samples,")) << printedInEnglish.toStdString();
+}
+
+// Each file's page has a table of its results, what a student hands in first; the class's
+// statistics give the relaxation time (the Seebeck coefficient) too. A fit made that should not be
+// trusted is valid, and says so on standard error, in its row, in the count of the class and on
+// its page.
+TEST_F(ClassReportTest, FilePagesHaveATableOfResultsAndFitsNotToBeTrustedSaySo)
+{
+    std::vector<std::string> files = classFiles();
+    // The interval at 10 % and 90 % takes in the flat part before the relaxation.
+    files.push_back(write("dora.txt", true, 300, [](double t) {
+        return (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * noise(t, 4);
+    }));
+    std::vector<std::string> arguments{"--exp", "--report", reportArgument()};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ASSERT_EQ(run(arguments), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(err.str(), files.back() + ": Not to be trusted: the interval holds the flat part or more than one relaxation. "
+                                        "Move the left marker to where the decay begins.\n");
+
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    std::vector<double> taus;
+    while (std::getline(csv, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields[13], "ok");
+        taus.push_back(1 / numberOf(fields[7]));
+    }
+    ASSERT_EQ(taus.size(), 4u);
+    double mean = 0, squares = 0;
+    for (double tau : taus)
+        mean += tau / 4;
+    for (double tau : taus)
+        squares += (tau - mean) * (tau - mean);
+
+    const QString summary = pdfText(1).simplified();
+    EXPECT_TRUE(summary.contains(QStringLiteral("dora.txt Peltier 300"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("ok, not to be trusted"))) << summary.toStdString();
+    const QRegularExpressionMatch statistics =
+        QRegularExpression(QStringLiteral("4 files fitted, 1 not to be trusted β = \\S+ ± \\S+ 1/s T_inf = \\S+ ± \\S+ °C "
+                                          "τ = (\\S+ ± \\S+) s"))
+            .match(summary);
+    ASSERT_TRUE(statistics.hasMatch()) << summary.toStdString();
+    EXPECT_EQ(statistics.captured(1), chart::VALUEWITHERROR(mean, std::sqrt(squares / 3), QLocale::c()))
+        << "the mean of the files' relaxation times";
+
+    const QString anna = pdfText(2).simplified();
+    const QRegularExpressionMatch table =
+        QRegularExpression(QStringLiteral("Result Value ± standard error Unit Relaxation time τ = 1/β (\\S+) ± \\S+ s "
+                                          "Rate β \\S+ ± \\S+ 1/s Final value T_inf \\S+ ± \\S+ °C "
+                                          "Amplitude at the first fit point, \\S+ s \\S+ ± \\S+ °C "
+                                          "Amplitude A at time 0 \\S+ ± \\S+ °C r² \\S+"))
+            .match(anna);
+    ASSERT_TRUE(table.hasMatch()) << anna.toStdString();
+    expectShownAs(table.captured(1), taus[0]);
+    EXPECT_FALSE(anna.contains(QStringLiteral("Not to be trusted")));
+    EXPECT_TRUE(pdfText(5).simplified().contains(QStringLiteral(
+        "Not to be trusted: the interval holds the flat part or more than one relaxation. Move the left marker")))
+        << pdfText(5).toStdString();
+
+    // The linear fit's page and statistics: the Seebeck coefficient first.
+    ASSERT_EQ(run({"--linear", "--report", reportArgument(), seebeckLine()}), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(err.str(), "") << "a line exact to its last digits";
+    EXPECT_TRUE(pdfText(1).simplified().contains(QStringLiteral("S = 40"))) << pdfText(1).toStdString();
+    EXPECT_TRUE(pdfText(2).simplified().contains(QStringLiteral("Seebeck coefficient S = a 40"))) << pdfText(2).toStdString();
 }
 
 } // namespace

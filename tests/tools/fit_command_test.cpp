@@ -3,6 +3,7 @@
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
+#include "support/build_paths.h"
 #include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "tools/fit_command_fixture.h"
@@ -133,7 +134,7 @@ TEST_F(FitCommandTest, CoolingSeebeckRunFitsAtTheDefaultAndTheGivenMarkers)
 // apparatus clock, and what the user is told when an interval holds no decay.
 TEST_F(FitCommandTest, RelaxationsThatWereRefusedAreFittedAndARefusalSaysWhatToChange)
 {
-    QFile example(QStringLiteral(THERMEX_EXAMPLES_DIR "/peltier.txt"));
+    QFile example(QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt");
     ASSERT_TRUE(example.open(QIODevice::ReadOnly));
     const QString cutPath = folder.filePath(QStringLiteral("peltier-198.txt"));
     QFile cut(cutPath);
@@ -368,7 +369,7 @@ TEST_F(FitCommandTest, StandardErrorCarriesOnlyMessagesAboutTheFiles)
         for (const char *desktop : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(desktop);
         program.setProcessEnvironment(environment);
-        program.start(THERMEX_FIT, c.arguments);
+        program.start(test_support::kThermexFitPath, c.arguments);
         ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitCode(), c.exitCode);
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());

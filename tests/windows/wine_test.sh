@@ -49,6 +49,68 @@ keys() {
   xdotool key --clearmodifiers "${@:2}"
   sleep 1
 }
+# ink INPUT...: "WIDTH LEFT RIGHT GAP" of the ink in the image convert makes of INPUT, anything
+# unlike the colour of its top-left pixel: its width, the blank columns left and right of it, the
+# widest blank run within it.
+ink() {
+  convert "$@" -fuzz 30% -fill white -draw 'color 0,0 replace' -fill black +opaque white -scale 'x1!' \
+    -threshold 99% -compress none pbm:- | tail -n +3 | tr -d ' \n' |
+    awk '{ left = match($0, /1/) ? RSTART - 1 : length($0); ink = substr($0, left + 1); sub(/0+$/, "", ink)
+           n = split(ink, gaps, /1+/); for (i = 1; i <= n; i++) if (length(gaps[i]) > gap) gap = length(gaps[i])
+           print length(ink), left, length($0) - left - length(ink), gap + 0 }'
+}
+# drawn_whole PICTURE TEXT X,Y,W,H [centred]: TEXT, drawn in that box of PICTURE, is whole as far as
+# its ink shows: as wide as TEXT drawn by ImageMagick in the same font and size (Liberation Sans
+# 8 pt, standing in for Windows' dialog font), within 2 px or 4 % of a long text; no blank run in
+# it more than 2 px wider than the widest in ImageMagick's; centred, as far from the box's left
+# edge as from its right, within 2 px. A glyph lost or clipped at an end makes the ink narrower or
+# lopsided; one lost within it leaves a gap.
+drawn_whole() {
+  local picture=$1 text=$2 centred=${4:-} x y w h width left right gap expected expected_gap slack wrong=0
+  IFS=, read -r x y w h <<<"$3"
+  read -r width left right gap <<<"$(ink "$picture" -crop "${w}x${h}+$x+$y" +repage)"
+  read -r expected _ _ expected_gap <<<"$(ink -font Liberation-Sans -density 96 -pointsize 8 label:"$text")"
+  echo "$text: $width px of ink ($expected expected), $left px from the left, $right px from the right, gaps up to $gap px ($expected_gap expected)"
+  slack=$((expected / 25 > 2 ? expected / 25 : 2))
+  [ $((width - expected)) -le $slack ] && [ $((expected - width)) -le $slack ] || wrong=1
+  [ $((gap - expected_gap)) -le 2 ] || wrong=1
+  [ -z "$centred" ] || { [ $((left - right)) -le 2 ] && [ $((right - left)) -le 2 ]; } || wrong=1
+  [ $wrong -eq 0 ]
+}
+# window_picture WINDOW_NAME PICTURE: PICTURE of the screen once the window has painted itself; prints
+# the window's place on the screen, X,Y.
+window_picture() {
+  local window X Y
+  window=$(window_named "$1") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
+  # Until a window just shown has painted itself, the screen still shows what lay there before.
+  sleep 3
+  import -window root "$2"
+  echo "$X,$Y"
+}
+# captions_whole PICTURE X,Y NAME:X,Y,W,H...: in the PICTURE of a window at X,Y, every button's
+# caption is drawn whole and centred.
+captions_whole() {
+  local X Y spec name x y w h wrong=0
+  IFS=, read -r X Y <<<"$2"
+  [ -n "$Y" ] || return 1
+  for spec in "${@:3}"; do
+    IFS=:, read -r name x y w h <<<"$spec"
+    # The face inside the border and the focus frame.
+    drawn_whole "$1" "$name" "$((X + x + 4)),$((Y + y + 4)),$((w - 8)),$((h - 8))" centred || wrong=1
+  done
+  [ $wrong -eq 0 ]
+}
+# question_whole WINDOW_NAME TEXT: a question box's TEXT, right of its icon and above its buttons, is
+# drawn whole. The screen's picture is kept as OUT/question.png.
+question_whole() {
+  local window X Y WIDTH
+  window=$(window_named "$1") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH)=')"
+  sleep 2 # its first paint
+  import -window root "$out/question.png"
+  drawn_whole "$out/question.png" "$2" "$((X + 50)),$((Y + 2)),$((WIDTH - 54)),40"
+}
 # Wine's file dialog has no title to find it by; it has the keyboard.
 type_into_focus() {
   xdotool type --delay 50 "$1"
@@ -149,8 +211,12 @@ check "thermex-fit: the wrong kind of file is refused alike" same_fit --exp seeb
 check "thermex-fit: a missing file is refused alike" same_fit --linear missing.txt
 
 # The class report: the same pages with the same numbers; the text is drawn with other fonts.
-# The numbers of a report, in sorted order: where a line breaks depends on the font.
-report_numbers() { pdftotext -layout "$1" - | grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | sort -g | tr '\n' ' '; }
+# The numbers of a report, in sorted order: where a line breaks depends on the font. The date and
+# time it was made are left out: the two reports may be made a minute apart.
+report_numbers() {
+  pdftotext -layout "$1" - | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2})?//g' |
+    grep -oE -- '-?[0-9]+([.][0-9]+)?(e-?[0-9]+)?' | sort -g | tr '\n' ' '
+}
 same_report() {
   "$linux/thermex-fit" --exp --report linux/report.pdf --image-dir linux peltier.txt peltier-quick.txt >/dev/null 2>&1
   wine "$fit_exe" --exp --report windows/report.pdf --image-dir windows peltier.txt peltier-quick.txt >/dev/null 2>&1
@@ -174,25 +240,41 @@ cd "$out"
 
 # --- thermex.exe as installed, driven through its window ---------------------------------------
 # The layout's controls, in the window's own pixels.
+buttons=("Save:968,304,96,34" "Image:968,352,96,34" "Print:968,400,96,34" "Fit linear:968,448,96,34"
+         "Fit exp.:968,496,96,34" "Quit:968,664,96,34" "Time:120,544,104,34" "Temperature:376,544,104,34"
+         "U_T:624,544,104,34" "X:840,520,40,34")
+analysis_buttons=("ReLoad:968,256,96,34" "${buttons[@]}")
+live_buttons=("Seebeck off:968,160,96,34" "Current set:968,208,96,34" "Peltier off:968,256,96,34"
+              "ReLoad:856,304,96,34" "${buttons[@]}")
 at_image=(1016 369)
 at_fit_linear=(1016 465)
 at_seebeck_run=(1016 177)
 measures=$documents/thermex/measures
 prints=$documents/thermex/prints
-running() { pgrep -f "$1" >/dev/null; }
+# running PATTERN: a process of this test's Wine prefix runs a command line that matches; another
+# user's Wine on the machine does not count.
+running() {
+  local pid
+  for pid in $(pgrep -f "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
 jpegs_in() { find "$1" -maxdepth 1 -name '*.jpg' -exec identify -format '%m %wx%h %f\n' {} + | grep '^JPEG'; }
 
 # evaluate PROGRAM_FOLDER NAME: starts thermex.exe from that Windows folder in the user's Documents,
 # as the Start menu does, answers the folder question with Cancel, loads seebeck.txt through
 # ReLoad, fits it, writes an image and quits; screenshots NAME-*.png.
 evaluate() {
-  local folder=$1 name=$2
+  local folder=$1 name=$2 window_at
   (cd "$documents" && exec wine "$folder\\thermex.exe" >>"$log" 2>&1) &
   check "$name: the folder question comes up" until_true 60 window_named "^Select Folder$"
   shot "$name-1-folder-question"
   keys "^Select Folder$" Escape
   check "$name: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
   shot "$name-2-window"
+  window_at=$(window_picture "^Peltier & Seebeck effects" "$out/$name-captions.png")
+  check "$name: every button's caption is drawn whole" captions_whole "$out/$name-captions.png" "$window_at" "${analysis_buttons[@]}"
   keys "^Peltier & Seebeck effects" ctrl+o
   sleep 2
   shot "$name-3-open"
@@ -239,6 +321,8 @@ check "live: the apparatus answers on COM3 (RESET, then remote control)" until_t
 check "live: the folder question comes up" until_true 60 window_named "^Select Folder$"
 keys "^Select Folder$" Escape
 check "live: the window shows" until_true 30 window_named "^Peltier & Seebeck effects"
+# The captions are measured at the end: the simulator pulls its cable on a schedule.
+live_at=$(window_picture "^Peltier & Seebeck effects" "$out/live-captions.png")
 click "Peltier & Seebeck effects" "${at_seebeck_run[@]}"
 check "live: a Seebeck run records samples into its journal" until_true 30 \
   eval '[ "$(grep -c "^ " "$journal" 2>/dev/null)" -ge 5 ]'
@@ -259,10 +343,36 @@ click "Peltier & Seebeck effects" "${at_seebeck_run[@]}" # stops the run
 keys "^Peltier & Seebeck effects" ctrl+q
 check "live: Quit asks to save the run" until_true 30 window_named "^Save$"
 shot live-5-quit
+check "live: the save question is drawn whole" question_whole "^Save$" "Measurement is not saved! Save?"
 keys "^Save$" n
 check "live: Quit ends the program" until_true 30 eval '! running "thermex-live\.exe"'
 check "live: RESET reached the apparatus at Quit" until_true 5 eval 'tail -n 1 "$sim_log" | grep -q "\] RESET$"'
 kill "$sim" 2>/dev/null
+wineserver -k
+check "live: every button's caption is drawn whole" captions_whole "$out/live-captions.png" "$live_at" "${live_buttons[@]}"
+
+# --- In German, where Windows' display language is German ---------------------------------------
+# Qt's own words come from translations\ beside the programs: the question's Yes is "&Ja", which
+# Alt+J answers.
+cp "$measures/peltier.txt" "$journal"
+(cd "$documents" && LANG=de_DE.UTF-8 exec wine 'C:\Program Files\thermex\thermex.exe' >>"$log" 2>&1) &
+check "German: the folder question comes up" until_true 60 window_named "^Ordner ausw"
+keys "^Ordner ausw" Escape
+check "German: the question about the unsaved run comes up" until_true 30 window_named "^Nicht gespeicherte Messung$"
+shot german-1-question
+keys "^Nicht gespeicherte Messung$" alt+j
+check "German: Qt's Yes is \"&Ja\", and it loaded the run" until_true 30 eval '! window_named "^Nicht gespeicherte Messung$"'
+check "German: the window is \"Peltier- und Seebeck-Effekt\"" until_true 30 window_named "^Peltier- und Seebeck-Effekt$"
+shot german-2-window
+keys "^Peltier- und Seebeck-Effekt" ctrl+q
+check "German: Quit asks \"Speichern\"" until_true 30 window_named "^Speichern$"
+keys "^Speichern$" alt+n
+check "German: Quit ends the program" until_true 30 eval '! running "thermex\.exe"'
+german_report() {
+  (cd "$fit_dir" && LANG=de_DE.UTF-8 wine "$fit_exe" --exp --report windows/bericht.pdf peltier.txt) >/dev/null 2>&1
+  pdftotext "$fit_dir/windows/bericht.pdf" - | grep -E 'thermex-fit-Bericht|Seite 1 von'
+}
+check "German: thermex-fit's report" german_report
 wineserver -k
 
 echo "windows-test: $passed passed, $failed failed (log: $log)"

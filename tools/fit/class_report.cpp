@@ -3,6 +3,7 @@
 #include "chart/chart_overlay.h"
 #include "fit/curve_fits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPdfWriter>
@@ -17,6 +18,11 @@
 namespace thermex::fitcli {
 
 namespace {
+
+// The report's words, in the user's language.
+struct Report {
+    Q_DECLARE_TR_FUNCTIONS(Report)
+};
 
 constexpr int kDpi = 600;
 
@@ -39,7 +45,7 @@ const QColor kQuiet(0x55, 0x55, 0x55);
 
 QString kindName(bool peltier)
 {
-    return peltier ? QStringLiteral("Peltier") : QStringLiteral("Seebeck");
+    return peltier ? Report::tr("Peltier") : Report::tr("Seebeck");
 }
 
 struct Parameter {
@@ -56,8 +62,8 @@ std::vector<Parameter> parametersOf(Mode mode)
 
 QString fitFormula(Mode mode)
 {
-    return mode == Mode::Linear ? QStringLiteral("Linear fit U_T = a·ΔT + b")
-                                : QStringLiteral("Exponential fit ΔT(t) = A·exp(−β·t) + T_inf");
+    return mode == Mode::Linear ? Report::tr("Linear fit U_T = a·ΔT + b")
+                                : Report::tr("Exponential fit ΔT(t) = A·exp(−β·t) + T_inf");
 }
 
 // Why a file has no results, in words; empty when it has them.
@@ -65,17 +71,17 @@ QString problemOf(Mode mode, const FileEvaluation &file)
 {
     switch (file.outcome) {
     case FileEvaluation::Outcome::Unreadable:
-        return QStringLiteral("unreadable: ") + QString::fromStdString(file.problem);
+        return Report::tr("unreadable: %1").arg(QString::fromStdString(file.problem));
     case FileEvaluation::Outcome::WrongKind:
-        return kindName(file.peltier) +
-               (mode == Mode::Linear ? QStringLiteral(" file: no linear fit") : QStringLiteral(" file: no exponential fit"));
+        return (mode == Mode::Linear ? Report::tr("%1 file: no linear fit") : Report::tr("%1 file: no exponential fit"))
+            .arg(kindName(file.peltier));
     case FileEvaluation::Outcome::NoRelaxation:
         return QString::fromStdString(NORELAXATIONMESSAGE());
     case FileEvaluation::Outcome::Evaluated:
         break;
     }
     if (file.fit && !file.fit->result.ok())
-        return QString::fromUtf8(fit::FITSTATUSMESSAGE(file.fit->result.status));
+        return QString::fromStdString(fit::FITSTATUSMESSAGE(file.fit->result.status));
     return {};
 }
 
@@ -88,13 +94,13 @@ QString parameterLines(Mode mode, const fit::FitResult &result, const QLocale &l
         const bool notAvailable = exponential && p == 0 && !result.amplitudeAtZeroAvailable();
         lines << QStringLiteral("%1 = %2 %3")
                      .arg(QString::fromUtf8(parameters[p].name),
-                          notAvailable ? QStringLiteral("n/a")
+                          notAvailable ? Report::tr("n/a")
                                        : chart::VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
                           notAvailable ? QString() : QString::fromUtf8(parameters[p].unit))
                      .trimmed();
     }
     if (exponential)
-        lines << QStringLiteral("A at %1 s = %2 °C")
+        lines << Report::tr("A at %1 s = %2 °C")
                      .arg(chart::FORMATGENERAL4(result.startTime, locale),
                           chart::VALUEWITHERROR(result.startAmplitude, result.startAmplitudeError, locale));
     return lines.join(QLatin1Char('\n'));
@@ -150,7 +156,7 @@ struct Column {
 
 struct TableRow {
     QStringList cells; // one per column, or fewer when the last spans the rest
-    bool problem = false; // the spanning cell says why there are no numbers
+    bool problem = false; // the last cell says why there are no numbers, or that they are not to be trusted
 };
 
 class Table {
@@ -222,21 +228,21 @@ private:
 
 std::vector<Column> summaryColumns(Mode mode)
 {
-    const Column file{QStringLiteral("File"), 38};
+    const Column file{Report::tr("File"), 38};
     if (mode == Mode::Markers)
         return {file,
-                {QStringLiteral("Kind"), 16},
-                {QStringLiteral("Samples"), 15},
-                {QStringLiteral("Interval"), 27},
-                {QStringLiteral("Differences between the ends"), 70},
-                {QStringLiteral("Status"), 14}};
+                {Report::tr("Kind"), 16},
+                {Report::tr("Samples"), 15},
+                {Report::tr("Interval"), 27},
+                {Report::tr("Differences between the ends"), 70},
+                {Report::tr("Status"), 14}};
     return {file,
-            {QStringLiteral("Kind"), 16},
-            {QStringLiteral("Samples"), 15},
-            {QStringLiteral("Interval"), 27},
-            {QStringLiteral("Parameters ± standard error"), 54},
+            {Report::tr("Kind"), 16},
+            {Report::tr("Samples"), 15},
+            {Report::tr("Interval"), 27},
+            {Report::tr("Parameters ± standard error"), 54},
             {QStringLiteral("r²"), 16},
-            {QStringLiteral("Status"), 14}};
+            {Report::tr("Status"), 14}};
 }
 
 // Where the interval's ends stand on the axis the markers were placed on: time in Peltier files,
@@ -246,8 +252,8 @@ QString intervalEndsOnAxis(const FileEvaluation &file, const QLocale &locale)
     auto number = [&locale](double value) { return chart::FORMATGENERAL4(value, locale); };
     const data::DATA_T &first = file.ends->first, &last = file.ends->last;
     if (file.peltier)
-        return QStringLiteral("%1 s to %2 s").arg(number(first.TIME), number(last.TIME));
-    return QStringLiteral("%1 °C to %2 °C").arg(number(first.DT), number(last.DT));
+        return Report::tr("%1 s to %2 s").arg(number(first.TIME), number(last.TIME));
+    return Report::tr("%1 °C to %2 °C").arg(number(first.DT), number(last.DT));
 }
 
 TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale)
@@ -264,49 +270,68 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     if (file.outcome == FileEvaluation::Outcome::WrongKind)
         return {row.cells << problem, true};
     // The rule that placed the interval, under where it lies.
-    const QString rule = QString::fromUtf8(INTERVALRULETEXT(file.rule));
+    const QString rule = QString::fromStdString(INTERVALRULETEXT(file.rule));
     if (file.outcome == FileEvaluation::Outcome::NoRelaxation)
         return {row.cells << rule << problem, true};
     const fit::Interval interval = file.fit ? file.fit->interval : file.ends->readout.interval;
-    QString span = QStringLiteral("%1 to %2").arg(interval.N0).arg(interval.N1);
+    QString span = Report::tr("%1 to %2").arg(interval.N0).arg(interval.N1);
     if (file.ends)
         span += QLatin1Char('\n') + intervalEndsOnAxis(file, locale);
     if (file.fit)
-        span += QStringLiteral("\n%1 points").arg(file.fit->result.points);
+        span += QLatin1Char('\n') + Report::tr("%1 points").arg(file.fit->result.points);
     row.cells << span + QLatin1Char('\n') + rule;
     if (!problem.isEmpty())
         return {row.cells << problem, true};
     if (mode == Mode::Markers)
-        return {row.cells << differenceLines(file, locale) << QStringLiteral("ok")};
+        return {row.cells << differenceLines(file, locale) << Report::tr("ok")};
     const fit::FitResult &result = file.fit->result;
-    return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale) << QStringLiteral("ok")};
+    // The file's page says why and what to do.
+    const bool trusted = fit::TRUST(result) == fit::Trust::Trusted;
+    return {row.cells << parameterLines(mode, result, locale) << chart::R2TEXT(result.r2, locale)
+                      << (trusted ? Report::tr("ok") : Report::tr("ok, not to be trusted")),
+            !trusted};
 }
 
-// The class's statistics over the files whose fit was made: per parameter the mean ± the sample
-// standard deviation, and how many files. The amplitude referred to time 0 is left out: it
-// depends on when each run's relaxation lies on its apparatus clock.
+// The class's statistics over the files whose fit was made: per parameter, and for what a student
+// hands in (the Seebeck coefficient, the relaxation time), the mean ± the sample standard
+// deviation, and how many files, how many of them not to be trusted. The amplitude referred to
+// time 0 is left out: it depends on when each run's relaxation lies on its apparatus clock.
 TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, const QLocale &locale)
 {
     std::vector<const fit::FitResult *> fitted;
     for (const FileEvaluation &file : files)
         if (file.fit && file.fit->result.ok())
             fitted.push_back(&file.fit->result);
-    const std::vector<Parameter> parameters = parametersOf(mode);
     QStringList lines;
-    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p) {
+    const auto statistic = [&](const QString &name, const QString &unit, auto valueOf) {
         double sum = 0, squares = 0;
         for (const fit::FitResult *result : fitted)
-            sum += result->parameters[p];
+            sum += valueOf(*result);
         const double mean = sum / double(fitted.size());
         for (const fit::FitResult *result : fitted)
-            squares += (result->parameters[p] - mean) * (result->parameters[p] - mean);
+            squares += (valueOf(*result) - mean) * (valueOf(*result) - mean);
         const double deviation = fitted.size() > 1 ? std::sqrt(squares / double(fitted.size() - 1)) : std::nan("");
-        lines << QStringLiteral("%1 = %2 %3")
-                     .arg(QString::fromUtf8(parameters[p].name), chart::VALUEWITHERROR(mean, deviation, locale),
-                          QString::fromUtf8(parameters[p].unit));
-    }
-    return {{QStringLiteral("Class: mean ± standard deviation"), QString(), QString(),
-             QStringLiteral("%1 files fitted").arg(fitted.size()), lines.join(QLatin1Char('\n'))}};
+        lines << QStringLiteral("%1 = %2 %3").arg(name, chart::VALUEWITHERROR(mean, deviation, locale), unit);
+    };
+    const std::vector<Parameter> parameters = parametersOf(mode);
+    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p)
+        statistic(QString::fromUtf8(parameters[p].name), QString::fromUtf8(parameters[p].unit),
+                  [p](const fit::FitResult &result) { return result.parameters[p]; });
+    if (mode == Mode::Exponential)
+        statistic(QStringLiteral("τ"), QStringLiteral("s"), [](const fit::FitResult &result) {
+            return fit::RELAXATIONTIME(result.parameters[1], result.errors[1]).value;
+        });
+    else
+        statistic(QStringLiteral("S"), QStringLiteral("µV/K"), [](const fit::FitResult &result) {
+            return fit::SEEBECKCOEFFICIENT(result.parameters[0], result.errors[0]).value;
+        });
+    const auto untrusted = std::count_if(fitted.begin(), fitted.end(), [](const fit::FitResult *result) {
+        return fit::TRUST(*result) != fit::Trust::Trusted;
+    });
+    QString count = Report::tr("%n files fitted", nullptr, int(fitted.size()));
+    if (untrusted > 0)
+        count += Report::tr(", %n not to be trusted", nullptr, int(untrusted));
+    return {{Report::tr("Class: mean ± standard deviation"), QString(), QString(), count, lines.join(QLatin1Char('\n'))}};
 }
 
 // Lays out and draws the pages, all of them numbered "Page N of M".
@@ -368,8 +393,9 @@ private:
         mPainter.setPen(kQuiet);
         mPainter.drawText(QRectF(0, 0, pageWidth(), mm(10)), Qt::AlignRight | Qt::AlignTop,
                           mHeading.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        const double y = paragraph(0, first ? QStringLiteral("thermex-fit report") : QStringLiteral("thermex-fit report (continued)"),
-                                   font(14, true)) + mm(1);
+        const double y =
+            paragraph(0, first ? Report::tr("thermex-fit report") : Report::tr("thermex-fit report (continued)"),
+                      font(14, true)) + mm(1);
         const QFont commandFont = font(8);
         if (first)
             return y + paragraph(y, mHeading.command, commandFont, kQuiet);
@@ -397,29 +423,31 @@ private:
 
     double headingHeight() const
     {
-        return WrappedText(QStringLiteral("thermex-fit report"), font(14, true), mWriter, pageWidth()).height() + mm(1) +
+        return WrappedText(Report::tr("thermex-fit report"), font(14, true), mWriter, pageWidth()).height() + mm(1) +
                WrappedText(mHeading.command, font(8), mWriter, pageWidth()).height();
     }
 
     void fileText(const FileEvaluation &file, double y)
     {
         y += paragraph(y, QDir::toNativeSeparators(QString::fromLocal8Bit(file.file)), font(12, true));
-        y += paragraph(y, QStringLiteral("%1 measurement, %2 samples").arg(kindName(file.peltier)).arg(file.samples),
+        y += paragraph(y, Report::tr("%1 measurement, %2 samples").arg(kindName(file.peltier)).arg(file.samples),
                        font(10)) + mm(file.readNote.empty() ? 3 : 1);
         if (!file.readNote.empty())
             y += paragraph(y, QString::fromStdString(file.readNote), font(10), kProblem) + mm(3);
         const QString problem = problemOf(mMode, file);
         if (file.fit) {
             const fit::IntervalFit &f = *file.fit;
-            y += paragraph(y, QStringLiteral("%1 between samples %2 and %3 (%4 points)")
+            y += paragraph(y, Report::tr("%1 between samples %2 and %3 (%4 points)")
                                   .arg(fitFormula(mMode))
                                   .arg(f.interval.N0)
                                   .arg(f.interval.N1)
                                   .arg(f.result.points),
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
-                y += paragraph(y, parameterLines(mMode, f.result, mLocale), font(10), Qt::black, mm(5));
-                y += paragraph(y, QStringLiteral("r² = ") + chart::R2TEXT(f.result.r2, mLocale), font(10), Qt::black, mm(5));
+                y += resultsTable(f.result, y + mm(1)) + mm(2);
+                const QString warning = QString::fromStdString(fit::TRUSTWARNING(fitKindOf(mMode), f.result));
+                if (!warning.isEmpty())
+                    y += paragraph(y, warning, font(10), kProblem) + mm(1);
             }
         }
         if (!problem.isEmpty())
@@ -428,11 +456,45 @@ private:
             endsTable(*file.ends, !file.peltier, y + mm(5));
     }
 
+    // The file's results, a row each: what a student hands in first, then the fitted parameters and
+    // r². Answers the height it took.
+    double resultsTable(const fit::FitResult &result, double y)
+    {
+        const Table table({{Report::tr("Result"), 55}, {Report::tr("Value ± standard error"), 60},
+                           {Report::tr("Unit"), 20}},
+                          font(10), mWriter);
+        auto withError = [this](double value, double error) { return chart::VALUEWITHERROR(value, error, mLocale); };
+        const auto &p = result.parameters;
+        const auto &e = result.errors;
+        std::vector<QStringList> rows;
+        if (mMode == Mode::Linear) {
+            const fit::ValueWithError s = fit::SEEBECKCOEFFICIENT(p[0], e[0]);
+            rows = {{Report::tr("Seebeck coefficient S = a"), withError(s.value, s.error), QStringLiteral("µV/K")},
+                    {Report::tr("Slope a"), withError(p[0], e[0]), QStringLiteral("mV/°C")},
+                    {Report::tr("Intercept b"), withError(p[1], e[1]), QStringLiteral("mV")}};
+        } else {
+            const fit::ValueWithError tau = fit::RELAXATIONTIME(p[1], e[1]);
+            rows = {{Report::tr("Relaxation time τ = 1/β"), withError(tau.value, tau.error), QStringLiteral("s")},
+                    {Report::tr("Rate β"), withError(p[1], e[1]), QStringLiteral("1/s")},
+                    {Report::tr("Final value T_inf"), withError(p[2], e[2]), QStringLiteral("°C")},
+                    {Report::tr("Amplitude at the first fit point, %1 s").arg(chart::FORMATGENERAL4(result.startTime, mLocale)),
+                     withError(result.startAmplitude, result.startAmplitudeError), QStringLiteral("°C")},
+                    {Report::tr("Amplitude A at time 0"),
+                     result.amplitudeAtZeroAvailable() ? withError(p[0], e[0]) : Report::tr("n/a"), QStringLiteral("°C")}};
+        }
+        rows.push_back({QStringLiteral("r²"), chart::R2TEXT(result.r2, mLocale), QString()});
+        const double top = y;
+        y += table.draw(mPainter, y, table.titles(), Qt::black, true);
+        for (const QStringList &row : rows)
+            y += table.draw(mPainter, y, row, Qt::black, false);
+        return y - top;
+    }
+
     // The values at the interval's ends as the window's readout shows them, and their differences.
     void endsTable(const IntervalEnds &ends, bool withThermovoltage, double y)
     {
-        y += paragraph(y, QStringLiteral("At the markers"), font(10, true)) + mm(1);
-        std::vector<Column> columns{{QString(), 30}, {QStringLiteral("Sample"), 20}, {QStringLiteral("Time [s]"), 28},
+        y += paragraph(y, Report::tr("At the markers"), font(10, true)) + mm(1);
+        std::vector<Column> columns{{QString(), 30}, {Report::tr("Sample"), 20}, {Report::tr("Time [s]"), 28},
                                     {QStringLiteral("ΔT [°C]"), 28}};
         if (withThermovoltage)
             columns.push_back({QStringLiteral("U_T [mV]"), 28});
@@ -446,14 +508,14 @@ private:
         };
         const fit::MarkerReadout &r = ends.readout;
         y += table.draw(mPainter, y, table.titles(), Qt::black, true);
-        y += table.draw(mPainter, y, row(QStringLiteral("First"), QString::number(r.interval.N0), ends.first.TIME,
+        y += table.draw(mPainter, y, row(Report::tr("First"), QString::number(r.interval.N0), ends.first.TIME,
                                          ends.first.DT, ends.first.THERMOF), Qt::black, false);
-        y += table.draw(mPainter, y, row(QStringLiteral("Last"), QString::number(r.interval.N1), ends.last.TIME,
+        y += table.draw(mPainter, y, row(Report::tr("Last"), QString::number(r.interval.N1), ends.last.TIME,
                                          ends.last.DT, ends.last.THERMOF), Qt::black, false);
-        y += table.draw(mPainter, y, row(QStringLiteral("Difference"), QString::number(r.interval.N1 - r.interval.N0),
+        y += table.draw(mPainter, y, row(Report::tr("Difference"), QString::number(r.interval.N1 - r.interval.N0),
                                          r.dt, r.dT, r.dU), Qt::black, false);
         if (std::isfinite(r.rate))
-            paragraph(y + mm(2), QStringLiteral("Mean rate ΔT/Δt = %1 °C/s").arg(number(r.rate)), font(10));
+            paragraph(y + mm(2), Report::tr("Mean rate ΔT/Δt = %1 °C/s").arg(number(r.rate)), font(10));
     }
 
     void finishPage()
@@ -462,7 +524,7 @@ private:
         mPainter.setFont(font(8));
         mPainter.setPen(kQuiet);
         mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignHCenter | Qt::AlignTop,
-                          QStringLiteral("Page %1 of %2").arg(mPage).arg(mPageCount));
+                          Report::tr("Page %1 of %2").arg(mPage).arg(mPageCount));
         if (!mHeading.title.isEmpty())
             mPainter.drawText(QRectF(0, footerTop() + mm(1), pageWidth(), mm(5)), Qt::AlignLeft | Qt::AlignTop,
                               QStringLiteral("%1, %2").arg(mHeading.title, mHeading.made.toString(QStringLiteral("yyyy-MM-dd"))));
@@ -486,7 +548,8 @@ QString writeClassReport(const QString &fileName, Mode mode, const std::vector<F
                          const ReportHeading &heading, const ChartOnPage &chartOnPage, const QLocale &locale)
 {
     const auto failed = [&fileName](const QString &reason) {
-        return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+        return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
+            .arg(QDir::toNativeSeparators(fileName), reason);
     };
     // Nothing reaches the name unless commit() succeeds; an unfinished file is discarded.
     QSaveFile file(fileName);
@@ -497,11 +560,11 @@ QString writeClassReport(const QString &fileName, Mode mode, const std::vector<F
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
                                          QPageLayout::Millimeter));
         writer.setResolution(kDpi);
-        writer.setTitle(QStringLiteral("thermex-fit report"));
+        writer.setTitle(Report::tr("thermex-fit report"));
         writer.setCreator(QStringLiteral("thermex-fit"));
         QCPPainter painter;
         if (!painter.begin(&writer))
-            return failed(QStringLiteral("the PDF could not be started"));
+            return failed(Report::tr("the PDF could not be started"));
         ReportPages(writer, painter, mode, heading, locale).write(files, chartOnPage);
         painter.end();
     }

@@ -5,6 +5,7 @@
 #include "data/data_log.h"
 #include "fit/curve_fits.h"
 #include "fit/marker_readout.h"
+#include "lang/words.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,12 @@ enum class Mode {
     Exponential, // the exponential fit of a Peltier file
     Markers,     // the values at the interval's ends and their differences
 };
+
+// The fit of Mode::Linear or Mode::Exponential.
+inline fit::FitKind fitKindOf(Mode mode)
+{
+    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
+}
 
 // The window's readout for an interval: its ends N0 and N1 and their differences.
 struct IntervalEnds {
@@ -51,26 +58,28 @@ inline const char *INTERVALRULEKEY(IntervalRule rule)
     }
     return "";
 }
-inline const char *INTERVALRULETEXT(IntervalRule rule)
+inline std::string INTERVALRULETEXT(IntervalRule rule)
 {
     switch (rule) {
     case IntervalRule::SelectPress:
-        return "markers at 10 % and 90 %";
+        return lang::translate("thermex-fit", "markers at 10 % and 90 %");
     case IntervalRule::Given:
-        return "markers at --from and --to";
+        return lang::translate("thermex-fit", "markers at --from and --to");
     case IntervalRule::CurrentOff:
-        return "last relaxation, from the current switched off";
+        return lang::translate("thermex-fit", "last relaxation, from the current switched off");
     case IntervalRule::CurrentChange:
-        return "last relaxation, from the current's last change";
+        return lang::translate("thermex-fit", "last relaxation, from the current's last change");
     }
-    return "";
+    return {};
 }
 
 // What the user is told when a Peltier file's last relaxation is too short to fit.
 inline std::string NORELAXATIONMESSAGE()
 {
-    return "No relaxation to fit: the current last changes fewer than " + std::to_string(fit::MINRELAXATIONSAMPLES) +
-           " samples before the end of the record. Give the interval with --from and --to.";
+    return lang::withArguments(lang::translate("thermex-fit", "No relaxation to fit: the current last changes fewer "
+                                                              "than %1 samples before the end of the record. Give the "
+                                                              "interval with --from and --to."),
+                               {std::to_string(fit::MINRELAXATIONSAMPLES)});
 }
 
 struct FileEvaluation {

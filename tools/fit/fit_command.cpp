@@ -5,10 +5,13 @@
 #include "chart/chart_display.h"
 #include "chart/chart_render.h"
 #include "chart/thermo_chart.h"
+#include "chart/whole_glyphs.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
+#include "fit/results_table.h"
+#include "lang/language.h"
 #include "tools/fit/class_report.h"
 #include "tools/fit/file_evaluation.h"
 
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -56,13 +60,16 @@ const std::string kHelp = std::string(kUsage) +
     "                   class's mean and standard deviation of each fitted parameter, then a\n"
     "                   page per file with its chart and values\n"
     "  --title TEXT     name the class on every page of the report, with the date\n"
+    "  --lang en|de     the language of the report, the images and the messages: English or\n"
+    "                   German (by default the windows' language, see thermex --help)\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
     "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
     "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
     "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
-    "kind of file.\n";
+    "kind of file. A fit made that should not be trusted (its residuals run in long stretches\n"
+    "of one sign, or r2 is below 0.98) is valid, and stderr says why, as the window does.\n";
 
 namespace {
 
@@ -74,6 +81,7 @@ struct Options {
     std::string imageDir; // one chart image per file, named after it
     std::string report;   // the class report
     std::string title;    // names the class on the report's pages
+    std::optional<QString> language;
 };
 
 // Where the chart of file goes; empty when no image was asked for.
@@ -132,6 +140,13 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
                 return std::nullopt;
             }
             options.*(path->second) = arguments[++i];
+        } else if (argument == "--lang") {
+            options.language = i + 1 < arguments.size() ? lang::spokenLanguage(QString::fromLocal8Bit(arguments[++i]))
+                                                        : std::nullopt;
+            if (!options.language) {
+                err << "thermex-fit: --lang takes " << lang::spokenLanguages().join(" or ").toStdString() << "\n";
+                return std::nullopt;
+            }
         } else if (argument.starts_with("--")) {
             err << "thermex-fit: unknown option " << argument << "\n";
             return std::nullopt;
@@ -205,11 +220,10 @@ bool fits(Mode mode)
     return mode == Mode::Linear || mode == Mode::Exponential;
 }
 
-// The shortest text that reads back as the same double, with "." in every locale.
+// Numbers as every output of thermex-fit writes them.
 std::string number(double value)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return fit::SHORTESTTEXT(value);
 }
 
 // Where the markers stand and why.
@@ -251,11 +265,6 @@ IntervalEnds intervalEnds(const LoadedFile &loaded, const fit::MarkerPlaces &mar
     const fit::MarkerReadout readout =
         fit::MARKERREADOUT(log.DATA_LIST.data(), log.DATANUM, markers[0].axis, markers[0].value, markers[1].value);
     return {readout, log.DATA_LIST[readout.interval.N0], log.DATA_LIST[readout.interval.N1]};
-}
-
-fit::FitKind fitKindOf(Mode mode)
-{
-    return mode == Mode::Linear ? fit::FitKind::Linear : fit::FitKind::Exponential;
 }
 
 // The file is not of the kind the fit asks for: --linear fits Seebeck files, --exp Peltier files.
@@ -306,6 +315,11 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
         err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
+    // A fit made all the same: the warning the window's fit box shows, on one line.
+    std::string warning = fit::TRUSTWARNING(kind, evaluation.fit->result);
+    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    if (!warning.empty())
+        err << file << ": " << warning << "\n";
     return evaluation;
 }
 
@@ -475,16 +489,6 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
     return row;
 }
 
-std::string csvField(const std::string &text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 void printRows(const Options &options, const std::vector<FileEvaluation> &evaluations, std::ostream &out)
 {
     const std::vector<std::string> keys = keysOf(options.mode);
@@ -503,10 +507,10 @@ void printRows(const Options &options, const std::vector<FileEvaluation> &evalua
             continue;
         }
         const std::map<std::string, std::string> values(row.begin(), row.end());
-        out << csvField(evaluation.file);
+        out << fit::CSVFIELD(evaluation.file);
         for (const std::string &key : keys) {
             const auto found = values.find(key);
-            out << "," << (found == values.end() ? "" : csvField(found->second));
+            out << "," << (found == values.end() ? "" : fit::CSVFIELD(found->second));
         }
         out << "\n";
     }
@@ -557,8 +561,13 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     char *argv[] = {name, nullptr};
     std::unique_ptr<QApplication> drawing;
     const bool draws = !options->image.empty() || !options->imageDir.empty() || !options->report.empty();
-    if (draws && !QCoreApplication::instance())
+    if (draws && !QCoreApplication::instance()) {
         drawing = std::make_unique<QApplication>(argc, argv);
+        chart::drawGlyphsWhole();
+    }
+    lang::Translations translations(options->language.value_or(lang::chosenLanguage()));
+    if (QCoreApplication *application = QCoreApplication::instance())
+        translations.installIn(*application);
 
     int exitCode = EXIT_ALLVALID;
     std::vector<FileEvaluation> evaluations;

@@ -1,0 +1,157 @@
+#include "app/results_window.h"
+
+#include "chart/chart_overlay.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace thermex::app {
+
+namespace {
+
+// The file's name, or "unsaved run" in the user's language.
+QString sourceText(const fit::ResultRow &row)
+{
+    return row.source == fit::UNSAVEDRUN ? ResultsWindow::tr("unsaved run") : QString::fromStdString(row.source);
+}
+
+QString fitNameText(fit::FitKind kind)
+{
+    return kind == fit::FitKind::Linear ? ResultsWindow::tr("linear") : ResultsWindow::tr("exponential");
+}
+
+} // namespace
+
+QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
+{
+    const bool linear = row.kind == fit::FitKind::Linear;
+    const auto withError = [&locale](const fit::ValueWithError &v) {
+        return chart::VALUEWITHERROR(v.value, v.error, locale);
+    };
+    const QString interval =
+        ResultsWindow::tr("%1 to %2 %3")
+            .arg(chart::FORMATGENERAL4(row.from, locale), chart::FORMATGENERAL4(row.to, locale),
+                 linear ? QStringLiteral("°C") : QStringLiteral("s"));
+    return {sourceText(row),
+            fitNameText(row.kind),
+            interval,
+            linear ? QStringLiteral("S = %1 µV/K").arg(withError(row.result))
+                   : QStringLiteral("τ = %1 s").arg(withError(row.result)),
+            linear ? QStringLiteral("b = %1 mV").arg(withError(row.second))
+                   : QStringLiteral("T_inf = %1 °C").arg(withError(row.second)),
+            chart::R2TEXT(row.r2, locale),
+            QString::fromStdString(row.madeAt)};
+}
+
+QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
+{
+    QStringList cells{sourceText(row), fitNameText(row.kind)};
+    for (double number : {row.from, row.to, row.result.value, row.result.error, row.r2})
+        cells << chart::FULLTEXT(number, locale);
+    return cells.join(QLatin1Char('\t'));
+}
+
+ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
+    : QWidget(parent, Qt::Tool), rowsView(new QTableWidget(this)),
+      DeleteButton(new QPushButton(tr("Delete"), this)),
+      SaveTableButton(new QPushButton(tr("Save table"), this)), mTable(table)
+{
+    setObjectName(QStringLiteral("Results"));
+    setWindowTitle(tr("Fit results"));
+    resize(760, 220);
+    rowsView->setObjectName(QStringLiteral("rowsView"));
+    rowsView->setColumnCount(7);
+    rowsView->setHorizontalHeaderLabels({tr("File"), tr("Fit"), tr("Interval"),
+                                         tr("Result"), tr("T_inf or b"), QStringLiteral("r²"),
+                                         tr("Fitted at")});
+    rowsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsView->verticalHeader()->setVisible(false);
+    rowsView->horizontalHeader()->setStretchLastSection(true);
+    DeleteButton->setToolTip(tr("Delete the selected rows (%1)")
+                                 .arg(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText)));
+    SaveTableButton->setToolTip(tr("Save the table as a CSV file"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(DeleteButton);
+    buttons->addStretch();
+    buttons->addWidget(SaveTableButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(rowsView);
+    layout->addLayout(buttons);
+
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, this);
+    connect(deleteKey, &QShortcut::activated, this, &ResultsWindow::deleteSelectedRows);
+    connect(DeleteButton, &QPushButton::clicked, this, &ResultsWindow::deleteSelectedRows);
+    connect(SaveTableButton, &QPushButton::clicked, this, &ResultsWindow::saveTableClicked);
+    showRows();
+}
+
+void ResultsWindow::rowAdded()
+{
+    showRows();
+    rowsView->scrollToBottom();
+    if (mOpenedOnce)
+        return;
+    // Without taking the keys from the main window, where the user is fitting.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    showBeside();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void ResultsWindow::open()
+{
+    showBeside();
+    raise();
+    activateWindow();
+}
+
+void ResultsWindow::showBeside()
+{
+    if (!mOpenedOnce) {
+        // Beside the main window where the screen has room; else where the window system puts it.
+        const QRect main = parentWidget()->frameGeometry();
+        const QRect screen = parentWidget()->screen()->availableGeometry();
+        if (main.right() + width() < screen.right())
+            move(main.right() + 8, main.top());
+    }
+    mOpenedOnce = true;
+    show();
+}
+
+void ResultsWindow::deleteSelectedRows()
+{
+    std::set<std::size_t> selected;
+    for (const QModelIndex &index : rowsView->selectionModel()->selectedRows())
+        selected.insert(static_cast<std::size_t>(index.row()));
+    if (selected.empty())
+        return;
+    const int next = static_cast<int>(*selected.begin());
+    mTable.erase({selected.begin(), selected.end()});
+    showRows();
+    // The row after the deleted ones is selected, so Delete pressed again goes on deleting.
+    if (rowsView->rowCount() > 0)
+        rowsView->selectRow(std::min(next, rowsView->rowCount() - 1));
+}
+
+void ResultsWindow::showRows()
+{
+    const QLocale locale = QLocale::system();
+    const std::vector<fit::ResultRow> &rows = mTable.rows();
+    rowsView->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QStringList cells = RESULTCELLS(rows[r], locale);
+        for (int c = 0; c < cells.size(); ++c)
+            rowsView->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
+    }
+    rowsView->resizeColumnsToContents();
+    DeleteButton->setEnabled(!rows.empty());
+    SaveTableButton->setEnabled(!rows.empty());
+}
+
+} // namespace thermex::app

@@ -1,0 +1,60 @@
+#pragma once
+// The fits made in a session, a row each, as a student copies them into a lab book, and the table
+// as a CSV file. The window keeps it across loads; the rows hold no reference to the log.
+
+#include "data/data_log.h"
+#include "fit/curve_fits.h"
+#include "fit/fit_result.h"
+#include "fit/interval.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace thermex::fit {
+
+// The source of a row whose samples are not a file: a run not saved, or recovered after a crash.
+inline constexpr char UNSAVEDRUN[] = "unsaved run";
+
+struct ResultRow {
+    std::string source; // the measurement file's name, or UNSAVEDRUN
+    FitKind kind = FitKind::Linear;
+    // The fit points' extent on the markers' axis: temperature differences in °C (linear), times in
+    // s (exponential); from <= to.
+    double from = 0, to = 0;
+    ValueWithError result;  // S in µV/K (linear), tau in s (exponential)
+    ValueWithError second;  // the intercept b in mV (linear), T_inf in °C (exponential)
+    double r2 = 0;
+    std::string madeAt; // local date and time of the fit, "2024-05-07 09:03:12"
+};
+
+// The row of a fit made (result.ok()) over interval of log[1..].
+ResultRow RESULTROW(FitKind kind, const FitResult &result, const data::DATA_T *log, const Interval &interval,
+                    std::string source, std::string madeAt);
+
+class ResultsTable {
+public:
+    void append(ResultRow row) { mRows.push_back(std::move(row)); }
+    // Removes the rows at these indices, in any order; an index past the last row is ignored.
+    void erase(std::vector<std::size_t> indices);
+    const std::vector<ResultRow> &rows() const { return mRows; }
+    bool empty() const { return mRows.empty(); }
+
+    // Comma-separated with "." as decimal separator, CR LF line ends: a header with the units,
+    // then a row per fit. Each quantity has its own column (S, b for the linear fit; tau, T_inf
+    // for the exponential), the other fit's columns left empty, so a column holds one quantity.
+    // Numbers are the shortest text that reads back as the same value.
+    std::string csv() const;
+
+private:
+    std::vector<ResultRow> mRows;
+};
+
+// "linear" or "exponential".
+const char *FITNAME(FitKind kind);
+// The shortest text that reads back as the same double, with "." in every locale.
+std::string SHORTESTTEXT(double value);
+// A CSV field: quoted, its quotes doubled, where it holds a comma, a quote or a line break.
+std::string CSVFIELD(const std::string &text);
+
+} // namespace thermex::fit

@@ -1,0 +1,10 @@
+#include "settings/user_settings.h"
+
+namespace thermex::settings {
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("thermex"), QStringLiteral("thermex"));
+}
+
+} // namespace thermex::settings

@@ -1,0 +1,58 @@
+#include "fit/results_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace thermex;
+
+namespace {
+
+// A cooling Seebeck run: the linear fit's samples N0..N1-1 span the temperature differences from
+// the last fit point's up to the first's; the exponential fit's N0+1..N1 the times between theirs.
+TEST(ResultsTableTest, RowsOfBothFitsAndTheirCsv)
+{
+    std::vector<data::DATA_T> log(7);
+    for (int i = 1; i <= 6; ++i) {
+        log[i].TIME = 10.5 * i;
+        log[i].DT = -2.0 * i;
+    }
+    fit::FitResult seebeck;
+    seebeck.status = fit::FitStatus::Ok;
+    seebeck.parameters = {0.04125, -0.5, 0};
+    seebeck.errors = {2.5e-5, 0.125, 0};
+    seebeck.r2 = 0.9995;
+    fit::FitResult relaxation = seebeck;
+    relaxation.parameters = {12, 0.0025, 3.5};
+    relaxation.errors = {0.5, 2.5e-6, 0.25};
+
+    fit::ResultsTable table;
+    table.append(fit::RESULTROW(fit::FitKind::Linear, seebeck, log.data(), {2, 5}, "group 1, \"Anna\".txt",
+                                "2024-05-07 09:03:12"));
+    table.append(fit::RESULTROW(fit::FitKind::Exponential, relaxation, log.data(), {5, 2}, fit::UNSAVEDRUN,
+                                "2024-05-07 09:04:00"));
+    const fit::ResultRow &linear = table.rows()[0];
+    EXPECT_EQ(linear.from, -8);
+    EXPECT_EQ(linear.to, -4);
+    EXPECT_DOUBLE_EQ(linear.result.value, 41.25) << "S in µV/K";
+    EXPECT_DOUBLE_EQ(linear.result.error, 0.025);
+    const fit::ResultRow &exponential = table.rows()[1];
+    EXPECT_EQ(exponential.from, 31.5) << "markers in either order";
+    EXPECT_EQ(exponential.to, 52.5);
+    EXPECT_DOUBLE_EQ(exponential.result.value, 400) << "tau = 1/beta";
+    EXPECT_DOUBLE_EQ(exponential.result.error, 0.4);
+
+    EXPECT_EQ(table.csv(),
+              "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],tau [s],"
+              "tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at\r\n"
+              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.025,-0.5,0.125,,,,,0.9995,2024-05-07 09:03:12\r\n"
+              "unsaved run,exponential,,,31.5,52.5,,,,,400,0.4,3.5,0.25,0.9995,2024-05-07 09:04:00\r\n");
+
+    table.append(table.rows()[0]);
+    table.erase({2, 0, 2, 7});
+    ASSERT_EQ(table.rows().size(), 1u);
+    EXPECT_EQ(table.rows()[0].source, fit::UNSAVEDRUN);
+}
+
+} // namespace
