@@ -23,10 +23,10 @@ struct CsvType {
     const char *name;
 };
 const CsvType kCsvTypes[] = {
-    {{';', ','}, "CSV, semicolon and decimal comma (*.csv)"},
-    {{',', '.'}, "CSV, comma and decimal point (*.csv)"},
-    {{';', '.'}, "CSV, semicolon and decimal point (*.csv)"},
-    {{',', ','}, "CSV, comma and decimal comma (*.csv)"},
+    {{';', ','}, QT_TRANSLATE_NOOP("thermex::app::DataExport", "CSV, semicolon and decimal comma (*.csv)")},
+    {{',', '.'}, QT_TRANSLATE_NOOP("thermex::app::DataExport", "CSV, comma and decimal point (*.csv)")},
+    {{';', '.'}, QT_TRANSLATE_NOOP("thermex::app::DataExport", "CSV, semicolon and decimal point (*.csv)")},
+    {{',', ','}, QT_TRANSLATE_NOOP("thermex::app::DataExport", "CSV, comma and decimal comma (*.csv)")},
 };
 
 int typeOf(files::TableFormat format)
@@ -40,7 +40,7 @@ int typeOf(files::TableFormat format)
 } // namespace
 
 DataExport::DataExport(QWidget *window, const ProgramState &state, const chart::ThermoChart &chart, Dialogs &dialogs)
-    : QObject(window), ExportCsvButton(new FaceButton(window, QStringLiteral("Export CSV"), palette::kSilver)),
+    : QObject(window), ExportCsvButton(new FaceButton(window, tr("Export CSV"), palette::kSilver)),
       mWindow(window), mState(state), mChart(chart), mDialogs(dialogs)
 {
     ExportCsvButton->setObjectName(QStringLiteral("ExportCsvButton"));
@@ -55,7 +55,7 @@ void DataExport::ExportCsvButtonClick()
         return;
     QStringList types;
     for (const CsvType &type : kCsvTypes)
-        types << QString::fromLatin1(type.name);
+        types << tr(type.name);
     const QString name = mState.logFile.isEmpty() ? QStringLiteral("run") : QFileInfo(mState.logFile).completeBaseName();
     // The desktop's locale (the default one, unless a test sets another).
     const files::TableFormat remembered =

@@ -29,7 +29,7 @@ void TMAIN::ImageClick()
     if (!error.isEmpty())
         mDialogs.showMessage(this, error);
     else
-        coursortext->setText(QStringLiteral("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
+        coursortext->setText(tr("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 QString TMAIN::CAPTION() const
@@ -41,8 +41,7 @@ QString TMAIN::CAPTION() const
 
 void TMAIN::IMAGEAS()
 {
-    const QStringList types{QStringLiteral("PNG image (*.png)"), QStringLiteral("PDF document (*.pdf)"),
-                            QStringLiteral("JPEG image (*.jpg *.jpeg)")};
+    const QStringList types{tr("PNG image (*.png)"), tr("PDF document (*.pdf)"), tr("JPEG image (*.jpg *.jpeg)")};
     const QString measurement = mState.logFile.isEmpty() ? QStringLiteral("run") : QFileInfo(mState.logFile).completeBaseName();
     const QString offered = QDir(rememberedImageFolder(mState.IMAGEDIRECTORY))
                                 .filePath(QStringLiteral("%1_%2.png").arg(measurement).arg(mState.IMAGENUM + 1));
@@ -58,12 +57,12 @@ void TMAIN::IMAGEAS()
     else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         error = files::writeImageFile(chart::chartImage(*Chart, CAPTION()), fileName, suffix == QLatin1String("png") ? "png" : "jpg");
     else
-        error = QStringLiteral("Cannot save \"%1\": an image is written as PNG, PDF or JPEG, so its name ends in "
-                               ".png, .pdf or .jpg.").arg(QDir::toNativeSeparators(fileName));
+        error = tr("Cannot save \"%1\": an image is written as PNG, PDF or JPEG, so its name ends in .png, .pdf "
+                   "or .jpg.").arg(QDir::toNativeSeparators(fileName));
     if (!error.isEmpty())
         mDialogs.showMessage(this, error);
     else
-        coursortext->setText(QStringLiteral("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
+        coursortext->setText(tr("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void TMAIN::COPYIMAGE()

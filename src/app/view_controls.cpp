@@ -12,9 +12,6 @@ using namespace palette;
 
 namespace {
 
-const QString kPauseCaption = QStringLiteral("Pause view");
-const QString kResumeCaption = QStringLiteral("Resume view");
-
 // The scrolling windows the box offers; a remembered one beyond them is offered too.
 constexpr int32_t kScrollChoices[] = {30, 60, 120, 300, 600};
 
@@ -22,9 +19,9 @@ constexpr int32_t kScrollChoices[] = {30, 60, 120, 300, 600};
 
 ViewControls::ViewControls(QWidget *window, chart::ChartDisplay &display, data::LiveView &view,
                            const device::Acquisition &acquisition, bool analysisOnly)
-    : QObject(window), AutoscaleButton(new FaceButton(window, QStringLiteral("Autoscale"), kSilver)),
-      PauseButton(new FaceButton(window, kPauseCaption, kSilver)), LiveScaleBox(new QComboBox(window)),
-      LargeTextBox(new QCheckBox(QStringLiteral("Large text"), window)),
+    : QObject(window), AutoscaleButton(new FaceButton(window, tr("Autoscale"), kSilver)),
+      PauseButton(new FaceButton(window, tr("Pause view"), kSilver)), LiveScaleBox(new QComboBox(window)),
+      LargeTextBox(new QCheckBox(tr("Large text"), window)),
       mDisplay(display), mView(view), mAcquisition(acquisition)
 {
     AutoscaleButton->setObjectName(QStringLiteral("AutoscaleButton"));
@@ -39,14 +36,14 @@ ViewControls::ViewControls(QWidget *window, chart::ChartDisplay &display, data::
 
     mView = rememberedLiveView();
     mChoices = {{data::LiveScale::Grow, mView.scrollSeconds}, {data::LiveScale::Follow, mView.scrollSeconds}};
-    LiveScaleBox->addItem(QStringLiteral("Grow"));
-    LiveScaleBox->addItem(QStringLiteral("Follow"));
+    LiveScaleBox->addItem(tr("Grow"));
+    LiveScaleBox->addItem(tr("Follow"));
     std::vector<int32_t> seconds(std::begin(kScrollChoices), std::end(kScrollChoices));
     if (std::ranges::find(seconds, mView.scrollSeconds) == seconds.end())
         seconds.insert(std::ranges::upper_bound(seconds, mView.scrollSeconds), mView.scrollSeconds);
     for (int32_t s : seconds) {
         mChoices.push_back({data::LiveScale::Scroll, s});
-        LiveScaleBox->addItem(QStringLiteral("Last %1 s").arg(s));
+        LiveScaleBox->addItem(tr("Last %1 s").arg(s));
     }
     const auto chosen = std::ranges::find_if(mChoices, [this](const data::LiveView &choice) {
         return choice.scale == mView.scale && (choice.scale != data::LiveScale::Scroll || choice.scrollSeconds == mView.scrollSeconds);
@@ -78,7 +75,7 @@ void ViewControls::PauseButtonClick()
     if (!mAcquisition.RUNNING)
         return;
     mDisplay.freeze();
-    PauseButton->setText(kResumeCaption);
+    PauseButton->setText(tr("Resume view"));
     PauseButton->setFaceColour(kYellow);
 }
 
@@ -87,7 +84,7 @@ void ViewControls::endPause()
     if (!mDisplay.frozen())
         return;
     mDisplay.thaw(mView);
-    PauseButton->setText(kPauseCaption);
+    PauseButton->setText(tr("Pause view"));
     PauseButton->setFaceColour(kSilver);
 }
 

@@ -337,35 +337,33 @@ void TMAIN::connectShortcuts()
 
 void TMAIN::explainControls()
 {
-    const QString zoom = QStringLiteral("Left click: halve the %1 range; right click: double it. Backspace undoes");
-    const QString edit = QStringLiteral("%1: Enter or a click takes it; past the other end of the range, the two "
-                                        "are exchanged. Backspace outside the edits undoes a change");
+    const QString edit = tr("%1: Enter or a click takes it; past the other end of the range, the two are exchanged. "
+                            "Backspace outside the edits undoes a change");
     const struct {
         QWidget *control;
         QString tip;
     } tips[] = {
-        {Time, zoom.arg(QStringLiteral("time"))},
-        {Temperature, zoom.arg(QStringLiteral("temperature"))},
-        {ThermoButton, zoom.arg(QStringLiteral("U_T"))},
-        {Timeeditmin, edit.arg(QStringLiteral("Start of the time range in s"))},
-        {Timeeditmax, edit.arg(QStringLiteral("End of the time range in s"))},
-        {Tempeditmin, edit.arg(QStringLiteral("Lowest temperature shown in °C"))},
-        {Tempeditmax, edit.arg(QStringLiteral("Highest temperature shown in °C"))},
-        {dLeditmin, edit.arg(QStringLiteral("Lowest U_T shown in mV"))},
-        {dLeditmax, edit.arg(QStringLiteral("Highest U_T shown in mV"))},
-        {xmodeButton, QStringLiteral("Seebeck data: switch between U_T against the temperature difference and the "
-                                     "curves against time")},
-        {FitlinButton, QStringLiteral("Seebeck data: the first click shows two markers, which the left button drags; "
-                                      "the second fits the line U = a·ΔT + b between them")},
-        {FitexpButton, QStringLiteral("Peltier data: the first click shows two markers, which the left button drags; "
-                                      "the second fits the decay ΔT = A·exp(-βt) + T_inf between them")},
-        {SBmode, QStringLiteral("Start a Seebeck run; click again to stop it")},
-        {PEmode, QStringLiteral("Start a Peltier run with the current beside Current set; click again to stop it")},
-        {currentButton1, QStringLiteral("Send the current of the edit beside it to the apparatus")},
-        {currentedit1, QStringLiteral("Current in A: Enter or a click sends it to the apparatus")},
-        {mViewControls->LiveScaleBox,
-         QStringLiteral("How the chart follows a run: Grow widens a range a sample leaves, Follow fits every range to "
-                        "the run, Last N s scrolls; remembered")},
+        {Time, tr("Left click: halve the time range; right click: double it. Backspace undoes")},
+        {Temperature, tr("Left click: halve the temperature range; right click: double it. Backspace undoes")},
+        {ThermoButton, tr("Left click: halve the U_T range; right click: double it. Backspace undoes")},
+        {Timeeditmin, edit.arg(tr("Start of the time range in s"))},
+        {Timeeditmax, edit.arg(tr("End of the time range in s"))},
+        {Tempeditmin, edit.arg(tr("Lowest temperature shown in °C"))},
+        {Tempeditmax, edit.arg(tr("Highest temperature shown in °C"))},
+        {dLeditmin, edit.arg(tr("Lowest U_T shown in mV"))},
+        {dLeditmax, edit.arg(tr("Highest U_T shown in mV"))},
+        {xmodeButton, tr("Seebeck data: switch between U_T against the temperature difference and the curves "
+                         "against time")},
+        {FitlinButton, tr("Seebeck data: the first click shows two markers, which the left button drags; the second "
+                          "fits the line U = a·ΔT + b between them")},
+        {FitexpButton, tr("Peltier data: the first click shows two markers, which the left button drags; the second "
+                          "fits the decay ΔT = A·exp(-βt) + T_inf between them")},
+        {SBmode, tr("Start a Seebeck run; click again to stop it")},
+        {PEmode, tr("Start a Peltier run with the current beside Current set; click again to stop it")},
+        {currentButton1, tr("Send the current of the edit beside it to the apparatus")},
+        {currentedit1, tr("Current in A: Enter or a click sends it to the apparatus")},
+        {mViewControls->LiveScaleBox, tr("How the chart follows a run: Grow widens a range a sample leaves, Follow "
+                                         "fits every range to the run, Last N s scrolls; remembered")},
     };
     for (const auto &t : tips)
         t.control->setToolTip(t.tip);

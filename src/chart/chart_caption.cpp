@@ -2,13 +2,14 @@
 
 #include "chart/chart_overlay.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace thermex::chart {
 
 QString CHARTCAPTION(const QString &logName, const QDateTime &date, const fit::FitState &fit, const QLocale &locale)
 {
-    QStringList parts{logName.isEmpty() ? QStringLiteral("unsaved run") : logName,
+    QStringList parts{logName.isEmpty() ? QCoreApplication::translate("Chart", "unsaved run") : logName,
                       locale.toString(date, QLocale::ShortFormat)};
     const fit::FitResult &shown = fit.SHOWNRESULT;
     if (fit.LINFITB) // a in mV/°C is the Seebeck coefficient in 1000 µV/K

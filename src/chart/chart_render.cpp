@@ -4,6 +4,7 @@
 
 #include <qcustomplot.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -63,7 +64,8 @@ QString writeChartPdf(QCustomPlot &chart, const QString &caption, const QString 
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(fileName), file.errorString());
     {
         QPdfWriter pdf(&file);
         const QSize size(chart.width(), chart.height() + kCaptionHeight);
@@ -75,7 +77,8 @@ QString writeChartPdf(QCustomPlot &chart, const QString &caption, const QString 
         drawCaption(chart, painter, QRect(0, chart.height(), chart.width(), kCaptionHeight), 1, caption);
     }
     if (!file.commit())
-        return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
+                   .arg(QDir::toNativeSeparators(fileName), file.errorString());
     return {};
 }
 
