@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace thermex;
@@ -92,6 +94,63 @@ void BM_TimeZoomClickRedrawAndReplot(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TimeZoomClickRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+// The mouse's zooms on the time view of a full log, as the zoom click above: the wheel about a point,
+// a notch in and a notch out by turns; a rectangle to the middle half and back out by turns.
+void BM_WheelZoomRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    chart::ThermoChart *chart = bench.window.Chart;
+    const QPointF at(chart->xAxis->coordToPixel(0.4), chart->yAxis->coordToPixel(0.6));
+    int notch = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(at, chart->mapToGlobal(at), {}, {0, notch}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(chart, &wheel);
+        chart->replot();
+        notch = -notch;
+    }
+}
+BENCHMARK(BM_WheelZoomRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+void BM_RectangleZoomRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    bool zoomIn = true;
+    for (auto _ : state) {
+        if (zoomIn)
+            bench.window.display().zoomTo({0.25, 0.75}, {0.25, 0.75});
+        else
+            bench.window.display().zoomTo({-0.5, 1.5}, {-0.5, 1.5});
+        bench.window.Chart->replot();
+        zoomIn = !zoomIn;
+    }
+}
+BENCHMARK(BM_RectangleZoomRedrawAndReplot)->Unit(benchmark::kMillisecond);
+
+// Three full measurements drawn over a full log (Compare...), the time view redrawn and replotted as
+// a range edit does.
+void BM_ThreeOverlaysRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    std::vector<std::unique_ptr<data::DataLog>> overlays;
+    for (int k = 0; k < 3; ++k) {
+        auto &log = *overlays.emplace_back(std::make_unique<data::DataLog>(bench.window.state().log));
+        for (int32_t i = 1; i <= log.DATANUM; ++i)
+            log.DATA_LIST[i].DT *= 0.9 - 0.1 * k;
+        bench.window.Chart->addOverlay(log, QStringLiteral("overlay %1").arg(k + 1));
+    }
+    double max = bench.window.Tempeditmax->value();
+    for (auto _ : state) {
+        max = max > 40 ? 35 : 45;
+        bench.window.Tempeditmax->setValue(max);
+        bench.window.display().confirmRangeEdit(chart::Quantity::Temperature, chart::RangeBound::Maximum);
+        bench.window.Chart->replot();
+    }
+    for (int k = 0; k < 3; ++k)
+        bench.window.Chart->removeLastOverlay();
+}
+BENCHMARK(BM_ThreeOverlaysRedrawAndReplot)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullFileSetRangesRedrawAndReplot(benchmark::State &state)
 {

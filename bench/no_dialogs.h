@@ -11,6 +11,7 @@ public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    SaveChoice saveFileAs(QWidget *, const QString &, const QStringList &, int) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }
     void showMessage(QWidget *, const QString &) override {}

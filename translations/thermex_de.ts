@@ -11,6 +11,10 @@
         <source>n/a</source>
         <translation>n. v.</translation>
     </message>
+    <message>
+        <source>unsaved run</source>
+        <translation>nicht gespeicherte Messung</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -492,6 +496,36 @@ sobald es wieder gefunden ist.
     </message>
 </context>
 <context>
+    <name>thermex::app::Comparison</name>
+    <message>
+        <source>Compare...</source>
+        <translation>Vergleich...</translation>
+    </message>
+</context>
+<context>
+    <name>thermex::app::DataExport</name>
+    <message>
+        <source>CSV, semicolon and decimal comma (*.csv)</source>
+        <translation>CSV, Semikolon und Dezimalkomma (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV, comma and decimal point (*.csv)</source>
+        <translation>CSV, Komma und Dezimalpunkt (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV, semicolon and decimal point (*.csv)</source>
+        <translation>CSV, Semikolon und Dezimalpunkt (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV, comma and decimal comma (*.csv)</source>
+        <translation>CSV, Komma und Dezimalkomma (*.csv)</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV-Export</translation>
+    </message>
+</context>
+<context>
     <name>thermex::app::ResultsWindow</name>
     <message>
         <source>unsaved run</source>
@@ -771,10 +805,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Messung speichern</translation>
     </message>
     <message>
-        <source>Save the chart as a JPEG image</source>
-        <translation>Diagramm als JPEG-Bild speichern</translation>
-    </message>
-    <message>
         <source>Print the chart</source>
         <translation>Diagramm drucken</translation>
     </message>
@@ -855,6 +885,157 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Show or hide the residuals of the fit under the chart</source>
         <translation>Residuen des Fits unter dem Diagramm zeigen oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG where you choose</source>
+        <translation>Diagramm als JPEG-Bild im Bildordner speichern; Rechtsklick oder Strg+Umschalt+E: als PNG, PDF oder JPEG an einem wählbaren Ort</translation>
+    </message>
+    <message>
+        <source>Set every range to the data shown</source>
+        <translation>Alle Bereiche an die angezeigten Daten anpassen</translation>
+    </message>
+    <message>
+        <source>Freeze the chart while the run goes on; again: catch up with the run</source>
+        <translation>Diagramm anhalten, während die Messung weiterläuft; erneut: zum aktuellen Stand der Messung springen</translation>
+    </message>
+    <message>
+        <source>Large text: the chart&apos;s texts, lines and dots and the values beside it twice as large, for a projector; remembered</source>
+        <translation>Große Schrift: Texte, Linien und Punkte des Diagramms und die Werte daneben doppelt so groß, für den Beamer; wird gespeichert</translation>
+    </message>
+    <message>
+        <source>Draw another measurement file over this one; right click: remove the one added last</source>
+        <translation>Eine weitere Messwertdatei über diese zeichnen; Rechtsklick: die zuletzt hinzugefügte entfernen</translation>
+    </message>
+    <message>
+        <source>Write the samples as a CSV file for a spreadsheet</source>
+        <translation>Messwerte als CSV-Datei für eine Tabellenkalkulation schreiben</translation>
+    </message>
+    <message>
+        <source>unsaved run</source>
+        <translation>nicht gespeicherte Messung</translation>
+    </message>
+    <message>
+        <source>Image written: %1</source>
+        <translation>Bild gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG-Bild (*.png)</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>PDF-Dokument (*.pdf)</translation>
+    </message>
+    <message>
+        <source>JPEG image (*.jpg *.jpeg)</source>
+        <translation>JPEG-Bild (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;: an image is written as PNG, PDF or JPEG, so its name ends in .png, .pdf or .jpg.</source>
+        <translation>„%1“ kann nicht gespeichert werden: Bilder werden als PNG, PDF oder JPEG geschrieben, der Name endet also auf .png, .pdf oder .jpg.</translation>
+    </message>
+    <message>
+        <source>%1: Enter or a click takes it; past the other end of the range, the two are exchanged. Backspace outside the edits undoes a change</source>
+        <translation>%1: Enter oder ein Klick übernimmt den Wert; liegt er jenseits des anderen Endes, werden beide getauscht. Rücktaste außerhalb der Eingabefelder macht eine Änderung rückgängig</translation>
+    </message>
+    <message>
+        <source>Left click: halve the time range; right click: double it. Backspace undoes</source>
+        <translation>Linksklick: Zeitbereich halbieren; Rechtsklick: verdoppeln. Rücktaste macht rückgängig</translation>
+    </message>
+    <message>
+        <source>Left click: halve the temperature range; right click: double it. Backspace undoes</source>
+        <translation>Linksklick: Temperaturbereich halbieren; Rechtsklick: verdoppeln. Rücktaste macht rückgängig</translation>
+    </message>
+    <message>
+        <source>Left click: halve the U_T range; right click: double it. Backspace undoes</source>
+        <translation>Linksklick: U_T-Bereich halbieren; Rechtsklick: verdoppeln. Rücktaste macht rückgängig</translation>
+    </message>
+    <message>
+        <source>Start of the time range in s</source>
+        <translation>Beginn des Zeitbereichs in s</translation>
+    </message>
+    <message>
+        <source>End of the time range in s</source>
+        <translation>Ende des Zeitbereichs in s</translation>
+    </message>
+    <message>
+        <source>Lowest temperature shown in °C</source>
+        <translation>Kleinste angezeigte Temperatur in °C</translation>
+    </message>
+    <message>
+        <source>Highest temperature shown in °C</source>
+        <translation>Größte angezeigte Temperatur in °C</translation>
+    </message>
+    <message>
+        <source>Lowest U_T shown in mV</source>
+        <translation>Kleinste angezeigte U_T in mV</translation>
+    </message>
+    <message>
+        <source>Highest U_T shown in mV</source>
+        <translation>Größte angezeigte U_T in mV</translation>
+    </message>
+    <message>
+        <source>Seebeck data: switch between U_T against the temperature difference and the curves against time</source>
+        <translation>Seebeck-Daten: zwischen U_T über der Temperaturdifferenz und den Kurven über der Zeit umschalten</translation>
+    </message>
+    <message>
+        <source>Seebeck data: the first click shows two markers, which the left button drags; the second fits the line U = a·ΔT + b between them</source>
+        <translation>Seebeck-Daten: der erste Klick zeigt zwei Marker, die die linke Maustaste verschiebt; der zweite passt die Gerade U = a·ΔT + b zwischen ihnen an</translation>
+    </message>
+    <message>
+        <source>Peltier data: the first click shows two markers, which the left button drags; the second fits the decay ΔT = A·exp(-βt) + T_inf between them</source>
+        <translation>Peltier-Daten: der erste Klick zeigt zwei Marker, die die linke Maustaste verschiebt; der zweite passt den Abfall ΔT = A·exp(-βt) + T_inf zwischen ihnen an</translation>
+    </message>
+    <message>
+        <source>Start a Seebeck run; click again to stop it</source>
+        <translation>Seebeck-Messung starten; erneuter Klick beendet sie</translation>
+    </message>
+    <message>
+        <source>Start a Peltier run with the current beside Current set; click again to stop it</source>
+        <translation>Peltier-Messung mit dem Strom neben „Strom setzen“ starten; erneuter Klick beendet sie</translation>
+    </message>
+    <message>
+        <source>Send the current of the edit beside it to the apparatus</source>
+        <translation>Den Strom aus dem Feld daneben an das Gerät senden</translation>
+    </message>
+    <message>
+        <source>Current in A: Enter or a click sends it to the apparatus</source>
+        <translation>Strom in A: Enter oder ein Klick sendet ihn an das Gerät</translation>
+    </message>
+    <message>
+        <source>How the chart follows a run: Grow widens a range a sample leaves, Follow fits every range to the run, Last N s scrolls; remembered</source>
+        <translation>Wie das Diagramm einer Messung folgt: Erweitern vergrößert einen Bereich, den ein Messwert verlässt, Mitführen passt alle Bereiche der Messung an, Nur N s zeigt die letzten N Sekunden; wird gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>thermex::app::ViewControls</name>
+    <message>
+        <source>Autoscale</source>
+        <translation>Autoskala</translation>
+    </message>
+    <message>
+        <source>Pause view</source>
+        <translation>Standbild</translation>
+    </message>
+    <message>
+        <source>Large text</source>
+        <translation>Große Schrift</translation>
+    </message>
+    <message>
+        <source>Grow</source>
+        <translation>Erweitern</translation>
+    </message>
+    <message>
+        <source>Follow</source>
+        <translation>Mitführen</translation>
+    </message>
+    <message>
+        <source>Last %1 s</source>
+        <translation>Nur %1 s</translation>
+    </message>
+    <message>
+        <source>Resume view</source>
+        <translation>Fortsetzen</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 namespace thermex::app {
 
@@ -28,6 +29,26 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, cons
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+Dialogs::SaveChoice QtDialogs::saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types,
+                                          int chosenType)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(types);
+    // The suffix of a type's first pattern: "*.csv" gives "csv".
+    const auto takeSuffixOf = [&dialog](const QString &type) {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        dialog.setDefaultSuffix(pattern.match(type).captured(1));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffixOf);
+    dialog.selectNameFilter(types.value(chosenType));
+    takeSuffixOf(types.value(chosenType));
+    dialog.selectFile(initialFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), static_cast<int>(types.indexOf(dialog.selectedNameFilter()))};
 }
 
 bool QtDialogs::askYesNo(QWidget *parent, const QString &caption, const QString &question)

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,6 +24,15 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
     // suffix: what a name typed without one gets ("txt", "csv").
     virtual QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) = 0;
+    // A save dialog that offers file types ("CSV, semicolon (*.csv)"), types[chosenType] chosen
+    // at first; a name typed without a suffix gets the chosen type's. initialFile: the folder and
+    // the name offered. Answers the name (empty: cancelled) and the type chosen.
+    struct SaveChoice {
+        QString fileName;
+        int type = 0;
+    };
+    virtual SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types,
+                                  int chosenType) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &caption, const QString &question) = 0;
     // Escape and the box's close button answer Cancel: a slip of the hand changes nothing.
     virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) = 0;
@@ -42,6 +52,7 @@ public:
     QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) override;
     QString openFileName(QWidget *parent, const QString &initialDir) override;
     QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override;
+    SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types, int chosenType) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;

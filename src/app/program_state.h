@@ -4,6 +4,7 @@
 // hands each module its part; a new window starts from these values.
 
 #include "data/data_log.h"
+#include "data/live_view.h"
 #include "data/ranges.h"
 #include "device/acquisition.h"
 #include "fit/fit_state.h"
@@ -24,6 +25,7 @@ inline const QString BBS = QStringLiteral("/");
 struct ProgramState {
     data::DataLog log;
     data::Ranges ranges;
+    data::LiveView live;          // how the chart follows a run
     fit::FitState fit;
     device::Acquisition acquisition; // CONNECTED, RUNNING, MANUALB, ...
     fit::ResultsTable results;    // every fit made since start-up: loads and runs leave it

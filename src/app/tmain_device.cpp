@@ -150,8 +150,7 @@ void TMAIN::APPENDSAMPLE()
     const bool logFull = log.DATANUM >= data::DATASIZE - 1;
     log.APPENDCURDATA();
     const data::DATA_T &stored = log.DATA_LIST[log.DATANUM];
-    mDisplay->ADD_DRAW(stored);
-    mDisplay->followRun(stored);
+    mDisplay->followRun(stored, mState.live);
     JOURNALSAMPLE(stored, logFull);
 }
 
@@ -229,6 +228,7 @@ void TMAIN::CONTINUERUN()
 void TMAIN::RUNSTARTED()
 {
     JOURNALRUNSTARTED();
+    mDisplay->forgetRangeChanges();
     mTimeOffset = 0;
     mGapPending = false;
     mState.acquisition.STARTRUN();
@@ -354,6 +354,7 @@ void TMAIN::PEmodeClick()
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
         mState.acquisition.PELTIERRUNNING = false;
+        mViewControls->endPause();
         return;
     }
     if (!READYFORRUN())
@@ -367,6 +368,7 @@ void TMAIN::PEmodeClick()
     mLink->SENDUSB(QStringLiteral("THERMO 2"));
     mState.acquisition.PELTIERRUNNING = true;
     mState.log.DATANUM = 0;
+    mViewControls->endPause();
     mDisplay->CLEANDRAW();
     RUNSTARTED();
     showLogFile({});
@@ -385,6 +387,7 @@ void TMAIN::SBmodeClick()
         mState.acquisition.RUNNING = false;
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
+        mViewControls->endPause();
         return;
     }
     if (!READYFORRUN())
@@ -397,6 +400,7 @@ void TMAIN::SBmodeClick()
     mLink->SENDUSB(QStringLiteral("THERMO 3"));
     mState.log.PELTIERM = false;
     mState.log.DATANUM = 0;
+    mViewControls->endPause();
     mDisplay->CLEANDRAW();
     RUNSTARTED();
     showLogFile({});

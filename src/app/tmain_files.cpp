@@ -34,32 +34,15 @@ void TMAIN::LOADDRAW(const QString &fileName)
     log.PELTIERM = loaded.peltier;
     log.DATANUM = loaded.records;
     showLogFile(fileName);
+    mDisplay->forgetRangeChanges();
     const data::LoadedLimits limits = data::LOADEDLIMITS(log);
-    // Each minimum edit stays below the maximum shown before, which would carry over into the file's
-    // ranges: the edits start from a new window's limits, so every window and thermex-fit agree.
-    const data::Ranges startUp;
-    const auto limitsOfANewWindow = [](chart::FloatSpinEdit *minEdit, chart::FloatSpinEdit *maxEdit, double min,
-                                       double max) {
-        minEdit->setMaximum(max - data::kMinimumRangeWidth);
-        maxEdit->setMinimum(min + data::kMinimumRangeWidth);
-    };
-    limitsOfANewWindow(Timeeditmin, Timeeditmax, startUp.TIMEMIN, startUp.TIMEMAX);
-    limitsOfANewWindow(Tempeditmin, Tempeditmax, startUp.TEMPMIN, startUp.TEMPMAX);
-    Timeeditmax->setValue(limits.time.max);
-    Timeeditmin->setValue(limits.time.min);
-    Tempeditmax->setValue(limits.temperature.max);
-    Tempeditmin->setValue(limits.temperature.min);
-    mDisplay->SETTIMEMIN();
-    mDisplay->SETTIMEMAX();
-    mDisplay->SETTEMPMIN();
-    mDisplay->SETTEMPMAX();
-
+    // Taken from a new window's ranges, so that every window and thermex-fit agree.
+    data::Ranges shown;
+    shown.takeLimits(limits);
+    mDisplay->setRangeLimits(chart::Quantity::Time, {shown.TIMEMIN, shown.TIMEMAX});
+    mDisplay->setRangeLimits(chart::Quantity::Temperature, {shown.TEMPMIN, shown.TEMPMAX});
     if (limits.thermo) {
-        limitsOfANewWindow(dLeditmin, dLeditmax, startUp.THERMOMIN, startUp.THERMOMAX);
-        dLeditmin->setValue(limits.thermo->min);
-        dLeditmax->setValue(limits.thermo->max);
-        mDisplay->SETTHERMOMIN();
-        mDisplay->SETTHERMOMAX();
+        mDisplay->setRangeLimits(chart::Quantity::Thermo, {shown.THERMOMIN, shown.THERMOMAX});
         Chart->setTemperatureAxisOnLeft(false);
         Chart->showLayout(chart::ChartLayout::XView);
     } else {

@@ -95,8 +95,10 @@ std::optional<fit::ResultRow> TMAIN::SHOWNROW() const
 void TMAIN::COPYRESULT()
 {
     const std::optional<fit::ResultRow> row = SHOWNROW();
-    if (!row)
+    if (!row) {
+        mDataExport->COPYSAMPLES();
         return;
+    }
     auto *copied = new QMimeData;
     // In the numbers of the fit box, which are the desktop's.
     copied->setText(RESULTLINE(*row, Chart->locale()));

@@ -1,10 +1,15 @@
 // The chart on disk and on paper, as the screen shows it.
 #include "app/program_state.h"
 #include "app/windows.h"
+#include "app/user_folders.h"
+#include "chart/chart_caption.h"
 #include "chart/chart_render.h"
 #include "files/chart_output.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -16,11 +21,53 @@ void TMAIN::ImageClick()
     // An installed program makes its default image folder when the first image needs it.
     if (mState.FILESPATH != mState.MAINPATH && mState.IMAGEDIRECTORY == mState.FILESPATH + QStringLiteral("prints") + BBS)
         QDir().mkpath(mState.IMAGEDIRECTORY);
-    const QString fileName = mState.IMAGEDIRECTORY + files::IMAGEFILENAME(localTime(), mState.IMAGENUM + 1);
+    // The measurement's name first, so the folder tells one class's images from another's.
+    const QString measurement = mState.logFile.isEmpty() ? QString() : QFileInfo(mState.logFile).completeBaseName() + '_';
+    const QString fileName = mState.IMAGEDIRECTORY + measurement + files::IMAGEFILENAME(localTime(), mState.IMAGENUM + 1);
     ++mState.IMAGENUM; // counts the click, whatever becomes of the file
-    const QString error = files::writeJpegFile(chart::chartImage(*Chart), fileName);
+    const QString error = files::writeJpegFile(chart::chartImage(*Chart, CAPTION()), fileName);
     if (!error.isEmpty())
         mDialogs.showMessage(this, error);
+    else
+        coursortext->setText(tr("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
+}
+
+QString TMAIN::CAPTION() const
+{
+    const QFileInfo file(mState.logFile);
+    return chart::CHARTCAPTION(file.fileName(), mState.logFile.isEmpty() ? localTime() : file.lastModified(),
+                               mState.fit, Chart->locale());
+}
+
+void TMAIN::IMAGEAS()
+{
+    const QStringList types{tr("PNG image (*.png)"), tr("PDF document (*.pdf)"), tr("JPEG image (*.jpg *.jpeg)")};
+    const QString measurement = mState.logFile.isEmpty() ? QStringLiteral("run") : QFileInfo(mState.logFile).completeBaseName();
+    const QString offered = QDir(rememberedImageFolder(mState.IMAGEDIRECTORY))
+                                .filePath(QStringLiteral("%1_%2.png").arg(measurement).arg(mState.IMAGENUM + 1));
+    const QString fileName = mDialogs.saveFileAs(this, offered, types, 0).fileName;
+    if (fileName.isEmpty())
+        return;
+    ++mState.IMAGENUM;
+    rememberImageFolder(QFileInfo(fileName).absolutePath());
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QString error;
+    if (suffix == QLatin1String("pdf"))
+        error = chart::writeChartPdf(*Chart, CAPTION(), fileName);
+    else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        error = files::writeImageFile(chart::chartImage(*Chart, CAPTION()), fileName, suffix == QLatin1String("png") ? "png" : "jpg");
+    else
+        error = tr("Cannot save \"%1\": an image is written as PNG, PDF or JPEG, so its name ends in .png, .pdf "
+                   "or .jpg.").arg(QDir::toNativeSeparators(fileName));
+    if (!error.isEmpty())
+        mDialogs.showMessage(this, error);
+    else
+        coursortext->setText(tr("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
+}
+
+void TMAIN::COPYIMAGE()
+{
+    QGuiApplication::clipboard()->setImage(chart::chartImage(*Chart, CAPTION()));
 }
 
 QPrinter &TMAIN::printer()
@@ -49,7 +96,7 @@ void TMAIN::PrintClick()
                                        : tr("Cannot print on \"%1\": the document could not be started.").arg(target));
         return;
     }
-    chart::printChartOn(*Chart, painter, page);
+    chart::printChartOn(*Chart, painter, page, CAPTION());
     painter.end(); // should drawing throw, the painter's destructor ends the document instead
 }
 

@@ -16,20 +16,12 @@ namespace thermex::app {
 
 void TMAIN::INITVALUES()
 {
-    const data::Ranges &ranges = mState.ranges;
     GET_INSTDIR();
-    Timeeditmax->setValue(ranges.TIMEMAX);
-    Timeeditmin->setValue(ranges.TIMEMIN);
-    mDisplay->SETTIMEMIN();
-    mDisplay->SETTIMEMAX();
-    Tempeditmax->setValue(ranges.TEMPMAX);
-    Tempeditmin->setValue(ranges.TEMPMIN);
-    mDisplay->SETTEMPMIN();
-    mDisplay->SETTEMPMAX();
-    dLeditmax->setValue(ranges.THERMOMAX);
-    dLeditmin->setValue(ranges.THERMOMIN);
-    mDisplay->SETTHERMOMIN();
-    mDisplay->SETTHERMOMAX();
+    const data::Ranges startUp;
+    mDisplay->setRangeLimits(chart::Quantity::Time, {startUp.TIMEMIN, startUp.TIMEMAX});
+    mDisplay->setRangeLimits(chart::Quantity::Temperature, {startUp.TEMPMIN, startUp.TEMPMAX});
+    mDisplay->setRangeLimits(chart::Quantity::Thermo, {startUp.THERMOMIN, startUp.THERMOMAX});
+    mDisplay->CLEANDRAW();
     mState.acquisition.RUNNING = mState.SAVEREQUEST = false;
     Chart->showLayout(chart::ChartLayout::TimeView);
     mState.fit.DIMFITSTORAGE();
@@ -58,6 +50,7 @@ void TMAIN::Timer1Timer()
             CONNECTFORM->hide();
         for (QWidget *device : std::initializer_list<QWidget *>{manual, SBmode, PEmode, currentButton1, currentedit1, T1Text})
             device->hide();
+        mGrowth.moveInLayout(RedrawButton, mGrowth.layoutPlaceOf(PEmode));
         RedrawButton->move(PEmode->pos());
     }
     const QString measures = mState.FILESPATH + QStringLiteral("measures") + BBS;

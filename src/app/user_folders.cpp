@@ -53,6 +53,12 @@ bool makeMeasureFolder(const QString &folder, const QString &examplesFolder)
 namespace {
 const QString kLastMeasureFolder = QStringLiteral("lastMeasureFolder");
 const QString kContinueRunWithin = QStringLiteral("continueRunWithinSeconds");
+const QString kLiveScale = QStringLiteral("liveScale");
+const QString kScrollSeconds = QStringLiteral("scrollSeconds");
+const QString kImageAsFolder = QStringLiteral("imageSaveFolder");
+const QString kLargeText = QStringLiteral("largeText");
+const QString kCsvSeparator = QStringLiteral("csvSeparator");
+const QString kCsvDecimal = QStringLiteral("csvDecimal");
 constexpr std::chrono::seconds kContinueRunWithinAtFirst{60};
 using settings::userSettings;
 } // namespace
@@ -78,6 +84,64 @@ std::chrono::seconds continueRunWithin()
 void rememberContinueRunWithin(std::chrono::seconds within)
 {
     userSettings().setValue(kContinueRunWithin, static_cast<qlonglong>(within.count()));
+}
+
+data::LiveView rememberedLiveView()
+{
+    data::LiveView view;
+    const QString scale = userSettings().value(kLiveScale).toString();
+    if (scale == QLatin1String("follow"))
+        view.scale = data::LiveScale::Follow;
+    else if (scale == QLatin1String("scroll"))
+        view.scale = data::LiveScale::Scroll;
+    bool number = false;
+    const int seconds = userSettings().value(kScrollSeconds).toInt(&number);
+    if (number && seconds > 0)
+        view.scrollSeconds = seconds;
+    return view;
+}
+
+void rememberLiveView(const data::LiveView &view)
+{
+    const char *scale = view.scale == data::LiveScale::Follow ? "follow" : view.scale == data::LiveScale::Scroll ? "scroll" : "grow";
+    userSettings().setValue(kLiveScale, QLatin1String(scale));
+    userSettings().setValue(kScrollSeconds, view.scrollSeconds);
+}
+
+QString rememberedImageFolder(const QString &imageFolder)
+{
+    const QString last = userSettings().value(kImageAsFolder).toString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : imageFolder;
+}
+
+void rememberImageFolder(const QString &folder)
+{
+    userSettings().setValue(kImageAsFolder, folder);
+}
+
+bool rememberedLargeText()
+{
+    return userSettings().value(kLargeText, false).toBool();
+}
+
+void rememberLargeText(bool large)
+{
+    userSettings().setValue(kLargeText, large);
+}
+
+files::TableFormat rememberedTableFormat(files::TableFormat desktops)
+{
+    const QString separator = userSettings().value(kCsvSeparator).toString();
+    const QString decimal = userSettings().value(kCsvDecimal).toString();
+    const bool known = (separator == QLatin1String(",") || separator == QLatin1String(";")) &&
+                       (decimal == QLatin1String(",") || decimal == QLatin1String("."));
+    return known ? files::TableFormat{separator.at(0).toLatin1(), decimal.at(0).toLatin1()} : desktops;
+}
+
+void rememberTableFormat(files::TableFormat format)
+{
+    userSettings().setValue(kCsvSeparator, QString(QLatin1Char(format.separator)));
+    userSettings().setValue(kCsvDecimal, QString(QLatin1Char(format.decimal)));
 }
 
 } // namespace thermex::app

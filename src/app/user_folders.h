@@ -1,6 +1,9 @@
 #pragma once
 // The folders that hold the user's measurement files and chart images until a folder is chosen.
 
+#include "data/live_view.h"
+#include "files/csv_export.h"
+
 #include <QString>
 
 #include <chrono>
@@ -33,5 +36,22 @@ void rememberMeasureFolder(const QString &folder);
 // the user's settings; 60 s until set. Zero: a loss stops the run at once.
 std::chrono::seconds continueRunWithin();
 void rememberContinueRunWithin(std::chrono::seconds within);
+
+// How the chart follows a run, kept in the user's settings; Grow and 60 s until set.
+data::LiveView rememberedLiveView();
+void rememberLiveView(const data::LiveView &view);
+
+// The folder the image save dialog wrote to last, kept in the user's settings, while it is still
+// there; else imageFolder.
+QString rememberedImageFolder(const QString &imageFolder);
+void rememberImageFolder(const QString &folder);
+
+// Large text for a projector, kept in the user's settings; off until chosen.
+bool rememberedLargeText();
+void rememberLargeText(bool large);
+
+// The CSV format chosen last, kept in the user's settings; desktops until one was chosen.
+files::TableFormat rememberedTableFormat(files::TableFormat desktops);
+void rememberTableFormat(files::TableFormat format);
 
 } // namespace thermex::app

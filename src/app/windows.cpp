@@ -80,7 +80,6 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
     setObjectName(QStringLiteral("main"));
-    showLogFile({});
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -90,9 +89,18 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     createControls();
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
+    mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
+    mDataExport = std::make_unique<DataExport>(this, mState, *Chart, mDialogs);
+    mComparison = std::make_unique<Comparison>(this, *Chart, mState.SAVEDIRECTORY, mDialogs);
+    showLogFile({});
     connectHandlers();
     connectShortcuts();
+    explainControls();
     connectDeviceHandlers();
+    mGrowth.capture(*this, Chart);
+    setMinimumSize(mGrowth.layoutSize());
+    connect(mViewControls.get(), &ViewControls::largeTextChosen, this, &TMAIN::showLargeText);
+    showLargeText(mViewControls->LargeTextBox->isChecked());
 
     Timer1.setInterval(250);
     connect(&Timer1, &QTimer::timeout, this, &TMAIN::Timer1Timer);
@@ -110,6 +118,7 @@ void TMAIN::fitToScreen(const QRect &available)
         const QPoint end(qRound((design.right() + 1) * fit.scale), qRound((design.bottom() + 1) * fit.scale));
         return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
     };
+    setMinimumSize(QSize()); // the layout shrunk to a small screen is the one to keep
     if (fit.scale < 1) {
         for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (!control->isWindow()) // the results table's window has its own place on the screen
@@ -122,7 +131,36 @@ void TMAIN::fitToScreen(const QRect &available)
         setFont(text);
         Chart->scaleText(fit.scale);
     }
-    setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), size())).size()));
+    setGeometry(QRect(fit.topLeft, scaled(QRect(QPoint(), mGrowth.layoutSize())).size()));
+    mGrowth.capture(*this, Chart);
+    setMinimumSize(mGrowth.layoutSize());
+}
+
+void TMAIN::showLargeText(bool large)
+{
+    if (large == Chart->large())
+        return;
+    Chart->showLarge(large);
+    for (QLabel *values : {TimeText, TempText, thermofText, CurrentText, T2Text, T1Text, coursortext}) {
+        QFont text = values->font();
+        if (text.pointSizeF() > 0)
+            text.setPointSizeF(text.pointSizeF() * (large ? 2 : 0.5));
+        else
+            text.setPixelSize(qRound(text.pixelSize() * (large ? 2 : 0.5)));
+        values->setFont(text);
+        // Twice as large, within the window, the digits at its top clear of the controls below; or
+        // back to its place in the layout.
+        const QSize layout = mGrowth.layoutSizeOf(values);
+        const int room = mGrowth.layoutSize().width() - mGrowth.layoutPlaceOf(values).x();
+        values->resize(large ? QSize(std::min(2 * layout.width(), room), 2 * layout.height()) : layout);
+        values->setAlignment(Qt::AlignLeft | (large ? Qt::AlignTop : Qt::AlignVCenter));
+    }
+}
+
+void TMAIN::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    mGrowth.place(size());
 }
 
 void TMAIN::createControls()
@@ -158,8 +196,9 @@ void TMAIN::createControls()
     Temperature = button("Temperature", 376, 544, 104, 34, tr("Temperature"), kSkyBlue);
     ThermoButton = button("ThermoButton", 624, 544, 104, 34, tr("U_T"), kLime);
     using data::kTimeReach, data::kTemperatureReach, data::kThermoReach;
-    Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, 100000000, 1, 0);
-    Timeeditmax = spinEdit("Timeeditmax", 176, 600, 109, 1, kTimeReach.max, 1, 1);
+    // Each range edit takes its quantity's whole reach: one typed beyond its partner exchanges the two.
+    Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, kTimeReach.max, 1, 0);
+    Timeeditmax = spinEdit("Timeeditmax", 176, 600, 109, kTimeReach.min, kTimeReach.max, 1, 1);
     Tempeditmin = spinEdit("Tempeditmin", 304, 600, 109, kTemperatureReach.min, kTemperatureReach.max, 1, 0);
     Tempeditmax = spinEdit("Tempeditmax", 432, 600, 109, kTemperatureReach.min, kTemperatureReach.max, 1, 0);
     dLeditmin = spinEdit("dLeditmin", 555, 600, 109, kThermoReach.min, kThermoReach.max, 0.01, 0);
@@ -202,6 +241,10 @@ void TMAIN::connectHandlers()
 {
     connect(Save, &QPushButton::clicked, this, &TMAIN::SaveClick);
     connect(Image, &QPushButton::clicked, this, &TMAIN::ImageClick);
+    connect(Image, &FaceButton::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            IMAGEAS();
+    });
     connect(Print, &QPushButton::clicked, this, &TMAIN::PrintClick);
     connect(Quit, &QPushButton::clicked, this, &TMAIN::QuitClick);
     connect(RedrawButton, &QPushButton::clicked, this, &TMAIN::RedrawButtonClick);
@@ -216,6 +259,14 @@ void TMAIN::connectHandlers()
     connect(Results, &ResultsWindow::saveTableClicked, this, &TMAIN::SAVETABLE);
     connect(Chart, &chart::ThermoChart::ChartMouseDown, this, &TMAIN::ChartMouseDown);
     connect(Chart, &chart::ThermoChart::ChartMouseUp, this, &TMAIN::ChartMouseUp);
+    chart::ChartDisplay *display = mDisplay.get();
+    connect(Chart, &chart::ThermoChart::rectangleChosen, this,
+            [display](data::RangeLimits unitX, data::RangeLimits unitY) { display->zoomTo(unitX, unitY); });
+    connect(Chart, &chart::ThermoChart::panStarted, this, [display] { display->beginPan(); });
+    connect(Chart, &chart::ThermoChart::panned, this, [display](QPointF unitDelta) { display->pan(unitDelta); });
+    connect(Chart, &chart::ThermoChart::panEnded, this, [display] { display->endPan(); });
+    connect(Chart, &chart::ThermoChart::wheelTurned, this,
+            [display](QPointF unit, double steps) { display->zoomAbout(unit, steps); });
     connect(Chart, &chart::ThermoChart::fitBoxMenuRequested, this, &TMAIN::FITBOXMENU);
 
     using chart::Quantity, chart::RangeBound;
@@ -233,29 +284,89 @@ void TMAIN::connectShortcuts()
 {
     // Image saves a picture of the chart: E as in export; T for the results table, R for residuals.
     const struct {
-        FaceButton *button;
+        QAbstractButton *button;
         QKeySequence key;
         QString does;
     } shortcuts[] = {
         {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), tr("Open a measurement file")},
         {Save, QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the measured run")},
-        {Image, QKeySequence(Qt::CTRL | Qt::Key_E), tr("Save the chart as a JPEG image")},
+        {Image, QKeySequence(Qt::CTRL | Qt::Key_E),
+         tr("Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG "
+            "where you choose")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), tr("Print the chart")},
         {ResultsButton, QKeySequence(Qt::CTRL | Qt::Key_T), tr("Show the table of fit results")},
         {ResidualsButton, QKeySequence(Qt::CTRL | Qt::Key_R), tr("Show or hide the residuals of the fit under the chart")},
         {Quit, QKeySequence(Qt::CTRL | Qt::Key_Q), tr("Quit")},
+        {mViewControls->AutoscaleButton, QKeySequence(Qt::CTRL | Qt::Key_0), tr("Set every range to the data shown")},
+        {mViewControls->PauseButton, QKeySequence(Qt::CTRL | Qt::Key_Space),
+         tr("Freeze the chart while the run goes on; again: catch up with the run")},
+        {mViewControls->LargeTextBox, QKeySequence(Qt::CTRL | Qt::Key_L),
+         tr("Large text: the chart's texts, lines and dots and the values beside it twice as large, for a projector; "
+            "remembered")},
+        {mComparison->CompareButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         tr("Draw another measurement file over this one; right click: remove the one added last")},
+        {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
+         tr("Write the samples as a CSV file for a spreadsheet")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);
         auto *shortcut = new QShortcut(s.key, this);
-        connect(shortcut, &QShortcut::activated, s.button, &QAbstractButton::click);
+        // A control the mode hides does nothing.
+        connect(shortcut, &QShortcut::activated, s.button, [button = s.button] {
+            if (button->isVisible())
+                button->click();
+        });
         s.button->setToolTip(QStringLiteral("%1 (%2)").arg(s.does, s.key.toString(QKeySequence::NativeText)));
     }
-    // Ctrl+C copies the fit shown, unless an edit has text selected to copy.
+    const auto key = [this](QKeySequence sequence, auto action) {
+        mWindowKeys.append(sequence);
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { IMAGEAS(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { COPYIMAGE(); });
+    // Backspace undoes the last change of the ranges; in an edit it erases, as ever.
+    auto *undo = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
+    connect(undo, &QShortcut::activated, this, [this] { mDisplay->undoRangeChange(); });
+    // Ctrl+C copies the fit shown, or the samples while no fit is shown, unless an edit has text
+    // selected to copy.
     auto *copy = new QShortcut(QKeySequence::Copy, this);
     connect(copy, &QShortcut::activated, this, &TMAIN::COPYRESULT);
     for (chart::FloatSpinEdit *edit : findChildren<chart::FloatSpinEdit *>())
         edit->installEventFilter(this);
+}
+
+void TMAIN::explainControls()
+{
+    const QString edit = tr("%1: Enter or a click takes it; past the other end of the range, the two are exchanged. "
+                            "Backspace outside the edits undoes a change");
+    const struct {
+        QWidget *control;
+        QString tip;
+    } tips[] = {
+        {Time, tr("Left click: halve the time range; right click: double it. Backspace undoes")},
+        {Temperature, tr("Left click: halve the temperature range; right click: double it. Backspace undoes")},
+        {ThermoButton, tr("Left click: halve the U_T range; right click: double it. Backspace undoes")},
+        {Timeeditmin, edit.arg(tr("Start of the time range in s"))},
+        {Timeeditmax, edit.arg(tr("End of the time range in s"))},
+        {Tempeditmin, edit.arg(tr("Lowest temperature shown in °C"))},
+        {Tempeditmax, edit.arg(tr("Highest temperature shown in °C"))},
+        {dLeditmin, edit.arg(tr("Lowest U_T shown in mV"))},
+        {dLeditmax, edit.arg(tr("Highest U_T shown in mV"))},
+        {xmodeButton, tr("Seebeck data: switch between U_T against the temperature difference and the curves "
+                         "against time")},
+        {FitlinButton, tr("Seebeck data: the first click shows two markers, which the left button drags; the second "
+                          "fits the line U = a·ΔT + b between them")},
+        {FitexpButton, tr("Peltier data: the first click shows two markers, which the left button drags; the second "
+                          "fits the decay ΔT = A·exp(-βt) + T_inf between them")},
+        {SBmode, tr("Start a Seebeck run; click again to stop it")},
+        {PEmode, tr("Start a Peltier run with the current beside Current set; click again to stop it")},
+        {currentButton1, tr("Send the current of the edit beside it to the apparatus")},
+        {currentedit1, tr("Current in A: Enter or a click sends it to the apparatus")},
+        {mViewControls->LiveScaleBox, tr("How the chart follows a run: Grow widens a range a sample leaves, Follow "
+                                         "fits every range to the run, Last N s scrolls; remembered")},
+    };
+    for (const auto &t : tips)
+        t.control->setToolTip(t.tip);
 }
 
 bool TMAIN::eventFilter(QObject *watched, QEvent *event)
@@ -279,6 +390,7 @@ bool TMAIN::eventFilter(QObject *watched, QEvent *event)
 void TMAIN::showLogFile(const QString &fileName)
 {
     mState.logFile = fileName;
+    Chart->setLogName(fileName.isEmpty() ? tr("unsaved run") : QFileInfo(fileName).fileName());
     const QString title = tr("Peltier & Seebeck effects");
     setWindowTitle(fileName.isEmpty() ? title : QFileInfo(fileName).fileName() + QStringLiteral(" - ") + title);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/comparison.h"
+#include "app/data_export.h"
 #include "app/dialogs.h"
 #include "app/face_button.h"
 #include "app/program_state.h"
 #include "app/results_window.h"
 #include "app/user_folders.h"
+#include "app/view_controls.h"
+#include "app/window_growth.h"
 #include "chart/chart_display.h"
 #include "chart/float_spin_edit.h"
 #include "chart/thermo_chart.h"
@@ -91,7 +95,15 @@ public:
 
     // Chart images and printing
     void ImageClick();
+    // The chart as PNG, PDF or JPEG, by the suffix of the name chosen in a save dialog that starts
+    // in the folder chosen there last.
+    void IMAGEAS();
+    // The chart's image, with its caption, on the clipboard.
+    void COPYIMAGE();
     void PrintClick();
+    // The line under an image or a printed chart: the file (its date) or "unsaved run" (today), and
+    // the fit shown.
+    QString CAPTION() const;
     // The printer last chosen; the system's default until the user picks one.
     QPrinter &printer();
     // The local time that names images; tests hand in their own clock.
@@ -102,7 +114,12 @@ public:
     void TemperatureMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Temperature, button); }
     void ThermoButtonMouseUp(Qt::MouseButton button) { mDisplay->zoom(chart::Quantity::Thermo, button); }
     void xmodeButtonClick();
+    // Twice the chart's texts, lines and dots and the values beside it, for a projector; or back.
+    void showLargeText(bool large);
     chart::ChartDisplay &display() { return *mDisplay; }
+    ViewControls &viewControls() { return *mViewControls; }
+    DataExport &dataExport() { return *mDataExport; }
+    Comparison &comparison() { return *mComparison; }
     ProgramState &state() { return mState; }
     const ProgramState &state() const { return mState; }
 
@@ -148,7 +165,7 @@ public:
     // The fit shown as a row of the results table; nothing while no fit is shown.
     std::optional<fit::ResultRow> SHOWNROW() const;
     // Ctrl+C, and the fit box's menu: the fit shown as one line of tab-separated cells, with the
-    // chart's picture beside it, on the clipboard. Nothing while no fit is shown.
+    // chart's picture beside it, on the clipboard. While no fit is shown, the samples.
     void COPYRESULT();
     // The fit box's menu at a global pixel.
     void FITBOXMENU(QPoint global);
@@ -177,6 +194,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // The keyboard's menu key, where no control took it: the fit box's menu.
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -185,6 +203,8 @@ private:
     void createControls();
     void connectHandlers();
     void connectShortcuts();
+    // Tooltips for the controls without a key of their own: what a click, and each mouse button, does.
+    void explainControls();
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
     // Searches at start-up with the Connecting window shown; true when the apparatus answered.
@@ -250,6 +270,10 @@ private:
     Dialogs &mDialogs;
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
+    std::unique_ptr<ViewControls> mViewControls;
+    std::unique_ptr<DataExport> mDataExport;
+    std::unique_ptr<Comparison> mComparison;
+    WindowGrowth mGrowth; // the layout the chart grows from
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;
     device::Instant mNextSearch{}; // while the apparatus is lost: when the next attempt begins

@@ -35,21 +35,25 @@ FloatSpinEdit *ChartDisplay::edit(Quantity quantity, RangeBound bound) const
 
 void ChartDisplay::applyRange(Quantity quantity, RangeBound bound)
 {
-    Range r = range(quantity);
-    if (bound == RangeBound::Minimum) {
-        r.min = r.minEdit->value();
-        r.maxEdit->setMinimum(r.min + data::kMinimumRangeWidth);
-    } else {
-        r.max = r.maxEdit->value();
-        r.minEdit->setMaximum(r.max - data::kMinimumRangeWidth);
-    }
-    mRanges.rescale(quantity);
-    showRange(quantity);
+    const Range r = range(quantity);
+    // The edit's value against the range's other limit as it stands: a value typed into the other
+    // edit counts only once it is confirmed there.
+    setRangeLimits(quantity, bound == RangeBound::Minimum ? RangeLimits{r.minEdit->value(), r.max}
+                                                          : RangeLimits{r.min, r.maxEdit->value()});
     // The time routines leave the redraw to their callers.
     if (quantity == Quantity::Time)
         mChart.replot(QCustomPlot::rpQueuedReplot);
     else
         CLEANDRAW();
+}
+
+void ChartDisplay::setRangeLimits(Quantity quantity, RangeLimits limits)
+{
+    const Range r = range(quantity);
+    mRanges.takeLimits(quantity, limits);
+    r.minEdit->setValue(r.min);
+    r.maxEdit->setValue(r.max);
+    showRange(quantity);
 }
 
 void ChartDisplay::showRange(Quantity quantity)
@@ -60,51 +64,197 @@ void ChartDisplay::showRange(Quantity quantity)
         mChart.setZeroLineShown(r.max > 0 && r.min < 0);
 }
 
+template <typename Change>
+void ChartDisplay::asUserChange(Change change)
+{
+    const data::RangeSnapshot before = data::SNAPSHOT(mRanges);
+    change();
+    if (!(data::SNAPSHOT(mRanges) == before))
+        mHistory.remember(before);
+}
+
 void ChartDisplay::confirmRangeEdit(Quantity quantity, RangeBound bound)
 {
-    applyRange(quantity, bound);
-    if (quantity == Quantity::Time)
+    asUserChange([&] {
+        applyRange(quantity, bound);
+        if (quantity == Quantity::Time)
+            CLEANDRAW();
+    });
+}
+
+std::vector<Quantity> ChartDisplay::quantitiesAlong(Qt::Orientation orientation) const
+{
+    if (orientation == Qt::Horizontal)
+        return {mChart.xMode() ? Quantity::Temperature : Quantity::Time};
+    if (mChart.xMode())
+        return {Quantity::Thermo};
+    if (mChart.isAxisShown(ThermoAxis))
+        return {Quantity::Temperature, Quantity::Thermo};
+    return {Quantity::Temperature};
+}
+
+double ChartDisplay::valueAt(Quantity quantity, double unit) const
+{
+    const Range r = range(quantity);
+    return r.min + unit * (r.max - r.min);
+}
+
+void ChartDisplay::zoomTo(RangeLimits unitX, RangeLimits unitY)
+{
+    asUserChange([&] {
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            const RangeLimits unit = orientation == Qt::Horizontal ? unitX : unitY;
+            for (Quantity quantity : quantitiesAlong(orientation))
+                setRangeLimits(quantity, {valueAt(quantity, unit.min), valueAt(quantity, unit.max)});
+        }
         CLEANDRAW();
+    });
+}
+
+void ChartDisplay::beginPan()
+{
+    mBeforePan = data::SNAPSHOT(mRanges);
+}
+
+void ChartDisplay::pan(QPointF unitDelta)
+{
+    for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        const double delta = orientation == Qt::Horizontal ? unitDelta.x() : unitDelta.y();
+        for (Quantity quantity : quantitiesAlong(orientation)) {
+            const Range r = range(quantity);
+            const RangeLimits reach{r.minEdit->minimum(), r.maxEdit->maximum()};
+            const double width = r.max - r.min;
+            // Held within the reach, the width kept.
+            const double min = std::clamp(r.min - delta * width, reach.min, reach.max - width);
+            setRangeLimits(quantity, {min, min + width});
+        }
+    }
+    CLEANDRAW();
+}
+
+void ChartDisplay::endPan()
+{
+    if (!(data::SNAPSHOT(mRanges) == mBeforePan))
+        mHistory.remember(mBeforePan);
+}
+
+void ChartDisplay::zoomAbout(QPointF unit, double steps)
+{
+    const double factor = std::pow(0.8, steps);
+    asUserChange([&] {
+        for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+            for (Quantity quantity : quantitiesAlong(orientation)) {
+                const Range r = range(quantity);
+                const double at = valueAt(quantity, orientation == Qt::Horizontal ? unit.x() : unit.y());
+                setRangeLimits(quantity, {at - (at - r.min) * factor, at + (r.max - at) * factor});
+            }
+        }
+        CLEANDRAW();
+    });
+}
+
+void ChartDisplay::undoRangeChange()
+{
+    const std::optional<data::RangeSnapshot> before = mHistory.takeLast();
+    if (!before)
+        return;
+    setRangeLimits(Quantity::Time, before->time);
+    setRangeLimits(Quantity::Temperature, before->temperature);
+    setRangeLimits(Quantity::Thermo, before->thermo);
+    CLEANDRAW();
 }
 
 namespace {
-// The zoom buttons' rule: the width times factor around its centre. A time range that starts at 0
-// (timeMin) keeps starting there, and none starts below 0.
-RangeLimits zoomed(Quantity quantity, RangeLimits from, double factor, double timeMin)
+// The zoom buttons' rule: the width times factor around its centre, or from its start (keepStart).
+// No time range starts below 0.
+RangeLimits zoomed(Quantity quantity, RangeLimits from, double factor, bool keepStart)
 {
     const double centre = (from.min + from.max) * 0.5;
     const double halfWidth = (from.max - from.min) * 0.5 * factor;
-    double min = centre - halfWidth;
+    double min = keepStart ? from.min : centre - halfWidth;
     if (quantity == Quantity::Time)
-        min = std::max(timeMin > 0 ? min : timeMin, 0.0);
+        min = std::max(min, 0.0);
     return {min, min + 2 * halfWidth};
 }
 } // namespace
+
+bool ChartDisplay::startsAtTheLog(double timeMin) const
+{
+    return timeMin <= 0 || (mLog.DATANUM > 0 && timeMin == mLog.DATA_LIST[1].TIME);
+}
 
 void ChartDisplay::zoom(Quantity quantity, Qt::MouseButton button)
 {
     const Range r = range(quantity);
     const double factor = button == Qt::LeftButton ? 0.5 : button == Qt::RightButton ? 2 : 1;
-    applyLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, mRanges.TIMEMIN));
-    CLEANDRAW();
-}
-
-void ChartDisplay::applyLimits(Quantity quantity, RangeLimits limits)
-{
-    const Range r = range(quantity);
-    r.minEdit->setValue(limits.min);
-    r.maxEdit->setValue(limits.max);
-    applyRange(quantity, RangeBound::Minimum);
-    applyRange(quantity, RangeBound::Maximum);
-}
-
-void ChartDisplay::followRun(const data::DATA_T &newest)
-{
-    bool widened = widenToShow(Quantity::Time, newest.TIME);
-    widened |= widenToShow(Quantity::Temperature, newest.DT);
-    widened |= widenToShow(Quantity::Thermo, newest.THERMOF);
-    if (widened)
+    const bool keepStart = quantity == Quantity::Time && startsAtTheLog(mRanges.TIMEMIN);
+    asUserChange([&] {
+        setRangeLimits(quantity, zoomed(quantity, RangeLimits{r.minEdit->value(), r.maxEdit->value()}, factor, keepStart));
         CLEANDRAW();
+    });
+}
+
+void ChartDisplay::followRun(const data::DATA_T &newest, const data::LiveView &view)
+{
+    if (frozen())
+        return;
+    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
+    if (const std::optional<data::LoadedLimits> limits = data::LIVELIMITS(view, run, mLog.PELTIERM)) {
+        showLimits(*limits);
+        CLEANDRAW();
+    } else if (grownFor(mLog.DATANUM)) {
+        CLEANDRAW();
+    } else {
+        ADD_DRAW(newest);
+    }
+}
+
+bool ChartDisplay::grownFor(int32_t index)
+{
+    const data::DATA_T &sample = mLog.DATA_LIST[index];
+    bool widened = false;
+    if (index == 1) {
+        setRangeLimits(Quantity::Time, {sample.TIME, sample.TIME + (mRanges.TIMEMAX - mRanges.TIMEMIN)});
+        widened = true;
+    }
+    widened |= widenToShow(Quantity::Time, sample.TIME);
+    widened |= widenToShow(Quantity::Temperature, sample.DT);
+    widened |= widenToShow(Quantity::Thermo, sample.THERMOF);
+    return widened;
+}
+
+void ChartDisplay::showLimits(const data::LoadedLimits &limits)
+{
+    setRangeLimits(Quantity::Time, limits.time);
+    setRangeLimits(Quantity::Temperature, limits.temperature);
+    if (limits.thermo)
+        setRangeLimits(Quantity::Thermo, *limits.thermo);
+}
+
+void ChartDisplay::autoscale()
+{
+    if (shownCount() == 0)
+        return;
+    asUserChange([&] {
+        showLimits(data::WHOLELIMITS(std::span(mLog.DATA_LIST.data() + 1, shownCount()), mLog.PELTIERM));
+        CLEANDRAW();
+    });
+}
+
+void ChartDisplay::thaw(const data::LiveView &view)
+{
+    const int32_t shown = shownCount();
+    mFrozenAt.reset();
+    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
+    const std::optional<data::LoadedLimits> limits =
+        run.empty() ? std::nullopt : data::LIVELIMITS(view, run, mLog.PELTIERM);
+    if (limits) {
+        showLimits(*limits);
+    } else {
+        for (int32_t i = shown + 1; i <= mLog.DATANUM; ++i)
+            grownFor(i);
+    }
+    CLEANDRAW();
 }
 
 bool ChartDisplay::widenToShow(Quantity quantity, double value)
@@ -114,11 +264,11 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
     RangeLimits limits{r.min, r.max};
     if (!std::isfinite(value) || shows(limits))
         return false;
-    // The edits' outer limits: widening never meets the inner ones.
     const RangeLimits reach{r.minEdit->minimum(), r.maxEdit->maximum()};
     bool widened = false;
     for (;;) {
-        const RangeLimits doubled = zoomed(quantity, limits, 2, limits.min);
+        const bool keepStart = quantity == Quantity::Time && startsAtTheLog(limits.min);
+        const RangeLimits doubled = zoomed(quantity, limits, 2, keepStart);
         const RangeLimits wider{std::max(doubled.min, reach.min), std::min(doubled.max, reach.max)};
         // Beyond what the edits allow the sample stays on the edge.
         if (value < limits.min ? wider.min == limits.min : wider.max == limits.max)
@@ -129,7 +279,7 @@ bool ChartDisplay::widenToShow(Quantity quantity, double value)
             break;
     }
     if (widened)
-        applyLimits(quantity, limits);
+        setRangeLimits(quantity, limits);
     return widened;
 }
 
@@ -163,7 +313,7 @@ void ChartDisplay::CLEANDRAW()
     mChart.thermo_TimeLineSeries->clear();
     mChart.Temp_TimeLineSeries->clear();
     mChart.thermo_TempLineSeries->clear();
-    for (int32_t i = 1; i <= mLog.DATANUM; ++i)
+    for (int32_t i = 1; i <= shownCount(); ++i)
         addPoints(mLog.DATA_LIST[i]);
     drawGaps();
     mDrawnLast = mLog.DATA_LIST[mLog.DATANUM].TIME;

@@ -70,7 +70,8 @@ public:
     double position() const { return fit::MARKERUNIT(mRanges, mPlace); }
     double pixelX() const { return mKeyAxis->coordToPixel(position()); }
     double lineX() const { return std::round(pixelX()); }
-    QPen pen() const { return QPen(mColour, 1); }
+    QPen pen() const { return QPen(mColour, mWidth); }
+    void setLineWidth(double width) { mWidth = width; }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
@@ -78,6 +79,7 @@ protected:
 
 private:
     QColor mColour;
+    double mWidth = 1;
     const data::Ranges &mRanges;
     fit::MarkerPlace mPlace;
 };

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 class QCustomPlot;
 class QCPPainter;
@@ -16,11 +17,19 @@ namespace thermex::chart {
 // chart in the proportions of the screen.
 void renderChart(QCustomPlot &chart, QCPPainter &painter, const QRect &target, double scale = 1);
 
-// The chart at its on-screen size.
-QImage chartImage(QCustomPlot &chart);
+// The height of the caption line under an exported chart, at the chart's scale.
+inline constexpr int kCaptionHeight = 24;
+
+// The chart at its on-screen size, with the caption line under it unless caption is empty.
+QImage chartImage(QCustomPlot &chart, const QString &caption = {});
+
+// The chart and its caption line as a PDF page of their size, in vectors: the text can be selected.
+// Answers why it could not be written, naming the file; empty when it was.
+QString writeChartPdf(QCustomPlot &chart, const QString &caption, const QString &fileName);
 
 // Draws the chart on a page as Print lays it out (the upper half, pens and text enlarged to the
-// page's resolution) and answers the rectangle it filled, in page pixels.
-QRect printChartOn(QCustomPlot &chart, QCPPainter &painter, const QPaintDevice &page);
+// page's resolution), the caption line just under it unless caption is empty, and answers the
+// rectangle the chart filled, in page pixels.
+QRect printChartOn(QCustomPlot &chart, QCPPainter &painter, const QPaintDevice &page, const QString &caption = {});
 
 } // namespace thermex::chart

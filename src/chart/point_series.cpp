@@ -30,7 +30,7 @@ void PointSeries::draw(QCPPainter *painter)
         mPixels[static_cast<qsizetype>(i)] = QPointF(mKeyAxis->coordToPixel(mPoints[i].x()),
                                                       mValueAxis->coordToPixel(mPoints[i].y()));
     // One screen pixel; a printer page enlarges it with the rest of the chart.
-    painter->setPen(QPen(mColour, 1));
+    painter->setPen(QPen(mColour, mDotSize));
     painter->drawPoints(mPixels.constData(), static_cast<int>(mPixels.size()));
 }
 

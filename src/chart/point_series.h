@@ -31,6 +31,8 @@ public:
     void clear() { mPoints.clear(); }
     void add(double x, double y) { mPoints.push_back({x, y}); }
     const std::vector<QPointF> &points() const { return mPoints; }
+    // The side of a dot in pixels: 1, or more for a projector.
+    void setDotSize(double size) { mDotSize = size; }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
@@ -38,6 +40,7 @@ protected:
 
 private:
     QColor mColour;
+    double mDotSize = 1;
     std::vector<QPointF> mPoints;
     QVector<QPointF> mPixels; // reused between draws
 };
@@ -92,6 +95,7 @@ public:
     FunctionSeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const QPen &pen);
 
     void setFormula(Formula formula) { mFormula = std::move(formula); }
+    void setLineWidth(double width) { mPen.setWidthF(width); }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;

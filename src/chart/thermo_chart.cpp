@@ -118,6 +118,9 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     fitText = new FitTextLayer(this, titleFont(), fit);
     markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
+    mRubberBand = new QRubberBand(QRubberBand::Rectangle, this);
+    legend = new ChartLegend(this);
+    legend->setFont(titleFont());
 
     // Made once, outside the layout until shown: off, the chart is laid out as without it.
     residualRect = new QCPAxisRect(this, false);
@@ -214,6 +217,71 @@ void ThermoChart::scaleText(double factor)
             a->setTickLabelFont(scaled(a->tickLabelFont()));
         }
     fitText->setFont(scaled(fitText->font()));
+    legend->setFont(scaled(legend->font()));
+}
+
+void ThermoChart::showLarge(bool large)
+{
+    if (large == mLarge)
+        return;
+    mLarge = large;
+    scaleText(large ? 2 : 0.5);
+    const double width = large ? 2 : 1;
+    for (PointSeries *series : {thermo_TimeLineSeries, Temp_TimeLineSeries, thermo_TempLineSeries})
+        series->setDotSize(width);
+    for (FunctionSeries *curve : {LinFuncSeries, ExpFuncSeries})
+        curve->setLineWidth(width);
+    for (IntervalMarker *marker : {ChartConstantLine1, ChartConstantLine2})
+        marker->setLineWidth(width);
+    QPen zero = thermoConstantLine->pen();
+    zero.setWidthF(width);
+    thermoConstantLine->setPen(zero);
+    for (QCPAxisRect *rect : {axisRect(), residualRect})
+        for (QCPAxis *a : rect->axes()) {
+            QPen base = a->basePen(), tick = a->tickPen();
+            base.setWidthF(width);
+            tick.setWidthF(width);
+            a->setBasePen(base);
+            a->setTickPen(tick);
+        }
+    replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ThermoChart::addOverlay(const data::DataLog &log, const QString &name)
+{
+    const QColor colours[] = {kOrange, kMagenta, kBrown, kTeal, kOlive};
+    const QColor colour = colours[mOverlays.size() % std::size(colours)];
+    auto *series = new OverlaySeries(xAxis, yAxis, log, mRanges, colour, [this] {
+        return OverlaySeries::View{XMODE, isAxisShown(ThermoAxis)};
+    });
+    // Under the log's samples, over the plot's white.
+    series->setLayer(QStringLiteral("background"));
+    mOverlays.push_back({series, name});
+    showLegend();
+}
+
+void ThermoChart::removeLastOverlay()
+{
+    if (mOverlays.empty())
+        return;
+    delete mOverlays.back().first;
+    mOverlays.pop_back();
+    showLegend();
+}
+
+void ThermoChart::setLogName(const QString &logName)
+{
+    mLogName = logName;
+    showLegend();
+}
+
+void ThermoChart::showLegend()
+{
+    std::vector<std::pair<QString, QColor>> entries{{mLogName, kBlue}};
+    for (const auto &[series, name] : mOverlays)
+        entries.push_back({name, series->colour()});
+    legend->setEntries(std::move(entries));
+    replot(QCustomPlot::rpQueuedReplot);
 }
 
 double ThermoChart::LinFuncSeriesCalculate(double AX) const
@@ -257,6 +325,18 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
         emit fitBoxMenuRequested(event->globalPosition().toPoint());
         return;
     }
+    mGestureStart = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && event->modifiers() & Qt::ShiftModifier) {
+        mGesture = Gesture::Rectangle;
+        mRubberBand->setGeometry(QRect(mGestureStart, QSize()));
+        mRubberBand->show();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        mGesture = Gesture::Pan;
+        mPanLast = unitAt(event->position());
+        emit panStarted();
+    }
     QCustomPlot::mousePressEvent(event);
     emit ChartMouseDown(event->button(), event->position());
 }
@@ -264,8 +344,13 @@ void ThermoChart::mousePressEvent(QMouseEvent *event)
 bool ThermoChart::event(QEvent *event)
 {
     // A modal window now takes the mouse, and with it the release that would end a drag.
-    if (event->type() == QEvent::WindowBlocked)
+    if (event->type() == QEvent::WindowBlocked) {
         mDragTool->release();
+        if (mGesture == Gesture::Pan)
+            emit panEnded();
+        mGesture = Gesture::None;
+        mRubberBand->hide();
+    }
     return QCustomPlot::event(event);
 }
 
@@ -278,6 +363,17 @@ void ThermoChart::mouseMoveEvent(QMouseEvent *event)
         replotOverlay();
         return;
     }
+    if (mGesture == Gesture::Rectangle) {
+        mRubberBand->setGeometry(QRect(mGestureStart, event->position().toPoint()).normalized());
+        return;
+    }
+    if (mGesture == Gesture::Pan && event->buttons() & Qt::MiddleButton) {
+        // The ranges move with the pointer: the value pressed stays under it.
+        const QPointF at = unitAt(event->position());
+        emit panned(at - mPanLast);
+        mPanLast = unitAt(event->position());
+        return;
+    }
     QCustomPlot::mouseMoveEvent(event);
 }
 
@@ -285,8 +381,29 @@ void ThermoChart::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && mDragTool->release())
         return;
+    if (mGesture == Gesture::Rectangle && event->button() == Qt::LeftButton) {
+        mGesture = Gesture::None;
+        mRubberBand->hide();
+        const QRect dragged = QRect(mGestureStart, event->position().toPoint()).normalized();
+        if (dragged.width() >= kLeastRectangle && dragged.height() >= kLeastRectangle) {
+            const QPointF topLeft = unitAt(dragged.topLeft()), bottomRight = unitAt(dragged.bottomRight());
+            emit rectangleChosen({topLeft.x(), bottomRight.x()}, {bottomRight.y(), topLeft.y()});
+        }
+        return;
+    }
+    if (mGesture == Gesture::Pan && event->button() == Qt::MiddleButton) {
+        mGesture = Gesture::None;
+        emit panEnded();
+    }
     QCustomPlot::mouseReleaseEvent(event);
     emit ChartMouseUp(event->button(), event->position());
+}
+
+void ThermoChart::wheelEvent(QWheelEvent *event)
+{
+    // A notch is 120 eighths of a degree; a touchpad turns by less.
+    emit wheelTurned(unitAt(event->position()), event->angleDelta().y() / 120.0);
+    event->accept();
 }
 
 QCPAxis *ThermoChart::addLabelledAxis(QCPAxis::AxisType side, const QString &title, const QColor &colour)

@@ -2,6 +2,7 @@
 
 #include "chart/chart_overlay.h"
 #include "chart/marker_readout_overlay.h"
+#include "chart/overlay_series.h"
 #include "chart/point_series.h"
 #include "data/data_log.h"
 #include "data/ranges.h"
@@ -92,11 +93,34 @@ public:
     // Every text of the chart (axes, fit text, readout) at factor times its size: the chart's fonts
     // are in pixels, so they do not follow the window's font when its layout shrinks.
     void scaleText(double factor);
+    // A further measurement drawn over the log in a colour of its own and named in the legend; log
+    // lives as long as it is shown. The legend names the log as logName.
+    void addOverlay(const data::DataLog &log, const QString &name);
+    void removeLastOverlay();
+    int overlayCount() const { return static_cast<int>(mOverlays.size()); }
+    void setLogName(const QString &logName);
+    ChartLegend *legend;
+
+    // Every line, dot and text of the chart at twice its size, for a projector; or back.
+    void showLarge(bool large);
+    bool large() const { return mLarge; }
+
+    // A rectangle dragged with Shift and the left button smaller than this, in pixels, zooms nothing.
+    static constexpr int kLeastRectangle = 4;
 
 signals:
     // A press or release that the marker drag tool did not take, nor the fit box.
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+    // The mouse's ways to change the ranges, in unit coordinates: a rectangle dragged with Shift and
+    // the left button, from unitX.min to unitX.max across and unitY.min to unitY.max up; a drag with
+    // the middle button (the ranges follow the pointer); the wheel turned by steps notches (forward:
+    // positive) at a point.
+    void rectangleChosen(data::RangeLimits unitX, data::RangeLimits unitY);
+    void panStarted();
+    void panned(QPointF unitDelta);
+    void panEnded();
+    void wheelTurned(QPointF unitAt, double steps);
     // The right button pressed on the fit text: its menu is wanted there (global pixel).
     void fitBoxMenuRequested(QPoint global);
 
@@ -105,6 +129,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // Before every drawing while the residuals are shown.
@@ -118,6 +143,15 @@ private:
     std::array<bool, 6> mShown{};
     bool mTempOnLeft = false;
     bool XMODE = false;
+    bool mLarge = false;
+    std::vector<std::pair<OverlaySeries *, QString>> mOverlays;
+    QString mLogName;
+    void showLegend();
+    enum class Gesture { None, Rectangle, Pan };
+    Gesture mGesture = Gesture::None;
+    QPoint mGestureStart;
+    QPointF mPanLast; // unit coordinates
+    QRubberBand *mRubberBand;
     std::unique_ptr<MarkerDragTool> mDragTool; // ChartToolsetDataPointDragTool
     const data::Ranges &mRanges;
     const fit::FitState &mFit;

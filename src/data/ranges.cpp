@@ -42,9 +42,15 @@ void Ranges::takeLimits(Quantity quantity, RangeLimits asked)
     const Range r = quantity == Quantity::Time          ? Range{TIMEMIN, TIMEMAX, kTimeReach}
                     : quantity == Quantity::Temperature ? Range{TEMPMIN, TEMPMAX, kTemperatureReach}
                                                         : Range{THERMOMIN, THERMOMAX, kThermoReach};
-    const double maximum = std::clamp(heldByEdit(asked.max), heldByEdit(r.min + kMinimumRangeWidth), r.reach.max);
-    r.min = std::clamp(heldByEdit(asked.min), r.reach.min, heldByEdit(r.max - kMinimumRangeWidth));
-    r.max = std::max(maximum, heldByEdit(r.min + kMinimumRangeWidth));
+    const auto held = [&r](double value) { return std::clamp(heldByEdit(value), r.reach.min, r.reach.max); };
+    RangeLimits taken{held(std::min(asked.min, asked.max)), held(std::max(asked.min, asked.max))};
+    if (!(taken.max >= heldByEdit(taken.min + kMinimumRangeWidth))) {
+        const double width = r.max - r.min;
+        const double min = std::clamp((taken.min + taken.max) / 2 - width / 2, r.reach.min, r.reach.max - width);
+        taken = {held(min), held(min + width)};
+    }
+    r.min = taken.min;
+    r.max = taken.max;
     rescale(quantity);
 }
 
@@ -75,9 +81,10 @@ void Ranges::takeLimits(const LoadedLimits &loaded)
         takeLimits(Quantity::Thermo, *loaded.thermo);
 }
 
-LoadedLimits LOADEDLIMITS(const DataLog &log)
+namespace {
+
+LoadedLimits loadingRule(std::span<const DATA_T> samples, bool peltier)
 {
-    const std::span samples(log.DATA_LIST.data() + 1, log.DATANUM);
     // The limits a quantity is shown in, from its first and last samples, or from its extremes
     // ordered as first and last would be in a run that only rises or only falls; the range of a run
     // that turns back beyond its first and last samples by more than noise.
@@ -92,11 +99,32 @@ LoadedLimits LOADEDLIMITS(const DataLog &log)
         return turnsBack ? fromExtremes : fromEnds;
     };
     const auto ordered = [](double a, double b) { return a <= b ? RangeLimits{a, b} : RangeLimits{b, a}; };
-    LoadedLimits limits{shown(&DATA_T::TIME, [](double, double last) { return RangeLimits{0, 1.05 * last}; }),
-                        shown(&DATA_T::DT, [&](double first, double last) { return ordered(first, 1.05 * last); }),
-                        std::nullopt};
-    if (!log.PELTIERM)
+    LoadedLimits limits{
+        shown(&DATA_T::TIME, [](double first, double last) { return RangeLimits{first, first + 1.05 * (last - first)}; }),
+        shown(&DATA_T::DT, [&](double first, double last) { return ordered(first, 1.05 * last); }), std::nullopt};
+    if (!peltier)
         limits.thermo = shown(&DATA_T::THERMOF, ordered);
+    return limits;
+}
+
+} // namespace
+
+LoadedLimits LOADEDLIMITS(const DataLog &log)
+{
+    return loadingRule(std::span(log.DATA_LIST.data() + 1, log.DATANUM), log.PELTIERM);
+}
+
+LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier)
+{
+    LoadedLimits limits = loadingRule(samples, peltier);
+    const auto takeIn = [samples](RangeLimits &limits, double DATA_T::*quantity) {
+        const auto [lowest, highest] = std::ranges::minmax(samples, {}, quantity);
+        limits = {std::min(limits.min, lowest.*quantity), std::max(limits.max, highest.*quantity)};
+    };
+    takeIn(limits.time, &DATA_T::TIME);
+    takeIn(limits.temperature, &DATA_T::DT);
+    if (limits.thermo)
+        takeIn(*limits.thermo, &DATA_T::THERMOF);
     return limits;
 }
 

@@ -5,6 +5,7 @@
 #include "data/data_log.h"
 
 #include <optional>
+#include <span>
 
 namespace thermex::data {
 
@@ -14,7 +15,7 @@ struct RangeLimits {
     double min, max;
 };
 
-// Keeps a range's maximum and minimum apart, so a scale never divides by zero.
+// A range narrower than this has no width: it would show a point, and doubling it would not help.
 inline constexpr double kMinimumRangeWidth = 0.000001;
 // The lowest minimum and the highest maximum the range edits take.
 inline constexpr RangeLimits kTimeReach{0, 1000000};
@@ -39,9 +40,9 @@ struct Ranges {
     double THERMOCONV(double x) const;
 
     // Sets a range to the limits asked for as the window's two range edits of it take them: each
-    // held to the 15 decimals an edit holds, the minimum within its reach and below the range's
-    // maximum as it stood by kMinimumRangeWidth, the maximum within its reach and above the new
-    // minimum by as much.
+    // held to the 15 decimals an edit holds and within the quantity's reach. Limits asked the wrong
+    // way round are exchanged; a range of no width keeps the width it had, centred on that value
+    // and held within the reach, so no range ever collapses to a point.
     void takeLimits(Quantity quantity, RangeLimits asked);
     // SCALE and OFFSET of a range from its MIN and MAX, after either changed.
     void rescale(Quantity quantity);
@@ -49,7 +50,8 @@ struct Ranges {
     void takeLimits(const LoadedLimits &loaded);
 };
 
-// The limits a loaded log is shown in: time from 0 to 5 % past its last sample, the temperature
+// The limits a loaded log is shown in: time from its first sample to 5 % of its span past its last
+// (the apparatus clock counts from the connection, so a run seldom starts near 0), the temperature
 // difference from its first sample to 5 % past its last (the lower first), and for a Seebeck log
 // the thermovoltage between its first and last samples (the lower first). A run that turns back
 // beyond those (cooled, then relaxing) is shown whole: its extremes take the places of its first
@@ -59,5 +61,8 @@ struct LoadedLimits {
     std::optional<RangeLimits> thermo;
 };
 LoadedLimits LOADEDLIMITS(const DataLog &log);
+// The limits samples are seen whole in: the loading rule's, widened to take in every sample. samples
+// is not empty; peltier: a Peltier log, whose U_T range stays as it is.
+LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier);
 
 } // namespace thermex::data

@@ -22,6 +22,11 @@ QString IMAGEFILENAME(const QDateTime &localTime, int32_t number)
 
 QString writeJpegFile(const QImage &image, const QString &fileName)
 {
+    return writeImageFile(image, fileName, "jpg");
+}
+
+QString writeImageFile(const QImage &image, const QString &fileName, const char *format)
+{
     const auto failed = [&fileName](const QString &reason) {
         return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
             .arg(QDir::toNativeSeparators(fileName), reason);
@@ -30,7 +35,7 @@ QString writeJpegFile(const QImage &image, const QString &fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
-    QImageWriter writer(&file, "jpg");
+    QImageWriter writer(&file, format);
     if (!writer.write(image))
         return failed(writer.errorString());
     if (!file.commit())

@@ -19,6 +19,8 @@ QString IMAGEFILENAME(const QDateTime &localTime, int32_t number);
 // only once it is complete, replacing any file there. Returns why it could not be written, naming
 // the file; empty when it was.
 QString writeJpegFile(const QImage &image, const QString &fileName);
+// The same in another of Qt's image formats ("png", "jpg").
+QString writeImageFile(const QImage &image, const QString &fileName, const char *format);
 
 // The chart's rectangle on a printed page, in printer pixels: from the top-left corner to half an
 // inch short of the right edge and down to the middle of the page. Right and bottom are exclusive.

@@ -249,7 +249,9 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
         ASSERT_TRUE(state().fit.EXPFITB);
         EXPECT_NEAR(state().fit.BETA, kLiveRate, 1e-3 * kLiveRate);
         EXPECT_NEAR(state().fit.T_INF, kLiveFinal, 1e-3);
-        EXPECT_NEAR(state().fit.T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 1e-3 * 2.6e5);
+        // A is referred to time 0 of the apparatus clock, 320 s before the relaxation: the samples'
+        // rounding to 0.001 °C grows with exp(t / 30) on the way there.
+        EXPECT_NEAR(state().fit.T_0, -kLiveFinal * std::exp(kLiveRate * 320.4), 5e-3 * 2.6e5);
         // The curve drawn lies on the samples.
         for (int i : {10, 40, 100}) {
             const data::DATA_T &s = state().log.DATA_LIST[i];
@@ -261,6 +263,7 @@ TEST_F(FitWindowTest, LiveRunRelaxationFitsWhereverItsIntervalEnds)
 TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
 {
     TMAIN &w = window();
+    w.show(); // the chart's layout, without which a drag lands only to the nearest second
     loadRelaxation();
     click(w.FitexpButton);
     EXPECT_EQ(w.FitexpButton->text(), "Select interval");
@@ -525,20 +528,21 @@ TEST_F(FitWindowTest, ASecondSelectPressKeepsTheMarkersWhileBothAreOnTheChart)
     EXPECT_EQ(state().fit.N0, 21);
     EXPECT_EQ(state().fit.N1, 61);
 
-    // The second marker's 60.4 s off a range of 0 to 52.5 s: the select press starts afresh.
+    // The second marker's 60.4 s off a range of 1 to 52.975 s: the select press starts afresh.
     click(w.Time);
+    ASSERT_DOUBLE_EQ(state().ranges.TIMEMAX, 52.975);
     click(w.FitexpButton);
-    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 5.25), 1e-9);
-    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 47.25), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 1 + 0.1 * 51.975), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 1 + 0.9 * 51.975), 1e-9);
     click(w.FitexpButton);
-    EXPECT_EQ(state().fit.N0, 6);
+    EXPECT_EQ(state().fit.N0, 7);
     EXPECT_EQ(state().fit.N1, 48);
 
     // A reload hides the markers: a select press on the file it loaded starts afresh.
     loadRelaxation();
     click(w.FitexpButton);
-    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 10.5), 1e-9);
-    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 94.5), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine1->pixelX(), columnOf(false, 1 + 0.1 * 103.95), 1e-9);
+    EXPECT_NEAR(c->ChartConstantLine2->pixelX(), columnOf(false, 1 + 0.9 * 103.95), 1e-9);
 }
 
 TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
@@ -801,7 +805,8 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
 
 // Ctrl+C, the fit box's menu and the keyboard's menu key put the fit shown on the clipboard as
 // one line of tab-separated cells, in the decimal separator of the fit box, with the chart's
-// picture; an edit with text selected copies its text instead.
+// picture; an edit with text selected copies its text instead, and with no fit shown Ctrl+C
+// copies the samples.
 TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
 {
     TMAIN &w = window();
@@ -810,9 +815,8 @@ TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QClipboard *clipboard = QGuiApplication::clipboard();
     loadCoolingSeebeck();
-    clipboard->setText(QStringLiteral("before"));
     QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clipboard->text(), "before") << "no fit shown: nothing copied";
+    EXPECT_TRUE(clipboard->text().startsWith("Time [s]\t")) << "no fit shown: the samples";
 
     click(w.FitlinButton);
     click(w.FitlinButton);

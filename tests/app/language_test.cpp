@@ -1,5 +1,8 @@
 // The language the programs speak: which one is chosen, and the window in German as --lang de or a
 // German desktop makes it speak.
+#include "app/comparison.h"
+#include "app/data_export.h"
+#include "app/view_controls.h"
 #include "chart/chart_overlay.h"
 #include "device/acquisition.h"
 #include "fit/curve_fits.h"
@@ -9,6 +12,8 @@
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,10 +148,13 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
     } tips[] = {
         {w.RedrawButton, "Messwertdatei öffnen (Strg+O)"},
         {w.Save, "Messung speichern (Strg+S)"},
-        {w.Image, "Diagramm als JPEG-Bild speichern (Strg+E)"},
+        {w.Image, "Diagramm als JPEG-Bild im Bildordner speichern; Rechtsklick oder Strg+Umschalt+E: als PNG, PDF oder "
+                  "JPEG an einem wählbaren Ort (Strg+E)"},
         {w.Print, "Diagramm drucken (Strg+P)"},
         {w.Quit, "Beenden (Strg+Q)"},
         {w.ResultsButton, "Tabelle der Fit-Ergebnisse zeigen (Strg+T)"},
+        {w.viewControls().AutoscaleButton, "Alle Bereiche an die angezeigten Daten anpassen (Strg+0)"},
+        {w.Time, "Linksklick: Zeitbereich halbieren; Rechtsklick: verdoppeln. Rücktaste macht rückgängig"},
     };
     for (const auto &t : tips)
         EXPECT_EQ(t.control->toolTip(), QString::fromUtf8(t.tip));
@@ -157,6 +165,9 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
     EXPECT_EQ(w.Results->DeleteButton->text(), "Löschen");
     EXPECT_EQ(w.Results->SaveTableButton->text(), "Tabelle speichern");
     EXPECT_EQ(w.Results->rowsView->horizontalHeaderItem(6)->text(), "Gefittet am");
+    EXPECT_EQ(w.viewControls().AutoscaleButton->text(), "Autoskala");
+    EXPECT_EQ(w.viewControls().LiveScaleBox->itemText(2), "Nur 30 s");
+    EXPECT_TRUE(w.CAPTION().startsWith("nicht gespeicherte Messung, ")) << w.CAPTION().toStdString();
 
     data::DATA_T sample;
     sample.TIME = 12.5;
@@ -269,6 +280,10 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                 {w.Text2, {TMAIN::tr("Measure")}},
                 {w.ResultsButton, {TMAIN::tr("Results")}},
                 {w.ResidualsButton, {TMAIN::tr("Residuals")}},
+                {w.viewControls().AutoscaleButton, {ViewControls::tr("Autoscale")}},
+                {w.viewControls().PauseButton, {ViewControls::tr("Pause view"), ViewControls::tr("Resume view")}},
+                {w.comparison().CompareButton, {Comparison::tr("Compare...")}},
+                {w.dataExport().ExportCsvButton, {DataExport::tr("Export CSV")}},
             };
             for (const auto &c : controls) {
                 // A button's text keeps clear of its border.
@@ -277,6 +292,11 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                     SCOPED_TRACE(text.toStdString());
                     EXPECT_LE(QFontMetrics(c.control->font()).horizontalAdvance(text), room);
                 }
+            }
+            // The boxes want room for their widest text beside the tick or the arrow.
+            for (QWidget *box : std::initializer_list<QWidget *>{w.viewControls().LargeTextBox, w.viewControls().LiveScaleBox}) {
+                SCOPED_TRACE(box->objectName().toStdString());
+                EXPECT_LE(box->sizeHint().width(), box->width());
             }
 
             // The fit box with its longest lines: each warning, inside the plot.

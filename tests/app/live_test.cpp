@@ -14,6 +14,7 @@
 #include "support/user_input.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -975,10 +976,10 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
         return std::vector<double>{r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
     };
 
-    // 900 s: the time range doubles twice, as two right clicks on "Time" would, and keeps starting at 0.
+    // 900 s: the time range starts at the run's first sample, with the width it had.
     measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});
     EXPECT_EQ(state().log.DATANUM, 3);
-    EXPECT_EQ(ranges(), (std::vector<double>{0, 1000, -50, 5, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 1150, -50, 5, -200, 200}));
     EXPECT_EQ(shown(), ranges());
 
     // Ranges typed during the run are kept while the samples stay inside them ...
@@ -990,17 +991,18 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 908);
     EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -200, 200}));
 
-    // ... until a sample leaves them: each widens about its centre.
+    // ... until a sample leaves them: each widens about its centre, but a time range that starts at
+    // the run's first sample keeps starting there.
     measure({{911, -6}, {912, -6.5}});
     EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 911);
-    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -7.5, 2.5, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -7.5, 2.5, -200, 200}));
     EXPECT_EQ(shown(), ranges());
     EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(state().log.DATANUM))
         << "redrawn once, every sample in it";
 
     // No further than the edits allow: the sample then sits on the edge.
     measure({{913, -70}, {914, -70}}, false);
-    EXPECT_EQ(ranges(), (std::vector<double>{895, 915, -50, 50, -400, 400}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -50, 50, -400, 400}));
 
     // Outside a run nothing follows the frames.
     port->expect("THERMO 1");
@@ -1014,8 +1016,118 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     EXPECT_EQ(shown(), afterRun);
 }
 
+// One Seebeck run for each way the chart follows it, chosen in the box with the keyboard: dT heats
+// from 0 to 20 K in 20 s, then cools to 5 K in 60 s, far past the start-up time range.
+TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
+{
+    TMAIN &w = connected();
+    w.show();
+    const data::Ranges &r = state().ranges;
+    QComboBox *box = w.viewControls().LiveScaleBox;
+    const auto dtAt = [](int i) { return i <= 20 ? i : 20 - 0.25 * (i - 20); };
+    const struct {
+        const char *choice;
+        int keyDowns; // from the choice before
+    } cases[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        box->setFocus();
+        for (int i = 0; i < c.keyDowns; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), c.choice);
+        if (state().SAVEREQUEST)
+            dialogs.yesNoCancelAnswers.push_back(Dialogs::Answer::No);
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        ASSERT_TRUE(acquisition().RUNNING);
+        for (int i = 0; i <= 81; ++i) {
+            answerNextRequest({1.25 * dtAt(i), 0, 22 + dtAt(i), 22, dtAt(i), 1900.0 + i});
+            tick(4);
+            const int32_t stored = state().log.DATANUM;
+            if (stored < 2)
+                continue;
+            const data::DATA_T &newest = state().log.DATA_LIST[stored];
+            // The samples the chart must show: all of them, or those of the last 30 s.
+            int32_t first = 1;
+            if (std::string(c.choice) == "Last 30 s") {
+                while (state().log.DATA_LIST[first].TIME < newest.TIME - 30)
+                    ++first;
+                EXPECT_EQ(r.TIMEMAX - r.TIMEMIN, 30) << newest.TIME;
+                EXPECT_EQ(r.TIMEMAX, std::max(newest.TIME, 1900.0 + 30)) << newest.TIME;
+            }
+            double lowest = 1e9, highest = -1e9;
+            for (int32_t k = first; k <= stored; ++k) {
+                const data::DATA_T &s = state().log.DATA_LIST[k];
+                SCOPED_TRACE(s.TIME);
+                EXPECT_TRUE(r.TIMEMIN <= s.TIME && s.TIME <= r.TIMEMAX);
+                EXPECT_TRUE(r.TEMPMIN <= s.DT && s.DT <= r.TEMPMAX);
+                EXPECT_TRUE(r.THERMOMIN <= s.THERMOF && s.THERMOF <= r.THERMOMAX);
+                lowest = std::min(lowest, s.DT);
+                highest = std::max(highest, s.DT);
+            }
+            // Grow keeps the start-up temperature range; the others fit the samples, shrinking too.
+            if (std::string(c.choice) != "Grow") {
+                EXPECT_LE(r.TEMPMAX - r.TEMPMIN, 1.05 * highest - lowest + 1e-9) << newest.TIME;
+            }
+        }
+        port->expect("THERMO 1");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    }
+    EXPECT_LT(r.TEMPMAX, 20) << "the peak has scrolled out";
+
+    closeWindow();
+    link.reset();
+    TMAIN &again = connected();
+    EXPECT_EQ(again.viewControls().LiveScaleBox->currentText(), "Last 30 s");
+}
+
+// Pause view: the run and the status texts go on, the chart stands still; Resume catches up.
+TEST_F(LiveTest, PauseViewFreezesTheChartWhileTheRunGoesOn)
+{
+    TMAIN &w = connected();
+    w.show();
+    FaceButton *pause = w.viewControls().PauseButton;
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(pause->text(), "Pause view") << "no run: nothing to pause";
+    port->expect("THERMO 3");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    const auto measure = [&](double from, double to) {
+        for (double time = from; time <= to; ++time) {
+            answerNextRequest({time, 0, 22 + time / 10, 22, time / 10, 2000 + time});
+            tick(4);
+        }
+    };
+    measure(1, 5);
+    const data::Ranges &r = state().ranges;
+    const auto chart = [&] {
+        return std::vector<double>{r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX,
+                                   double(w.Chart->Temp_TimeLineSeries->points().size())};
+    };
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(pause->text(), "Resume view");
+    const std::vector<double> frozen = chart();
+    measure(6, 400);
+    EXPECT_EQ(chart(), frozen);
+    EXPECT_EQ(state().log.DATANUM, 399) << "the run goes on";
+    EXPECT_TRUE(w.TimeText->text().contains("2400")) << w.TimeText->text().toStdString();
+
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(pause->text(), "Pause view");
+    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 399u);
+    const data::DATA_T &newest = state().log.DATA_LIST[399];
+    EXPECT_TRUE(r.TIMEMIN <= newest.TIME && newest.TIME <= r.TIMEMAX);
+    EXPECT_TRUE(r.TEMPMIN <= newest.DT && newest.DT <= r.TEMPMAX);
+
+    // Stopping the run ends a pause.
+    QTest::mouseClick(pause, Qt::LeftButton);
+    port->expect("THERMO 1");
+    QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    EXPECT_EQ(pause->text(), "Pause view");
+    EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<size_t>(state().log.DATANUM));
+}
+
 // The fault of a lab class: the chart widened its time range to show the newest sample, and the
-// markers the select press had put at 25 s and 225 s came to stand on 50 s and 450 s.
+// markers the select press had put at 35 s and 235 s came to stand elsewhere.
 TEST_F(LiveTest, MarkersKeepTheirTimesWhileTheChartFollowsARun)
 {
     TMAIN &w = connected();
@@ -1038,17 +1150,18 @@ TEST_F(LiveTest, MarkersKeepTheirTimesWhileTheChartFollowsARun)
         w.Chart->replot();
         return w.Chart->xAxis->coordToPixel(unit);
     };
-    ASSERT_EQ(r.TIMEMAX, 250);
-    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(25)), 1e-9);
-    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(225)), 1e-9);
+    ASSERT_EQ(r.TIMEMIN, 10) << "the run's first sample";
+    ASSERT_EQ(r.TIMEMAX, 260);
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(35)), 1e-9);
+    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(235)), 1e-9);
 
     measure(250, 300);
-    ASSERT_EQ(r.TIMEMAX, 500) << "the chart followed the run";
-    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(25)), 1e-9);
-    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(225)), 1e-9);
+    ASSERT_EQ(r.TIMEMAX, 510) << "the chart followed the run";
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), column(r.TIMECONV(35)), 1e-9);
+    EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), column(r.TIMECONV(235)), 1e-9);
     QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
-    EXPECT_EQ(state().log.DATA_LIST[state().fit.N0].TIME, 30) << "the first sample at or after 25 s";
-    EXPECT_EQ(state().log.DATA_LIST[state().fit.N1].TIME, 230);
+    EXPECT_EQ(state().log.DATA_LIST[state().fit.N0].TIME, 40) << "the first sample at or after 35 s";
+    EXPECT_EQ(state().log.DATA_LIST[state().fit.N1].TIME, 240);
     port->expect("CURRENT 0");
     port->expect("THERMO 0");
     QTest::mouseClick(w.PEmode, Qt::LeftButton);

@@ -67,8 +67,9 @@ TEST_F(LoadTest, SeebeckFileSetsRangesFromFirstAndLastSampleAndShowsTheXView)
 
     EXPECT_FALSE(state().log.PELTIERM);
     EXPECT_EQ(state().log.DATANUM, 3);
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 105);
+    // Time from the first sample to 5 % of the span past the last.
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 1);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 99);
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 2);
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 21);
     EXPECT_DOUBLE_EQ(w.dLeditmin->value(), -2.0);
@@ -97,7 +98,8 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
     reload(write("peltier.txt", true, {sample(1, 10, 0, 2.0, 22), sample(12.5, 3.25, 0, 1.2, 21.85)}));
 
     EXPECT_TRUE(state().log.PELTIERM);
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1.05 * 12.5);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 1);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 11.5);
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 3.25 * 1.05);
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10);
     EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -200) << "the thermovoltage range is kept";
@@ -235,7 +237,7 @@ TEST_F(LoadTest, FallingTemperatureDifferenceExchangesTheLimits)
 data::LoadedLimits firstAndLastSampleLimits(const data::DataLog &log)
 {
     const data::DATA_T &first = log.DATA_LIST[1], &last = log.DATA_LIST[log.DATANUM];
-    data::LoadedLimits limits{{0, 1.05 * last.TIME}, {first.DT, 1.05 * last.DT}, std::nullopt};
+    data::LoadedLimits limits{{first.TIME, first.TIME + 1.05 * (last.TIME - first.TIME)}, {first.DT, 1.05 * last.DT}, std::nullopt};
     if (limits.temperature.max < limits.temperature.min)
         std::swap(limits.temperature.max, limits.temperature.min);
     if (!log.PELTIERM)
@@ -274,13 +276,13 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
     } cases[] = {
         {"Peltier: cools to -9 and relaxes to -2.13", true,
          {sample(250, -0.01, 0, 2), sample(300, -6, 0, 2), sample(400, -9, 0, 0), sample(700, -2.13, 0, 0)},
-         {735, 1.05 * -9, -0.01}},
+         {250 + 1.05 * 450, 1.05 * -9, -0.01}},
         {"Peltier: heats to 7 and relaxes to 1", true,
-         {sample(10, 0.5, 0, 2), sample(20, 7, 0, 2), sample(90, 1, 0, 0)}, {94.5, 0.5, 7.35}},
+         {sample(10, 0.5, 0, 2), sample(20, 7, 0, 2), sample(90, 1, 0, 0)}, {10 + 1.05 * 80, 0.5, 7.35}},
         {"Seebeck: U_T and dT overshoot and settle", false,
-         {sample(1, 2, 2.5), sample(5, 12, 15), sample(9, 10, 12.5)}, {9.45, 2, 12.6, 2.5, 15}},
+         {sample(1, 2, 2.5), sample(5, 12, 15), sample(9, 10, 12.5)}, {1 + 1.05 * 8, 2, 12.6, 2.5, 15}},
         {"Seebeck: falls below its end and comes back", false,
-         {sample(1, 0, 0), sample(5, -12, -15), sample(9, -10, -12.5)}, {9.45, -12.6, 0, -15, 0}},
+         {sample(1, 0, 0), sample(5, -12, -15), sample(9, -10, -12.5)}, {1 + 1.05 * 8, -12.6, 0, -15, 0}},
         {"rising", false, {sample(1, 0.3, 0.5), sample(2, 0.3, 0.6), sample(400, 41.7, 80)}, {}},
         {"rising, with noise past its last sample", false, {sample(1, 0.3, 0.5), sample(2, 30, 40.2), sample(3, 29.9, 40)}, {}},
         {"falling", true, {sample(1, 5, 0, 1), sample(2, -1, 0, 1), sample(3, -29.99, 0, 1)}, {}},
@@ -321,16 +323,16 @@ TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
     }
 }
 
-// The edits' limits that a range shown before sets do not reach a loaded file's ranges.
+// The range shown before does not reach into a loaded file's ranges.
 TEST_F(LoadTest, ALoadedFilesRangesDoNotCarryTheRangesShownBefore)
 {
     TMAIN &w = window();
     w.Timeeditmin->setValue(100);
-    w.display().SETTIMEMIN(); // the maximum may not go below 100.000001 now
+    w.display().SETTIMEMIN();
     reload(write("short.txt", false, {sample(1, 1, 1), sample(50, 2, 2)}));
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 0);
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 52.5);
-    EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), 52.5);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 1);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 49);
+    EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), 1 + 1.05 * 49);
 }
 
 // thermex-fit sets the ranges of a loaded file without the window's edits, from the start-up ranges:
@@ -449,7 +451,7 @@ TEST_F(LoadTest, BrokenRecordEndsTheReadingAndOnlyTheCompleteRecordsDriveTheRang
         dialogs.messages.clear();
         reload(path);
         EXPECT_EQ(state().log.DATANUM, 100);
-        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 105) << "the last complete record sets the time range";
+        EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 99) << "the last complete record sets the time range";
         EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10.5);
         EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -1);
         EXPECT_EQ(window().Chart->thermo_TempLineSeries->points().size(), 100u);
@@ -468,7 +470,7 @@ TEST_F(LoadTest, OverlongFileLoadsTheFirstTenThousandRecordsAndSaysSo)
     const QString path = write("long.txt", false, samples);
     reload(path);
     EXPECT_EQ(state().log.DATANUM, 10000);
-    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1.05 * 10000);
+    EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 9999);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(path));
     EXPECT_TRUE(dialogs.messages[0].contains("10000"));

@@ -1,11 +1,15 @@
 #include "app/program_state.h"
+#include "chart/chart_render.h"
 #include "data/data_log.h"
 #include "fit/fit_state.h"
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
 #include "support/main_window_fixture.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -168,7 +172,8 @@ TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnO
     EXPECT_EQ(filesInFolder(folder.path()), QStringList({"2024_5_7_9_3_2_image.jpg"})) << "no temporary left";
     QImageReader written(second);
     EXPECT_EQ(written.format(), "jpeg");
-    EXPECT_EQ(written.size(), QSize(800, 504));
+    EXPECT_EQ(written.size(), QSize(800, 504 + chart::kCaptionHeight)) << "the chart and its caption line";
+    EXPECT_EQ(w.coursortext->text(), "Image written: " + QDir::toNativeSeparators(second));
 }
 
 TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
@@ -177,23 +182,34 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
     state().IMAGEDIRECTORY = folder.path() + BBS;
     w.localTime = [] { return kMinute; };
     QTest::mouseClick(w.Image, Qt::LeftButton);
-    QImageReader reader(folder.filePath(QStringLiteral("2024_5_7_9_3_1_image.jpg")));
+    // The measurement's name comes first.
+    QImageReader reader(folder.filePath(QStringLiteral("peltier_2024_5_7_9_3_1_image.jpg")));
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage image = reader.read();
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
-    EXPECT_EQ(image.size(), w.Chart->size());
+    EXPECT_EQ(image.size(), w.Chart->size() + QSize(0, chart::kCaptionHeight));
+    // The caption line under the chart says what it shows.
+    EXPECT_EQ(w.CAPTION(), "peltier.txt, " + QLocale::system().toString(QFileInfo(folder.filePath("peltier.txt")).lastModified(),
+                                                                         QLocale::ShortFormat));
+    const QRect captionLine(0, w.Chart->height(), w.Chart->width(), chart::kCaptionHeight);
+    EXPECT_FALSE(inkBounds(image.copy(captionLine)).isEmpty()) << "its text";
 
-    // Each one-pixel dot stays dark in the JPEG (its brightness is kept at full resolution).
+    // Each one-pixel dot stays dark in the JPEG (its brightness is kept at full resolution), but
+    // where the marker is drawn over it.
     const auto &dots = w.Chart->Temp_TimeLineSeries->points();
     ASSERT_EQ(dots.size(), 100u);
-    int dotsFound = 0;
+    const int markerX = qRound(w.Chart->xAxis->coordToPixel(0.5));
+    int dotsBesideTheMarker = 0, dotsFound = 0;
     for (const QPointF &p : dots) {
         const QPoint pixel(qRound(w.Chart->xAxis->coordToPixel(p.x())), qRound(w.Chart->yAxis->coordToPixel(p.y())));
+        if (pixel.x() == markerX)
+            continue;
+        ++dotsBesideTheMarker;
         dotsFound += isDark(image.pixel(pixel));
     }
-    EXPECT_EQ(dotsFound, 100);
+    EXPECT_GE(dotsBesideTheMarker, 99);
+    EXPECT_EQ(dotsFound, dotsBesideTheMarker);
 
-    const int markerX = qRound(w.Chart->xAxis->coordToPixel(0.5));
     const QRect frame = w.Chart->axisRect()->rect();
     int markerPixels = 0;
     for (int y = frame.top(); y <= frame.bottom(); ++y)
@@ -202,7 +218,7 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
 
     // Axes, marks and labels: the same ink as the screen, give or take the JPEG's blur.
     int exportedInk = 0, screenInk = 0;
-    const QRect exportedBounds = inkBounds(image, &exportedInk);
+    const QRect exportedBounds = inkBounds(image.copy(QRect(QPoint(), w.Chart->size())), &exportedInk);
     const QRect screenBounds = inkBounds(w.Chart->grab().toImage(), &screenInk);
     EXPECT_NEAR(exportedInk, screenInk, screenInk / 10);
     EXPECT_LE((exportedBounds.topLeft() - screenBounds.topLeft()).manhattanLength(), 2);
@@ -210,10 +226,61 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
 
     fitShown(w);
     QTest::mouseClick(w.Image, Qt::LeftButton);
-    const QImage fitted(folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg")));
+    const QImage fitted(folder.filePath(QStringLiteral("peltier_2024_5_7_9_3_2_image.jpg")));
+    EXPECT_TRUE(w.CAPTION().contains(", τ = ")) << "the caption names the fit: " << w.CAPTION().toStdString();
     EXPECT_GT(bluishIn(fitted, kFitText), bluishIn(image, kFitText) + 200) << "the fit text";
     EXPECT_NEAR(bluishIn(fitted, kFitText), bluishIn(w.Chart->grab().toImage(), kFitText), 150)
         << "as much of it as on the screen";
+}
+
+// Image as...: the right button on Image or Ctrl+Shift+E; the suffix of the name chosen decides the
+// format, and the dialog starts where it wrote last. Ctrl+Shift+C copies the image.
+TEST_F(OutputTest, ImageAsWritesTheFormatOfItsSuffixWhereTheUserChoseLast)
+{
+    TMAIN &w = peltierRunShown();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    state().IMAGEDIRECTORY = folder.path() + BBS;
+    const QDir chosen(folder.filePath(QStringLiteral("chosen")));
+    ASSERT_TRUE(chosen.mkpath(QStringLiteral(".")));
+    const struct {
+        bool byKey;
+        const char *name, *format, *offered;
+    } cases[] = {
+        {false, "a.png", "png", "peltier_1.png"},
+        {true, "b.pdf", "pdf", "chosen/peltier_2.png"},
+        {false, "c.jpg", "jpeg", "chosen/peltier_3.png"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = chosen.filePath(QLatin1String(c.name));
+        dialogs.saveAsNames = {name};
+        if (c.byKey)
+            QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::mouseClick(w.Image, Qt::RightButton);
+        EXPECT_TRUE(dialogs.asked.last().startsWith("save as: " + folder.filePath(QLatin1String(c.offered)) + " | "))
+            << dialogs.asked.last().toStdString();
+        EXPECT_EQ(w.coursortext->text(), "Image written: " + QDir::toNativeSeparators(name));
+        if (std::string(c.format) == "pdf") {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {name, QStringLiteral("-")});
+            ASSERT_TRUE(text.waitForFinished());
+            EXPECT_TRUE(text.readAllStandardOutput().contains("peltier.txt")) << "the caption, as text";
+        } else {
+            QImageReader written(name);
+            EXPECT_EQ(written.format(), c.format);
+            EXPECT_EQ(written.size(), QSize(800, 504 + chart::kCaptionHeight));
+        }
+    }
+    dialogs.saveAsNames = {chosen.filePath(QStringLiteral("d.bmp"))};
+    QTest::mouseClick(w.Image, Qt::RightButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains(".png, .pdf or .jpg")) << dialogs.messages[0].toStdString();
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(800, 504 + chart::kCaptionHeight));
 }
 
 class PrintTest : public OutputTest {
@@ -260,11 +327,14 @@ TEST_F(PrintTest, PageHoldsTheChartInItsUpperHalfWithScaledLines)
     const QImage page = renderedPage(dpi);
     ASSERT_FALSE(page.isNull());
     EXPECT_NEAR(page.width(), printer.width() * dpi / 600, 1);
+    // The chart, and its caption line just under it.
+    const int caption = chart::kCaptionHeight * 600 / 96 * dpi / 600;
     const QRect expected(area.topLeft(), area.size() * dpi / 600);
     const QRect ink = inkBounds(page);
     SCOPED_TRACE(testing::Message() << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
                                     << ink.height() << " in " << expected.width() << "x" << expected.height());
-    EXPECT_TRUE(expected.adjusted(0, 0, 1, 1).contains(ink)) << "nothing below the middle or in the right margin";
+    EXPECT_TRUE(expected.adjusted(0, 0, 1, caption + 1).contains(ink)) << "nothing further down or in the right margin";
+    EXPECT_GT(ink.bottom(), expected.bottom()) << "the caption";
     EXPECT_GT(ink.width(), expected.width() * 9 / 10) << "the chart spans the rectangle";
     EXPECT_GT(ink.height(), expected.height() * 9 / 10);
 
@@ -354,7 +424,7 @@ TEST_F(PrintTest, ResidualsShownGoIntoTheImageAndThePrintout)
     const int dpi = 200;
     const auto image = [&](int number) {
         QTest::mouseClick(w.Image, Qt::LeftButton);
-        return QImage(folder.filePath(QStringLiteral("2024_5_7_9_3_%1_image.jpg").arg(number)));
+        return QImage(folder.filePath(QStringLiteral("peltier_2024_5_7_9_3_%1_image.jpg").arg(number)));
     };
     const auto imageAndPage = [&](int number) {
         const QImage saved = image(number);

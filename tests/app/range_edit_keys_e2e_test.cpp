@@ -90,8 +90,9 @@ protected:
 TEST_F(RangeEditKeys, NegativeValuesAndLimitsWithRealKeys)
 {
     // One program, row after row: each row's limits follow from the rows before it. At start-up
-    // time runs 0..250, temperature -50..5 and U_T -200..200; a maximum stays 0.000001 above its
-    // minimum, and the edits show two decimals.
+    // time runs 0..250, temperature -50..5 and U_T -200..200; limits typed the wrong way round are
+    // exchanged, a range of no width keeps the width it had about that value, and the edits show
+    // two decimals.
     const struct {
         const char *edit;
         const char *typed;
@@ -100,20 +101,20 @@ TEST_F(RangeEditKeys, NegativeValuesAndLimitsWithRealKeys)
         const char *why;
     } rows[] = {
         {"Tempeditmin", "-10", {}, "-10.00", "a negative minimum"},
-        {"Tempeditmax", "-20", {}, "-10.00", "below the minimum: the partner's limit"},
+        {"Tempeditmax", "-20", {}, "-10.00", "below the minimum: the two exchanged, -20..-10"},
         {"Tempeditmax", "", {"KP_Subtract", "5", "KP_Enter"}, "-5.00", "the keypad's minus and Enter"},
         {"Tempeditmin", "", {"minus", "6", "0", "Return"}, "-50.00", "key by key, beyond the outer limit"},
-        {"Tempeditmin", "-5", {}, "-5.00", "equal to the maximum: one millionth below it"},
+        {"Tempeditmin", "-5", {}, "-27.50", "equal to the maximum: its width of 45 about it"},
         {"Tempeditmax", "99999999999", {}, "50.00", "very long: the outer limit"},
-        {"dLeditmax", "-200", {}, "-200.00", "equal to the minimum: one millionth above it"},
+        {"dLeditmax", "-200", {}, "0.00", "equal to the minimum: its width of 400 about it"},
         {"dLeditmin", "-123456789012345678901234567890", {}, "-500.00", "far beyond the outer limit"},
         {"dLeditmax", "-20", {}, "-20.00", "a negative maximum"},
         {"dLeditmin", "-1x25", {}, "-125.00", "a letter among digits is not taken"},
         {"dLeditmin", "abc", {}, "-125.00", "letters: the value stays"},
-        {"Timeeditmax", "-5", {}, "0.00", "no negative time: the lower limit 0.000001"},
+        {"Timeeditmax", "-5", {}, "250.00", "no negative time: no width at 0, its width from there"},
         {"Timeeditmax", "1500.25", {}, "1500.25", "a positive maximum"},
-        {"Timeeditmin", "2000", {}, "1500.25", "above the maximum: the partner's limit"},
-        {"Timeeditmax", "", {"BackSpace", "Return"}, "1500.25", "erased: the value stays"},
+        {"Timeeditmin", "2000", {}, "1500.25", "above the maximum: the two exchanged, 1500.25..2000"},
+        {"Timeeditmax", "", {"BackSpace", "Return"}, "2000.00", "erased: the value stays"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.edit) + " \"" + row.typed + "\" " + row.keys.join(' ').toStdString() + ": " + row.why);

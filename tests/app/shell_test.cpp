@@ -6,7 +6,10 @@
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -17,6 +20,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -363,8 +367,12 @@ TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
         {Qt::Key_O, w.RedrawButton, "Open a measurement file (Ctrl+O)"},
         {Qt::Key_S, w.Save, "Save the measured run (Ctrl+S)"},
         {Qt::Key_P, w.Print, "Print the chart (Ctrl+P)"},
-        {Qt::Key_E, w.Image, "Save the chart as a JPEG image (Ctrl+E)"},
+        {Qt::Key_E, w.Image,
+         "Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG where "
+         "you choose (Ctrl+E)"},
         {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
+        {Qt::Key_0, w.viewControls().AutoscaleButton, "Set every range to the data shown (Ctrl+0)"},
+        {Qt::Key_D, w.dataExport().ExportCsvButton, "Write the samples as a CSV file for a spreadsheet (Ctrl+D)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tooltip);
@@ -402,6 +410,121 @@ TEST_F(ShortcutTest, WhatTheKeysDoAndTheTitleNamesTheLoadedFile)
     state().SAVEREQUEST = false;
     QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(exitCode, 0);
+}
+
+// Enlarging the window enlarges the chart; the controls keep their size, those right of the chart
+// stay at the right edge and those below it at the bottom. The layout is the smallest size.
+TEST_F(ShellTest, AnEnlargedWindowGivesItsRoomToTheChart)
+{
+    TMAIN &w = window();
+    w.Timer1Timer();
+    w.show();
+    std::map<QWidget *, QRect> layout;
+    for (QWidget *control : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        layout[control] = control->geometry();
+    w.Chart->replot();
+    const QSize plot = w.Chart->axisRect()->rect().size();
+
+    w.resize(1085 + 300, 717 + 200);
+    EXPECT_EQ(w.Chart->geometry(), QRect(40, 24, 800 + 300, 504 + 200));
+    w.Chart->replot();
+    EXPECT_EQ(w.Chart->axisRect()->rect().size(), plot + QSize(300, 200)) << "the plot area grows";
+    const struct {
+        QWidget *control;
+        QPoint at;
+    } moved[] = {
+        {w.Save, {968 + 300, 304}},       {w.RedrawButton, {968 + 300, 256}}, {w.CurrentText, {864 + 300, 16}},
+        {w.Quit, {968 + 300, 664 + 200}}, {w.xmodeButton, {840 + 300, 520 + 200}},
+        {w.Time, {120, 544 + 200}},       {w.Timeeditmin, {51, 600 + 200}},    {w.coursortext, {184, 680 + 200}},
+        {w.FitexpButton, {968 + 300, 496}},
+    };
+    for (const auto &m : moved)
+        EXPECT_EQ(m.control->pos(), m.at) << m.control->objectName().toStdString();
+    for (const auto &[control, was] : layout) {
+        if (control != w.Chart) {
+            EXPECT_EQ(control->size(), was.size()) << control->objectName().toStdString();
+        }
+    }
+
+    w.resize(1085 - 200, 717 - 100);
+    EXPECT_EQ(w.size(), QSize(1085, 717)) << "no smaller than the layout";
+    for (const auto &[control, was] : layout)
+        EXPECT_EQ(control->geometry(), was) << control->objectName().toStdString();
+}
+
+// Large text for a projector: the chart's texts, lines and dots and the values beside it twice as
+// large, remembered; unchecked, everything as it was.
+TEST_F(ShellTest, LargeTextDoublesTheChartAndTheValuesAndIsRemembered)
+{
+    TMAIN &w = window();
+    w.show();
+    QCheckBox *large = w.viewControls().LargeTextBox;
+    ASSERT_FALSE(large->isChecked());
+    const int tickText = w.Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize();
+    const QFont values = w.TimeText->font();
+    const QRect valuesPlace = w.TimeText->geometry();
+    w.TimeText->setText(QStringLiteral("Time=12345.67 s"));
+    state().log.DATANUM = 1;
+    state().log.DATA_LIST[1] = {0, 0, 0, 0, -39, 50}; // clear of the zero line and the axes
+    w.display().CLEANDRAW();
+    const auto dotPixels = [&w] {
+        const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+        const QPoint dot(qRound(w.Chart->xAxis->coordToPixel(0.2)), qRound(w.Chart->yAxis->coordToPixel(0.2)));
+        int blue = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                blue += image.pixelColor(dot + QPoint(dx, dy)) == QColor(Qt::blue);
+        return blue;
+    };
+    EXPECT_EQ(dotPixels(), 1);
+
+    QTest::mouseClick(large, Qt::LeftButton);
+    EXPECT_EQ(w.Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), 2 * tickText);
+    EXPECT_EQ(dotPixels(), 4) << "a dot of 2 x 2 pixels";
+    const auto doubled = [](const QFont &font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); };
+    EXPECT_EQ(doubled(w.TimeText->font()), 2 * doubled(values));
+    EXPECT_GE(w.TimeText->width(), w.TimeText->sizeHint().width()) << "the larger digits fit";
+    w.CurrentText->setText(QStringLiteral("Current=6.800 A"));
+    EXPECT_GE(w.CurrentText->width(), w.CurrentText->sizeHint().width());
+    EXPECT_LE(w.CurrentText->geometry().right(), w.width()) << "within the window";
+    EXPECT_EQ(w.TimeText->pos(), valuesPlace.topLeft());
+
+    closeWindow();
+    EXPECT_TRUE(window().viewControls().LargeTextBox->isChecked()) << "remembered";
+    EXPECT_EQ(window().Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), 2 * tickText);
+    QTest::mouseClick(window().viewControls().LargeTextBox, Qt::LeftButton);
+    EXPECT_EQ(window().Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), tickText);
+    EXPECT_EQ(window().TimeText->font(), values);
+    EXPECT_EQ(window().TimeText->geometry(), valuesPlace);
+}
+
+// Every button, edit and box on screen says what it does, in either mode: its key, or what a click
+// and each mouse button do.
+TEST_F(ShellTest, EveryControlOnScreenExplainsItself)
+{
+    for (bool analysisOnly : {true, false}) {
+        SCOPED_TRACE(analysisOnly ? "analysis only" : "live");
+        closeWindow();
+        TMAIN &w = window(analysisOnly);
+        w.Timer1Timer();
+        w.show();
+        int controls = 0;
+        for (QWidget *control : w.findChildren<QWidget *>()) {
+            const bool operated = qobject_cast<QAbstractButton *>(control) || qobject_cast<QAbstractSpinBox *>(control) ||
+                                  qobject_cast<QComboBox *>(control);
+            if (!operated || !control->isVisible() || control->parentWidget() != &w)
+                continue;
+            ++controls;
+            EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+        }
+        EXPECT_GE(controls, analysisOnly ? 19 : 25);
+        for (FaceButton *zoom : {w.Time, w.Temperature, w.ThermoButton}) {
+            EXPECT_TRUE(zoom->toolTip().startsWith("Left click: halve")) << zoom->toolTip().toStdString();
+            EXPECT_TRUE(zoom->toolTip().contains("right click: double")) << zoom->toolTip().toStdString();
+        }
+        EXPECT_TRUE(w.FitlinButton->toolTip().contains("left button drags"));
+    }
+    closeWindow();
 }
 
 TEST(InstallationDirectory, WindowsPathUpToTheProgramsOwnName)

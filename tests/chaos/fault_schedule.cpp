@@ -150,6 +150,7 @@ public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &) override;
+    SaveChoice saveFileAs(QWidget *, const QString &, const QStringList &, int) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &question) override;
     Answer askYesNoCancel(QWidget *, const QString &, const QString &question) override;
     void showMessage(QWidget *, const QString &text) override;

@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(ChartDisplayTest, StartUpRangesScalesAndPartnerLimits)
+TEST_F(ChartDisplayTest, StartUpRangesAndScales)
 {
     EXPECT_DOUBLE_EQ(state().ranges.TIMESCALE, 0.004);
     EXPECT_DOUBLE_EQ(state().ranges.TIMEOFFSET, 0);
@@ -61,13 +61,6 @@ TEST_F(ChartDisplayTest, StartUpRangesScalesAndPartnerLimits)
     EXPECT_DOUBLE_EQ(state().ranges.TEMPOFFSET, 50.0 / 55);
     EXPECT_DOUBLE_EQ(state().ranges.THERMOSCALE, 0.0025);
     EXPECT_DOUBLE_EQ(state().ranges.THERMOOFFSET, 0.5);
-
-    EXPECT_DOUBLE_EQ(w.Timeeditmax->minimum(), 0.000001);
-    EXPECT_DOUBLE_EQ(w.Timeeditmin->maximum(), 249.999999);
-    EXPECT_DOUBLE_EQ(w.Tempeditmax->minimum(), -49.999999);
-    EXPECT_DOUBLE_EQ(w.Tempeditmin->maximum(), 4.999999);
-    EXPECT_DOUBLE_EQ(w.dLeditmax->minimum(), -199.999999);
-    EXPECT_DOUBLE_EQ(w.dLeditmin->maximum(), 199.999999);
 
     // The labelled axes span the frame from minimum to maximum.
     const QCPRange time = w.Chart->axis(chart::TimeAxis)->range();
@@ -161,39 +154,57 @@ TEST_F(ChartDisplayTest, RangeEditsActOnEnterAndMouseReleaseOnly)
 
 class TypedRangeTest : public test_support::MainWindowTest {};
 
-TEST_F(TypedRangeTest, EnterTakesTheTypedValueOrTheNearestLimit)
+TEST_F(TypedRangeTest, EnterTakesTheTypedValueAndNoRangeCollapses)
 {
-    // Limits at start-up: time minimum 0..249.999999, maximum 0.000001..1000000; temperature
-    // minimum -50..4.999999, maximum -49.999999..50; U_T minimum -500..199.999999, maximum -199.999999..500.
+    // Ranges at start-up: time 0..250, temperature -50..5, U_T -200..200; the edits reach time
+    // 0..1000000, temperature -50..50, U_T -500..500.
     const struct {
         const char *edit;
         const char *typed;
-        double data::Ranges::*range;
-        double expected;
+        Quantity quantity;
+        double min, max;
+        const char *why;
     } cases[] = {
-        {"Tempeditmax", "-10", &data::Ranges::TEMPMAX, -10},
-        {"Timeeditmax", "1500.25", &data::Ranges::TIMEMAX, 1500.25},
-        {"Tempeditmax", "-50", &data::Ranges::TEMPMAX, -49.999999},     // below: the partner's limit
-        {"Timeeditmax", "-5", &data::Ranges::TIMEMAX, 0.000001},
-        {"Timeeditmin", "500", &data::Ranges::TIMEMIN, 249.999999},     // above: the partner's limit
-        {"Tempeditmax", "99999999999", &data::Ranges::TEMPMAX, 50},     // very long: the outer limit
-        {"dLeditmin", "-123456789012345678901234567890", &data::Ranges::THERMOMIN, -500},
-        {"Tempeditmin", "5", &data::Ranges::TEMPMIN, 4.999999},         // equal to the partner: one millionth apart
-        {"dLeditmax", "-200", &data::Ranges::THERMOMAX, -199.999999},
-        {"Timeeditmax", "", &data::Ranges::TIMEMAX, 250},               // empty: the value stays
-        {"dLeditmin", "abc", &data::Ranges::THERMOMIN, -200},           // letters: the value stays
-        {"Tempeditmin", "-1x2", &data::Ranges::TEMPMIN, -12},           // a letter among digits is not taken
+        {"Tempeditmax", "-10", Quantity::Temperature, -50, -10, "taken"},
+        {"Timeeditmax", "1500.25", Quantity::Time, 0, 1500.25, "taken"},
+        {"Tempeditmax", "99999999999", Quantity::Temperature, -50, 50, "very long: the reach"},
+        {"dLeditmin", "-123456789012345678901234567890", Quantity::Thermo, -500, 200, "far beyond: the reach"},
+        {"Timeeditmin", "500", Quantity::Time, 250, 500, "above the maximum: the two exchanged"},
+        {"Tempeditmax", "-60", Quantity::Temperature, -50, 5, "below the minimum at the reach: no width, widened"},
+        {"dLeditmin", "300", Quantity::Thermo, 200, 300, "above the maximum: exchanged"},
+        {"Tempeditmin", "5", Quantity::Temperature, -22.5, 32.5, "equal to the maximum: its width about it"},
+        {"dLeditmax", "-200", Quantity::Thermo, -400, 0, "equal to the minimum: its width about it"},
+        {"Timeeditmax", "-5", Quantity::Time, 0, 250, "no negative time: no width at 0, widened from there"},
+        {"Timeeditmax", "", Quantity::Time, 0, 250, "empty: the value stays"},
+        {"dLeditmin", "abc", Quantity::Thermo, -200, 200, "letters: the value stays"},
+        {"Tempeditmin", "-1x2", Quantity::Temperature, -12, 5, "a letter among digits is not taken"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.edit) + " \"" + c.typed + "\"");
+        SCOPED_TRACE(std::string(c.edit) + " \"" + c.typed + "\": " + c.why);
         closeWindow();
         app::TMAIN &w = window();
         w.show();
         auto *edit = w.findChild<chart::FloatSpinEdit *>(QLatin1String(c.edit));
         typeIntoEdit(edit, QString::fromLatin1(c.typed));
-        EXPECT_DOUBLE_EQ(w.state().ranges.*c.range, c.expected);
-        EXPECT_DOUBLE_EQ(edit->value(), c.expected);
-        EXPECT_EQ(edit->text(), QLocale::system().toString(c.expected, 'f', 2).remove(QLocale::system().groupSeparator()));
+        auto *minEdit = w.display().edit(c.quantity, chart::RangeBound::Minimum);
+        auto *maxEdit = w.display().edit(c.quantity, chart::RangeBound::Maximum);
+        const auto shown = [](double value) { return QLocale::system().toString(value, 'f', 2).remove(QLocale::system().groupSeparator()); };
+        EXPECT_DOUBLE_EQ(minEdit->value(), c.min);
+        EXPECT_DOUBLE_EQ(maxEdit->value(), c.max);
+        EXPECT_EQ(minEdit->text(), shown(c.min));
+        EXPECT_EQ(maxEdit->text(), shown(c.max));
+        // The right button on the quantity's zoom button doubles what was taken, within the reach.
+        app::FaceButton *zoom = c.quantity == Quantity::Time ? w.Time : c.quantity == Quantity::Temperature ? w.Temperature : w.ThermoButton;
+        QTest::mouseClick(zoom, Qt::RightButton);
+        const data::RangeLimits reach = c.quantity == Quantity::Time ? data::kTimeReach
+                                        : c.quantity == Quantity::Temperature ? data::kTemperatureReach
+                                                                              : data::kThermoReach;
+        const double centre = (c.min + c.max) / 2, width = c.max - c.min;
+        double lowest = centre - width;
+        if (c.quantity == Quantity::Time)
+            lowest = std::max(c.min > 0 ? lowest : c.min, 0.0); // a time range from 0 keeps starting there
+        EXPECT_DOUBLE_EQ(minEdit->value(), std::max(lowest, reach.min));
+        EXPECT_DOUBLE_EQ(maxEdit->value(), std::min(lowest + 2 * width, reach.max));
     }
 }
 
@@ -286,18 +297,15 @@ TEST_F(TypedRangeTest, WhatTheAxesShowReadsBackInEveryLocale)
     closeWindow();
 }
 
-TEST_F(ChartDisplayTest, MaximumTypedEqualToMinimumStaysOneMillionthAbove)
+TEST_F(ChartDisplayTest, EnterOnAnUntouchedEditKeepsTheValueItHolds)
 {
-    w.Tempeditmax->setValue(w.Tempeditmin->value());
-    w.display().confirmRangeEdit(Quantity::Temperature, chart::RangeBound::Maximum);
-    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, -50 + 0.000001);
-    EXPECT_TRUE(std::isfinite(state().ranges.TEMPSCALE));
-
-    // Pressing Enter on an untouched edit must not round the held value to the two shown decimals.
+    // The edit shows two decimals of -49.999999; Enter must not round the range to them.
+    w.display().setRangeLimits(Quantity::Temperature, {-50, -49.999999});
     w.show();
     w.Tempeditmax->setFocus();
     QTest::keyClick(w.Tempeditmax, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, -50 + 0.000001);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, -49.999999);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPSCALE, 1 / (-49.999999 - -50.0));
 }
 
 TEST_F(ChartDisplayTest, OnlyTemperatureAndThermoRoutinesRedraw)

@@ -31,12 +31,14 @@ public:
         unused("folder", folders.size());
         unused("open file", openNames.size());
         unused("save file", saveNames.size());
+        unused("save as", saveAsNames.size());
         unused("yes/no", yesNoAnswers.size());
         unused("yes/no/cancel", yesNoCancelAnswers.size());
         unused("print", printAnswers.size());
     }
 
     std::deque<QString> folders, openNames, saveNames;
+    std::deque<QString> saveAsNames; // saveFileAs keeps the type it offers
     std::deque<bool> yesNoAnswers;
     std::deque<Answer> yesNoCancelAnswers; // none left: cancelled
     std::deque<bool> printAnswers; // true: a printer was chosen; none left: cancelled
@@ -45,7 +47,8 @@ public:
     QStringList notices;  // texts of messages that did not wait
     // The real boxes on screen, with what they do to the event loop, for the yes/no questions, for
     // the messages that wait for their OK and those that do not, and for the save dialog.
-    bool realQuestions = false, realMessages = false, realNotices = false, realSaveDialog = false;
+    bool realQuestions = false, realMessages = false, realNotices = false, realSaveDialog = false,
+         realSaveAsDialog = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -61,6 +64,13 @@ public:
     {
         asked << QStringLiteral("save %1: %2").arg(suffix, initialDir);
         return realSaveDialog ? mReal.saveFileName(parent, initialDir, suffix) : take(saveNames);
+    }
+    SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types, int chosenType) override
+    {
+        asked << QStringLiteral("save as: %1 | %2 | %3").arg(initialFile, types.join(QStringLiteral("; ")), types.value(chosenType));
+        if (realSaveAsDialog)
+            return mReal.saveFileAs(parent, initialFile, types, chosenType);
+        return {take(saveAsNames), chosenType};
     }
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override
     {

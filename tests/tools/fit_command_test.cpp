@@ -1,4 +1,5 @@
 #include "app/program_state.h"
+#include "chart/chart_render.h"
 #include "data/data_log.h"
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
@@ -62,7 +63,8 @@ TEST_F(FitCommandTest, LinearFitAtTheSelectPressMarkersAndTheLoadedRanges)
     EXPECT_EQ(v["kind"], "seebeck");
     EXPECT_EQ(v["temp_min"], "0.5");
     EXPECT_EQ(v["temp_max"], "26.25");
-    EXPECT_EQ(v["time_max"], "52.5");
+    EXPECT_EQ(v["time_min"], "1") << "the first sample";
+    EXPECT_EQ(v["time_max"], "52.45");
     EXPECT_EQ(v.count("a"), 0u);
 }
 
@@ -281,7 +283,7 @@ TEST_F(FitCommandTest, ImageIsWhatTheImageButtonWritesAfterTheSameFitPresses)
     const std::string file = relaxation();
     const QString image = folder.filePath(QStringLiteral("relaxation.jpg"));
     ASSERT_EQ(run({"--exp", "--image", image.toStdString(), file}), fitcli::EXIT_ALLVALID) << err.str();
-    EXPECT_EQ(QImageReader(image).size(), QSize(800, 504));
+    EXPECT_EQ(QImageReader(image).size(), QSize(800, 504 + chart::kCaptionHeight)) << "the chart and its caption line";
 
     // The user: ReLoad, Fit exp. twice with the markers where the first press put them, Image.
     test_support::ScriptedDialogs dialogs;

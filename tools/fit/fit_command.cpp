@@ -1,6 +1,7 @@
 #include "tools/fit/fit_command.h"
 
 #include "app/disk_names.h"
+#include "chart/chart_caption.h"
 #include "chart/chart_display.h"
 #include "chart/chart_render.h"
 #include "chart/thermo_chart.h"
@@ -374,7 +375,11 @@ FileEvaluation evaluateFile(const Options &options, const std::string &file, std
     evaluation.readNote = loaded.message;
     if (const std::string image = imagePathFor(options, file); !image.empty()) {
         ShownChart shown(options, loaded);
-        const QString error = files::writeJpegFile(chart::chartImage(shown.chart()), QString::fromLocal8Bit(image));
+        // The caption the Image button writes: the file's name and date, the fit shown.
+        const QFileInfo measurement(QString::fromLocal8Bit(file));
+        const QString caption = chart::CHARTCAPTION(measurement.fileName(), measurement.lastModified(), loaded.fit,
+                                                    shown.chart().locale());
+        const QString error = files::writeJpegFile(chart::chartImage(shown.chart(), caption), QString::fromLocal8Bit(image));
         if (!error.isEmpty()) {
             err << error.toLocal8Bit().constData() << "\n";
             exitCode = std::max(exitCode, EXIT_BADINPUT);

@@ -1,0 +1,64 @@
+#pragma once
+// Further measurements drawn over the log for comparison, each in a colour of its own, and the legend
+// that names the log and each of them.
+
+#include "chart/point_series.h"
+#include "data/data_log.h"
+#include "data/ranges.h"
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace thermex::chart {
+
+// A measurement's samples as the log's are drawn in the view shown (xView: U_T against dT; else dT
+// and, when shown, U_T against time), at draw time through the ranges, so it follows every range
+// change without being rebuilt. A Peltier measurement holds no U_T, so it draws dT alone.
+class OverlaySeries : public UnitFrameLayerable {
+    Q_OBJECT
+public:
+    // log: the measurement, owned by the caller for as long as the series lives; view: which view the
+    // chart shows, asked at each drawing.
+    struct View {
+        bool xView, thermoShown;
+    };
+    OverlaySeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const data::DataLog &log, const data::Ranges &ranges,
+                  QColor colour, std::function<View()> view);
+    QColor colour() const { return mColour; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    const data::DataLog &mLog;
+    const data::Ranges &mRanges;
+    QColor mColour;
+    std::function<View()> mView;
+    QVector<QPointF> mPixels; // reused between draws
+};
+
+// The names of the log and of each measurement drawn over it, with their colours, in the plot's top
+// right corner; shown while there is something to compare.
+class ChartLegend : public QCPLayerable {
+    Q_OBJECT
+public:
+    explicit ChartLegend(QCustomPlot *plot);
+    void setEntries(std::vector<std::pair<QString, QColor>> entries) { mEntries = std::move(entries); }
+    const std::vector<std::pair<QString, QColor>> &entries() const { return mEntries; }
+    void setFont(const QFont &font) { mFont = font; }
+    const QFont &font() const { return mFont; }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    std::vector<std::pair<QString, QColor>> mEntries;
+    QFont mFont;
+};
+
+} // namespace thermex::chart

@@ -1,0 +1,289 @@
+// How the user makes the chart show the data: Autoscale, and zoom and pan with the mouse.
+#include "files/measurement_file.h"
+#include "support/main_window_fixture.h"
+#include "support/user_input.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include <vector>
+
+using namespace thermex;
+using namespace thermex::app;
+using test_support::typeIntoEdit;
+
+namespace {
+
+class ChartViewTest : public test_support::MainWindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    TMAIN &load(bool peltier, const std::vector<data::DATA_T> &samples)
+    {
+        const QString path = folder.filePath(peltier ? "peltier.txt" : "seebeck.txt");
+        EXPECT_TRUE(files::writeMeasurementFile(path.toStdString(), peltier, samples).ok);
+        TMAIN &w = window();
+        w.show();
+        w.activateWindow(); // the window's keys act on the active window only
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        dialogs.openNames.push_back(path);
+        w.RedrawButtonClick();
+        return w;
+    }
+    std::vector<double> shownRanges()
+    {
+        const data::Ranges &r = state().ranges;
+        return {r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
+    }
+    void typeRanges(TMAIN &w, const std::vector<const char *> &typed)
+    {
+        // Minimum then maximum of each range; a maximum first where the minimum lies above it now.
+        const std::vector<chart::FloatSpinEdit *> edits{w.Timeeditmax, w.Timeeditmin, w.Tempeditmax,
+                                                        w.Tempeditmin, w.dLeditmax,   w.dLeditmin};
+        for (size_t i = 0; i < edits.size(); ++i)
+            typeIntoEdit(edits[i], QString::fromLatin1(typed[i]));
+    }
+
+    QTemporaryDir folder;
+};
+
+// A Seebeck run from 100 s to 200 s heating from dT 1 to 10 K, U_T = 2 dT, with one noisy sample
+// just below the first: the loading rule leaves it on the edge, Autoscale takes it in.
+std::vector<data::DATA_T> heatingRun()
+{
+    std::vector<data::DATA_T> samples;
+    for (int i = 0; i <= 100; ++i) {
+        data::DATA_T s;
+        s.TIME = 100 + i;
+        s.DT = i == 1 ? 0.98 : 1 + 0.09 * i;
+        s.THERMOF = 2 * s.DT;
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+TEST_F(ChartViewTest, AutoscaleSetsEveryRangeToTheDataBothWays)
+{
+    TMAIN &w = load(false, heatingRun());
+    QTest::mouseClick(w.xmodeButton, Qt::LeftButton); // the time view: every range on the chart
+    const std::vector<double> whole{100, 100 + 1.05 * 100, 0.98, 10.5, 1.96, 20};
+    const struct {
+        const char *name;
+        std::vector<const char *> typed; // time max, min; temperature max, min; U_T max, min
+        bool byKey;
+    } cases[] = {
+        {"zoomed in, the button", {"160", "150", "4", "3", "1", "-1"}, false},
+        {"zoomed out, the key", {"100000", "0", "50", "-50", "500", "-500"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        typeRanges(w, c.typed);
+        ASSERT_NE(shownRanges(), whole);
+        if (c.byKey) {
+            QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
+        }
+        const std::vector<double> ranges = shownRanges();
+        ASSERT_EQ(ranges.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            EXPECT_NEAR(ranges[i], whole[i], 1e-12) << i;
+        EXPECT_EQ(w.Tempeditmin->value(), state().ranges.TEMPMIN) << "the edits show it";
+        EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 101u);
+    }
+}
+
+TEST_F(ChartViewTest, AutoscaleLeavesThePeltierViewsHiddenThermovoltage)
+{
+    std::vector<data::DATA_T> samples = heatingRun();
+    TMAIN &w = load(true, samples);
+    typeRanges(w, {"160", "150", "4", "3", "150", "-150"});
+    QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
+    EXPECT_EQ(shownRanges()[2], 0.98);
+    EXPECT_EQ(shownRanges()[4], -150);
+    EXPECT_EQ(shownRanges()[5], 150);
+}
+
+// The pixel of a point of the chart's unit frame.
+QPoint pixelOf(chart::ThermoChart *chart, double unitX, double unitY)
+{
+    chart->replot();
+    return QPoint(static_cast<int>(std::lround(chart->xAxis->coordToPixel(unitX))),
+                  static_cast<int>(std::lround(chart->yAxis->coordToPixel(unitY))));
+}
+
+// Each range's value at a pixel, as the chart reads it.
+std::vector<double> valuesAt(TMAIN &w, QPoint pixel)
+{
+    const QPointF unit = w.Chart->unitAt(pixel);
+    const data::Ranges &r = w.state().ranges;
+    return {r.TIMEMIN + unit.x() * (r.TIMEMAX - r.TIMEMIN), r.TEMPMIN + unit.y() * (r.TEMPMAX - r.TEMPMIN),
+            r.THERMOMIN + unit.y() * (r.THERMOMAX - r.THERMOMIN)};
+}
+
+void expectNear(const std::vector<double> &actual, const std::vector<double> &expected, double tolerance)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << i;
+}
+
+void pressBackspace(TMAIN &w)
+{
+    w.setFocus(); // away from the edits, which take Backspace for themselves
+    QTest::keyClick(&w, Qt::Key_Backspace);
+}
+
+// The rectangle with Shift and the left button; Backspace undoes it. A plain left press still shows
+// the readout, and the markers stay on their times.
+TEST_F(ChartViewTest, ShiftDragZoomsToTheRectangleAndBackspaceUndoesIt)
+{
+    TMAIN &w = load(true, heatingRun());
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton); // the markers, on 10 % and 90 % of the time range
+    const fit::MarkerPlaces markers = w.Chart->markerPlaces();
+    const std::vector<double> before = shownRanges();
+
+    QTest::mousePress(w.Chart, Qt::LeftButton, {}, pixelOf(w.Chart, 0.5, 0.5));
+    EXPECT_FALSE(w.coursortext->text().isEmpty()) << "a plain press shows the readout";
+    QTest::mouseRelease(w.Chart, Qt::LeftButton, {}, pixelOf(w.Chart, 0.6, 0.4));
+    EXPECT_EQ(shownRanges(), before) << "and zooms nothing";
+
+    const QPoint from = pixelOf(w.Chart, 0.2, 0.8), to = pixelOf(w.Chart, 0.6, 0.3);
+    const std::vector<double> atFrom = valuesAt(w, from), atTo = valuesAt(w, to);
+    QTest::mousePress(w.Chart, Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(w.Chart, to);
+    QTest::mouseRelease(w.Chart, Qt::LeftButton, Qt::ShiftModifier, to);
+    // Time across; temperature up; the Peltier view's hidden U_T range as it was.
+    expectNear(shownRanges(), {atFrom[0], atTo[0], atTo[1], atFrom[1], before[4], before[5]}, 1e-9);
+    EXPECT_DOUBLE_EQ(w.Timeeditmin->value(), state().ranges.TIMEMIN) << "the edits show it";
+    EXPECT_DOUBLE_EQ(w.Tempeditmax->value(), state().ranges.TEMPMAX);
+    EXPECT_EQ(w.Chart->markerPlaces()[0].value, markers[0].value);
+    EXPECT_EQ(w.Chart->markerPlaces()[1].value, markers[1].value);
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->position(), state().ranges.TIMECONV(markers[0].value), 1e-12);
+
+    pressBackspace(w);
+    EXPECT_EQ(shownRanges(), before);
+    pressBackspace(w);
+    EXPECT_EQ(shownRanges(), before) << "nothing more to undo";
+
+    // In an edit Backspace erases, as ever.
+    w.Timeeditmax->setFocus();
+    const QString typed = w.Timeeditmax->text();
+    QTest::keyClick(w.Timeeditmax, Qt::Key_End);
+    QTest::keyClick(w.Timeeditmax, Qt::Key_Backspace);
+    EXPECT_EQ(w.Timeeditmax->text(), typed.chopped(1));
+}
+
+TEST_F(ChartViewTest, TheWheelZoomsAboutThePointerAndAMiddleDragPans)
+{
+    TMAIN &w = load(false, heatingRun());
+    QTest::mouseClick(w.xmodeButton, Qt::LeftButton); // the time view: U_T and temperature up the side
+    const std::vector<double> start = shownRanges();
+    const auto widths = [this] {
+        const std::vector<double> r = shownRanges();
+        return std::vector<double>{r[1] - r[0], r[3] - r[2], r[5] - r[4]};
+    };
+    const std::vector<double> startWidths = widths();
+    const QPoint pointer = pixelOf(w.Chart, 0.3, 0.6);
+    const std::vector<double> underPointer = valuesAt(w, pointer);
+    const auto turn = [&](int eighths) {
+        QWheelEvent wheel(pointer, w.Chart->mapToGlobal(pointer), {}, {0, eighths}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.Chart, &wheel);
+    };
+    const struct {
+        int eighths;
+        double widthFactor;
+    } turns[] = {{120, 0.8}, {240, 0.8 * 0.64}, {-120, 0.64}};
+    for (const auto &t : turns) {
+        SCOPED_TRACE(t.eighths);
+        turn(t.eighths);
+        expectNear(valuesAt(w, pointer), underPointer, 1e-9);
+        expectNear(widths(), {startWidths[0] * t.widthFactor, startWidths[1] * t.widthFactor, startWidths[2] * t.widthFactor}, 1e-9);
+    }
+
+    // The middle button drags the ranges: the values pressed on follow the pointer, the widths stay;
+    // the readout shows while it is held, as with any button.
+    const std::vector<double> beforeDrag = shownRanges(), widthsBeforeDrag = widths();
+    const QPoint from = pixelOf(w.Chart, 0.7, 0.4), to = pixelOf(w.Chart, 0.4, 0.6);
+    const std::vector<double> pressedOn = valuesAt(w, from);
+    QTest::mousePress(w.Chart, Qt::MiddleButton, {}, from);
+    EXPECT_FALSE(w.coursortext->text().isEmpty());
+    QTest::mouseMove(w.Chart, pixelOf(w.Chart, 0.5, 0.5));
+    QTest::mouseMove(w.Chart, to);
+    QTest::mouseRelease(w.Chart, Qt::MiddleButton, {}, to);
+    EXPECT_TRUE(w.coursortext->text().isEmpty());
+    expectNear(valuesAt(w, to), pressedOn, 1e-9);
+    expectNear(widths(), widthsBeforeDrag, 1e-9);
+
+    // One Backspace for the whole drag, one for each notch.
+    pressBackspace(w);
+    EXPECT_EQ(shownRanges(), beforeDrag);
+    for (int i = 0; i < 3; ++i)
+        pressBackspace(w);
+    EXPECT_EQ(shownRanges(), start);
+}
+
+TEST_F(ChartViewTest, BackspaceUndoesTheLastTwentyChangesOfTheRanges)
+{
+    TMAIN &w = load(false, heatingRun());
+    std::vector<std::vector<double>> shown{shownRanges()};
+    for (int i = 0; i < 25; ++i) {
+        QTest::mouseClick(i % 2 ? w.Time : w.ThermoButton, i % 3 ? Qt::RightButton : Qt::LeftButton);
+        shown.push_back(shownRanges());
+    }
+    for (int i = 0; i < 25; ++i)
+        pressBackspace(w);
+    EXPECT_EQ(shownRanges(), shown[25 - data::RangeHistory::kDepth]);
+}
+
+// Compare...: a further file drawn over the log in a colour of its own and named in the legend, in the
+// U_T-dT view and against time alike; the fit takes the log alone; the right button removes it.
+TEST_F(ChartViewTest, AComparedFileIsDrawnOverTheLogUntilRemoved)
+{
+    std::vector<data::DATA_T> cooling = heatingRun();
+    for (data::DATA_T &s : cooling) {
+        s.DT = 11 - s.DT;
+        s.THERMOF = 2.5 * s.DT;
+    }
+    const QString other = folder.filePath("cooling.txt");
+    ASSERT_TRUE(files::writeMeasurementFile(other.toStdString(), false, cooling).ok);
+    TMAIN &w = load(false, heatingRun());
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    ASSERT_TRUE(state().fit.LINFITB);
+    const double alone = state().fit.A;
+    const auto orangeDots = [&w] {
+        const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dots += image.pixelColor(x, y) == QColor(0xFF, 0x8C, 0x00);
+        return dots;
+    };
+    EXPECT_EQ(orangeDots(), 0);
+
+    dialogs.openNames.push_back(other);
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
+    ASSERT_EQ(w.Chart->legend->entries().size(), 2u);
+    EXPECT_EQ(w.Chart->legend->entries()[0].first, "seebeck.txt");
+    EXPECT_EQ(w.Chart->legend->entries()[1].first, "cooling.txt");
+    EXPECT_GT(orangeDots(), 50) << "in the U_T-dT view";
+    QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
+    EXPECT_GT(orangeDots(), 100) << "against time: dT and U_T";
+    EXPECT_EQ(state().log.DATANUM, 101) << "the log is the log";
+
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    EXPECT_EQ(state().fit.A, alone) << "the fit takes the log alone";
+
+    QTest::mouseClick(w.comparison().CompareButton, Qt::RightButton);
+    EXPECT_EQ(w.Chart->legend->entries().size(), 1u);
+    EXPECT_EQ(orangeDots(), 0);
+}
+
+} // namespace

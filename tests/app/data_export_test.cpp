@@ -1,0 +1,190 @@
+// Data for spreadsheets: Export CSV and the copy key.
+#include "support/build_paths.h"
+#include "support/decimal_comma_locale.h"
+#include "support/main_window_fixture.h"
+#include "support/user_input.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace thermex;
+using namespace thermex::app;
+
+namespace {
+
+class DataExportTest : public test_support::MainWindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    // An example file, copied into the test's folder and loaded through ReLoad.
+    TMAIN &loadExample(const char *name)
+    {
+        const QString copy = folder.filePath(QLatin1String(name));
+        EXPECT_TRUE(QFile::copy(QString::fromUtf8(test_support::kExamplesDir) + '/' + QLatin1String(name), copy));
+        TMAIN &w = window();
+        w.show();
+        state().SAVEDIRECTORY = folder.path() + BBS;
+        dialogs.openNames.push_back(copy);
+        w.RedrawButtonClick();
+        return w;
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+};
+
+// A reader of its own, as a spreadsheet on a German desktop reads the file: rows on CR LF, fields on
+// ";", numbers with a decimal comma.
+struct ReadTable {
+    QStringList header;
+    std::vector<std::vector<double>> rows;
+    bool numbers = true;
+};
+ReadTable readGermanCsv(const QByteArray &bytes)
+{
+    ReadTable table;
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return table;
+    table.header = lines[0].split(QLatin1Char(';'));
+    const QLocale german(QLocale::German, QLocale::Germany);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        std::vector<double> row;
+        for (const QString &field : lines[i].split(QLatin1Char(';'))) {
+            bool ok = false;
+            row.push_back(german.toDouble(field, &ok));
+            table.numbers = table.numbers && ok && !field.contains(QLatin1Char('.'));
+        }
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+TEST_F(DataExportTest, ACsvWrittenOnAGermanDesktopReadsBackAsTheLogsValues)
+{
+    const test_support::DecimalCommaLocale german;
+    TMAIN &w = loadExample("seebeck.txt");
+    const QByteArray measurement = contents(folder.filePath("seebeck.txt"));
+    ASSERT_EQ(state().log.DATANUM, 600);
+
+    // The real save dialog offers the desktop's format and the measurement's name.
+    dialogs.realSaveAsDialog = true;
+    QString offeredType, offeredName;
+    const QString csv = folder.filePath("seebeck.csv");
+    test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
+        offeredType = save->selectedNameFilter();
+        auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        offeredName = name->text();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.dataExport().ExportCsvButton, Qt::LeftButton);
+    EXPECT_EQ(offeredType, "CSV, semicolon and decimal comma (*.csv)");
+    EXPECT_EQ(offeredName, "seebeck.csv");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+
+    const ReadTable table = readGermanCsv(contents(csv));
+    EXPECT_EQ(table.header, QStringList({"Time [s]", "dTemp [°C]", "Temp [°C]", "Temp_0 [°C]", "U_T [mV]"}));
+    EXPECT_TRUE(table.numbers) << "every field a number with a decimal comma";
+    ASSERT_EQ(table.rows.size(), 600u);
+    for (int32_t i = 1; i <= 600; ++i) {
+        const data::DATA_T &s = state().log.DATA_LIST[i];
+        EXPECT_EQ(table.rows[i - 1], (std::vector<double>{s.TIME, s.DT, s.T1, s.T2, s.THERMOF})) << "row " << i;
+    }
+    EXPECT_EQ(contents(folder.filePath("seebeck.txt")), measurement) << "the measurement file is unchanged";
+}
+
+TEST_F(DataExportTest, TheFormatChosenInTheDialogIsWrittenAndOfferedNextTime)
+{
+    TMAIN &w = loadExample("peltier.txt");
+    const struct {
+        const char *type;
+        const char *firstRecord; // after the header
+    } cases[] = {
+        {"CSV, semicolon and decimal point (*.csv)", "1;13.28;35.69;22.41;0.5"},
+        {"CSV, comma and decimal comma (*.csv)", "1,\"13,28\",\"35,69\",\"22,41\",\"0,5\""},
+        {"CSV, comma and decimal point (*.csv)", "1,13.28,35.69,22.41,0.5"},
+    };
+    dialogs.realSaveAsDialog = true;
+    QString offered;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString typed = QStringLiteral("table%1").arg(++n);
+        test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
+            offered = save->selectedNameFilter();
+            auto *types = save->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(types);
+            types->setCurrentIndex(types->findText(QLatin1String(c.type)));
+            emit types->activated(types->currentIndex()); // as the user's choice does
+            auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(typed); // no suffix: the type's
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(w.dataExport().ExportCsvButton, Qt::LeftButton);
+        const QStringList lines = QString::fromUtf8(contents(folder.filePath(typed + ".csv"))).split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[1], c.firstRecord);
+        EXPECT_TRUE(lines[0].endsWith("I [A]")) << lines[0].toStdString();
+    }
+    EXPECT_EQ(offered, cases[1].type) << "the last export offered the format chosen before it";
+}
+
+TEST_F(DataExportTest, TheCopyKeyCopiesTheSamplesBetweenTheMarkersOrAll)
+{
+    TMAIN &w = loadExample("peltier.txt");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString decimal = w.Chart->locale().decimalPoint();
+    const auto number = [&](double value) { return QString::number(value).replace('.', decimal); };
+
+    clipboard->clear();
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    QStringList lines = clipboard->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), state().log.DATANUM + 1);
+    EXPECT_EQ(lines[0], "Time [s]\tdTemp [°C]\tTemp [°C]\tTemp_0 [°C]\tI [A]");
+    EXPECT_EQ(lines[1], QStringList({"1", number(13.28), number(35.69), number(22.41), number(0.5)}).join('\t'));
+
+    // The select press shows the markers: between them, the samples the fit would take.
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    const fit::Interval between = fit::GETINTERVAL(state().log.DATA_LIST.data(), state().log.DATANUM,
+                                                   w.Chart->ChartConstantLine1->place().value,
+                                                   w.Chart->ChartConstantLine2->place().value);
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    lines = clipboard->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), between.N1 - between.N0 + 2);
+    EXPECT_TRUE(lines[1].startsWith(number(state().log.DATA_LIST[between.N0].TIME) + '\t'));
+    EXPECT_TRUE(lines.last().startsWith(number(state().log.DATA_LIST[between.N1].TIME) + '\t'));
+    EXPECT_GT(between.N0, 1);
+
+    // An edit with text selected copies its text.
+    w.Timeeditmax->setFocus();
+    w.Timeeditmax->selectAll();
+    QTest::keyClick(w.Timeeditmax, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), w.Timeeditmax->text());
+
+    // A fit shown: the copy key copies the fit's line, no sample.
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    ASSERT_TRUE(state().fit.EXPFITB);
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard->text().startsWith("peltier.txt\t")) << clipboard->text().toStdString();
+    EXPECT_EQ(clipboard->text().count('\n'), 0);
+}
+
+} // namespace
