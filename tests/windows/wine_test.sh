@@ -186,12 +186,13 @@ same_numbers() {
       END { exit bad }'
 }
 # same_fit ARGUMENTS...: both builds print the same text and end with the same status; the log
-# shows any number that differs in its last digits.
+# shows any number that differs in its last digits. Both in English, whatever language the user
+# running the test chose for the windows.
 same_fit() {
   local linux_out windows_out linux_status windows_status
-  linux_out=$("$linux/thermex-fit" "$@" 2>&1)
+  linux_out=$("$linux/thermex-fit" --lang en "$@" 2>&1)
   linux_status=$?
-  windows_out=$(wine "$fit_exe" "$@" 2>&1 | tr -d '\r')
+  windows_out=$(wine "$fit_exe" --lang en "$@" 2>&1 | tr -d '\r')
   windows_status=${PIPESTATUS[0]}
   printf '%s\n(status %s)\n' "$windows_out" "$windows_status"
   [ "$linux_status" = "$windows_status" ] || { echo "status: Linux $linux_status"; return 1; }
