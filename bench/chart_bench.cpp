@@ -70,9 +70,9 @@ struct Workbench {
     }
 };
 
-void BM_RangeEditRedrawAndReplot(benchmark::State &state)
+// The temperature maximum typed in and confirmed, back and forth, each time redrawn.
+void editTemperatureMaximumAndReplot(Workbench &bench, benchmark::State &state)
 {
-    Workbench bench;
     double max = bench.window.Tempeditmax->value();
     for (auto _ : state) {
         max = max > 40 ? 35 : 45;
@@ -80,6 +80,12 @@ void BM_RangeEditRedrawAndReplot(benchmark::State &state)
         bench.window.display().confirmRangeEdit(chart::Quantity::Temperature, chart::RangeBound::Maximum);
         bench.window.Chart->replot();
     }
+}
+
+void BM_RangeEditRedrawAndReplot(benchmark::State &state)
+{
+    Workbench bench;
+    editTemperatureMaximumAndReplot(bench, state);
 }
 BENCHMARK(BM_RangeEditRedrawAndReplot)->Unit(benchmark::kMillisecond);
 
@@ -140,13 +146,7 @@ void BM_ThreeOverlaysRedrawAndReplot(benchmark::State &state)
             log.DATA_LIST[i].DT *= 0.9 - 0.1 * k;
         bench.window.Chart->addOverlay(log, QStringLiteral("overlay %1").arg(k + 1));
     }
-    double max = bench.window.Tempeditmax->value();
-    for (auto _ : state) {
-        max = max > 40 ? 35 : 45;
-        bench.window.Tempeditmax->setValue(max);
-        bench.window.display().confirmRangeEdit(chart::Quantity::Temperature, chart::RangeBound::Maximum);
-        bench.window.Chart->replot();
-    }
+    editTemperatureMaximumAndReplot(bench, state);
     for (int k = 0; k < 3; ++k)
         bench.window.Chart->removeLastOverlay();
 }
