@@ -14,6 +14,10 @@ using namespace thermex;
 namespace {
 
 constexpr int kSchedules = 300;
+// The schedules in blocks, so that test processes on several cores share them.
+constexpr int kBlocks = 6;
+constexpr int kSchedulesPerBlock = kSchedules / kBlocks;
+static_assert(kSchedules % kBlocks == 0);
 // About five bytes make one request, its answer and what the user does: some 300 requests.
 constexpr std::size_t kScheduleBytes = 1500;
 
@@ -26,12 +30,18 @@ std::vector<uint8_t> scheduleBytes(unsigned seed, std::size_t size)
     return bytes;
 }
 
-TEST(FaultSchedules, NoSampleIsLostOrInventedWhateverTheApparatusAndTheUserDo)
+class FaultSchedules : public testing::TestWithParam<int>
 {
+};
+
+TEST_P(FaultSchedules, NoSampleIsLostOrInventedWhateverTheApparatusAndTheUserDo)
+{
+    const unsigned firstSeed = 1 + GetParam() * kSchedulesPerBlock;
+    const unsigned lastSeed = firstSeed + kSchedulesPerBlock - 1;
     // Outside the tests' own output: the reader writes every line it skips.
     testing::internal::CaptureStdout();
     chaos::ScheduleOutcome total;
-    for (unsigned seed = 1; seed <= kSchedules; ++seed) {
+    for (unsigned seed = firstSeed; seed <= lastSeed; ++seed) {
         const chaos::ScheduleOutcome outcome = chaos::runSchedule(
             scheduleBytes(seed, kScheduleBytes), chaos::kScheduleSettings[seed % chaos::kScheduleSettings.size()]);
         total.frames += outcome.frames;
@@ -46,17 +56,19 @@ TEST(FaultSchedules, NoSampleIsLostOrInventedWhateverTheApparatusAndTheUserDo)
         }
     }
     testing::internal::GetCapturedStdout();
-    std::cout << kSchedules << " schedules: " << total.frames << " requests, " << total.ticks << " ticks, "
+    std::cout << "schedules " << firstSeed << " to " << lastSeed << ": " << total.frames << " requests, " << total.ticks << " ticks, "
               << total.runs << " runs, " << total.samplesStored << " samples stored, " << total.losses
               << " losses, " << total.gapsCrossed << " runs going on after a loss\n";
     // The schedules must reach what they are for.
-    EXPECT_GT(total.runs, kSchedules);
-    EXPECT_GT(total.losses, kSchedules);
-    EXPECT_GT(total.gapsCrossed, kSchedules / 3);
+    EXPECT_GT(total.runs, kSchedulesPerBlock);
+    EXPECT_GT(total.losses, kSchedulesPerBlock);
+    EXPECT_GT(total.gapsCrossed, kSchedulesPerBlock / 3);
 }
 
+INSTANTIATE_TEST_SUITE_P(SeedBlocks, FaultSchedules, testing::Range(0, kBlocks));
+
 // Past the 9999 samples the log keeps: the journal and the saved file still hold every one.
-TEST(FaultSchedules, ARunLongerThanTheLogKeepsEverySampleInItsJournal)
+TEST(LongRun, ARunLongerThanTheLogKeepsEverySampleInItsJournal)
 {
     // Each request answered whole at once (fault 0, no delay), nothing done but one Seebeck start at
     // the first; a stop at the end.
