@@ -6,3 +6,8 @@ if(NOT CMAKE_CROSSCOMPILING)
     add_link_options(-fuse-ld=mold)
   endif()
 endif()
+# A Windows program holds the time it was linked unless told not to: without it the same sources
+# link to the same bytes, and scripts/windows takes their installer from its cache.
+if(WIN32)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()
