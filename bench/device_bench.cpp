@@ -419,6 +419,7 @@ class RealMessages : public app::QtDialogs {
 public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
+    QStringList openFileNames(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
     Answer askYesNoCancel(QWidget *, const QString &, const QString &) override { return Answer::No; }

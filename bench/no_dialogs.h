@@ -10,6 +10,7 @@ class NoDialogs : public app::Dialogs {
 public:
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
+    QStringList openFileNames(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
     SaveChoice saveFileAs(QWidget *, const QString &, const QStringList &, int) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }

@@ -524,6 +524,14 @@ sobald es wieder gefunden ist.
         <source>Export CSV</source>
         <translation>CSV-Export</translation>
     </message>
+    <message>
+        <source>Each compared measurement goes to a file of its own beside it. These exist already:
+%1
+Replace them?</source>
+        <translation>Jede verglichene Messung kommt in eine eigene Datei daneben. Diese gibt es schon:
+%1
+Ersetzen?</translation>
+    </message>
 </context>
 <context>
     <name>thermex::app::ResultsWindow</name>
@@ -903,12 +911,12 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Große Schrift: Texte, Linien und Punkte des Diagramms und die Werte daneben doppelt so groß, für den Beamer; wird gespeichert</translation>
     </message>
     <message>
-        <source>Draw another measurement file over this one; right click: remove the one added last</source>
-        <translation>Eine weitere Messwertdatei über diese zeichnen; Rechtsklick: die zuletzt hinzugefügte entfernen</translation>
+        <source>Draw one or more other measurement files over this one; right click: remove the one added last</source>
+        <translation>Eine oder mehrere weitere Messwertdateien über diese zeichnen; Rechtsklick: die zuletzt hinzugefügte entfernen</translation>
     </message>
     <message>
-        <source>Write the samples as a CSV file for a spreadsheet</source>
-        <translation>Messwerte als CSV-Datei für eine Tabellenkalkulation schreiben</translation>
+        <source>Write the samples as a CSV file for a spreadsheet, and each compared file as one of its own</source>
+        <translation>Messwerte als CSV-Datei für eine Tabellenkalkulation schreiben, jede verglichene Datei in eine eigene</translation>
     </message>
     <message>
         <source>unsaved run</source>

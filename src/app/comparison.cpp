@@ -23,27 +23,31 @@ Comparison::Comparison(QWidget *window, chart::ThermoChart &chart, const QString
 
 void Comparison::CompareButtonClick()
 {
-    const QString fileName = mDialogs.openFileName(mWindow, mMeasureFolder);
-    if (fileName.isEmpty())
-        return;
-    auto log = std::make_unique<data::DataLog>();
-    const files::LoadResult loaded = files::readMeasurementFile(onDisk(fileName), files::MeasurementLog(log->DATA_LIST));
-    if (!loaded.message.empty())
-        mDialogs.showMessage(mWindow, QString::fromStdString(loaded.message));
-    if (loaded.status == files::LoadStatus::Refused)
-        return;
-    log->PELTIERM = loaded.peltier;
-    log->DATANUM = loaded.records;
-    mChart.addOverlay(*log, QFileInfo(fileName).fileName());
-    mLogs.push_back(std::move(log));
+    QStringList problems;
+    for (const QString &fileName : mDialogs.openFileNames(mWindow, mMeasureFolder)) {
+        auto log = std::make_unique<data::DataLog>();
+        const files::LoadResult loaded =
+            files::readMeasurementFile(onDisk(fileName), files::MeasurementLog(log->DATA_LIST));
+        if (!loaded.message.empty())
+            problems << QString::fromStdString(loaded.message);
+        if (loaded.status == files::LoadStatus::Refused)
+            continue;
+        log->PELTIERM = loaded.peltier;
+        log->DATANUM = loaded.records;
+        mChart.addOverlay(*log, QFileInfo(fileName).fileName());
+        mCompared.push_back({std::move(log), fileName});
+    }
+    // Each message names its file; the files read are drawn behind the box.
+    if (!problems.isEmpty())
+        mDialogs.showMessage(mWindow, problems.join(QLatin1Char('\n')));
 }
 
 void Comparison::removeLast()
 {
-    if (mLogs.empty())
+    if (mCompared.empty())
         return;
     mChart.removeLastOverlay();
-    mLogs.pop_back();
+    mCompared.pop_back();
 }
 
 } // namespace thermex::app

@@ -20,9 +20,17 @@ public:
     // window: where the button goes; measureFolder: where the open dialog starts.
     Comparison(QWidget *window, chart::ThermoChart &chart, const QString &measureFolder, Dialogs &dialogs);
 
-    // Left click: a file to draw over the log. Right click: the one added last goes.
+    // Left click: one or more files to draw over the log; a file that cannot be read is named in one
+    // message after the others are drawn. Right click: the one added last goes.
     void CompareButtonClick();
     void removeLast();
+
+    struct Compared {
+        std::unique_ptr<data::DataLog> log; // drawn by the chart while it is here
+        QString fileName;
+    };
+    // Oldest first, as the legend names them.
+    const std::deque<Compared> &compared() const { return mCompared; }
 
     FaceButton *CompareButton;
 
@@ -31,7 +39,7 @@ private:
     chart::ThermoChart &mChart;
     const QString &mMeasureFolder;
     Dialogs &mDialogs;
-    std::deque<std::unique_ptr<data::DataLog>> mLogs; // each drawn by the chart while it is here
+    std::deque<Compared> mCompared;
 };
 
 } // namespace thermex::app

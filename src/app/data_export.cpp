@@ -7,6 +7,7 @@
 #include "fit/interval.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -37,11 +38,30 @@ int typeOf(files::TableFormat format)
     return found == std::end(kCsvTypes) ? 0 : static_cast<int>(found - std::begin(kCsvTypes));
 }
 
+// Beside the log's file, named after it and the compared file; a name that comes again (the same file
+// compared twice, or two of one name) gets a number.
+QStringList comparedCsvNames(const QString &logCsv, const std::deque<Comparison::Compared> &compared)
+{
+    const QFileInfo chosen(logCsv);
+    const QString suffix = chosen.suffix().isEmpty() ? QString() : QLatin1Char('.') + chosen.suffix();
+    QStringList names;
+    for (const Comparison::Compared &c : compared) {
+        const QString stem = chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(" - ") +
+                                                   QFileInfo(c.fileName).completeBaseName());
+        QString name = stem + suffix;
+        for (int n = 2; names.contains(name); ++n)
+            name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+        names << name;
+    }
+    return names;
+}
+
 } // namespace
 
-DataExport::DataExport(QWidget *window, const ProgramState &state, const chart::ThermoChart &chart, Dialogs &dialogs)
+DataExport::DataExport(QWidget *window, const ProgramState &state, const chart::ThermoChart &chart,
+                       const Comparison &comparison, Dialogs &dialogs)
     : QObject(window), ExportCsvButton(new FaceButton(window, tr("Export CSV"), palette::kSilver)),
-      mWindow(window), mState(state), mChart(chart), mDialogs(dialogs)
+      mWindow(window), mState(state), mChart(chart), mComparison(comparison), mDialogs(dialogs)
 {
     ExportCsvButton->setObjectName(QStringLiteral("ExportCsvButton"));
     ExportCsvButton->setGeometry(856, 599, 96, 34);
@@ -66,10 +86,30 @@ void DataExport::ExportCsvButtonClick()
         return;
     const files::TableFormat format = kCsvTypes[std::clamp(choice.type, 0, int(std::size(kCsvTypes)) - 1)].format;
     rememberTableFormat(format);
-    const files::SaveResult saved =
-        files::writeCsvFile(onDisk(choice.fileName), log.PELTIERM, std::span(log.DATA_LIST.data() + 1, log.DATANUM), format);
-    if (!saved.ok)
-        mDialogs.showMessage(mWindow, QString::fromStdString(saved.error));
+    const std::deque<Comparison::Compared> &compared = mComparison.compared();
+    const QStringList comparedNames = comparedCsvNames(choice.fileName, compared);
+    QStringList existing;
+    for (const QString &comparedName : comparedNames)
+        if (QFileInfo::exists(comparedName))
+            existing << QFileInfo(comparedName).fileName();
+    if (!existing.isEmpty() &&
+        !mDialogs.askYesNo(mWindow, tr("Export CSV"),
+                           tr("Each compared measurement goes to a file of its own beside it. These exist already:\n%1\n"
+                              "Replace them?")
+                               .arg(existing.join(QLatin1Char('\n')))))
+        return;
+    QStringList failures;
+    const auto write = [&](const QString &fileName, const data::DataLog &samples) {
+        const files::SaveResult saved = files::writeCsvFile(
+            onDisk(fileName), samples.PELTIERM, std::span(samples.DATA_LIST.data() + 1, samples.DATANUM), format);
+        if (!saved.ok)
+            failures << QString::fromStdString(saved.error);
+    };
+    write(choice.fileName, log);
+    for (size_t i = 0; i < compared.size(); ++i)
+        write(comparedNames[static_cast<qsizetype>(i)], *compared[i].log);
+    if (!failures.isEmpty())
+        mDialogs.showMessage(mWindow, failures.join(QLatin1Char('\n')));
 }
 
 void DataExport::COPYSAMPLES()

@@ -18,6 +18,15 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &initialDir)
     return QFileDialog::getOpenFileName(parent, QString(), initialDir);
 }
 
+QStringList QtDialogs::openFileNames(QWidget *parent, const QString &initialDir)
+{
+    QFileDialog dialog(parent, QString(), initialDir);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix)
 {
     QFileDialog dialog(parent, QString(), initialDir);

@@ -22,6 +22,8 @@ public:
     virtual ~Dialogs() = default;
     virtual QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) = 0;
     virtual QString openFileName(QWidget *parent, const QString &initialDir) = 0;
+    // One or more existing files; none: cancelled.
+    virtual QStringList openFileNames(QWidget *parent, const QString &initialDir) = 0;
     // suffix: what a name typed without one gets ("txt", "csv").
     virtual QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) = 0;
     // A save dialog that offers file types ("CSV, semicolon (*.csv)"), types[chosenType] chosen
@@ -51,6 +53,7 @@ class QtDialogs : public Dialogs {
 public:
     QString selectDirectory(QWidget *parent, const QString &title, const QString &initialDir) override;
     QString openFileName(QWidget *parent, const QString &initialDir) override;
+    QStringList openFileNames(QWidget *parent, const QString &initialDir) override;
     QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override;
     SaveChoice saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types, int chosenType) override;
     bool askYesNo(QWidget *parent, const QString &caption, const QString &question) override;

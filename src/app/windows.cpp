@@ -90,8 +90,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     mDisplay = std::make_unique<chart::ChartDisplay>(
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
     mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
-    mDataExport = std::make_unique<DataExport>(this, mState, *Chart, mDialogs);
     mComparison = std::make_unique<Comparison>(this, *Chart, mState.SAVEDIRECTORY, mDialogs);
+    mDataExport = std::make_unique<DataExport>(this, mState, *Chart, *mComparison, mDialogs);
     showLogFile({});
     connectHandlers();
     connectShortcuts();
@@ -304,9 +304,9 @@ void TMAIN::connectShortcuts()
          tr("Large text: the chart's texts, lines and dots and the values beside it twice as large, for a projector; "
             "remembered")},
         {mComparison->CompareButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-         tr("Draw another measurement file over this one; right click: remove the one added last")},
+         tr("Draw one or more other measurement files over this one; right click: remove the one added last")},
         {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
-         tr("Write the samples as a CSV file for a spreadsheet")},
+         tr("Write the samples as a CSV file for a spreadsheet, and each compared file as one of its own")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);

@@ -271,8 +271,8 @@ private:
     ProcessExit mExitProcess;
     std::unique_ptr<chart::ChartDisplay> mDisplay;
     std::unique_ptr<ViewControls> mViewControls;
-    std::unique_ptr<DataExport> mDataExport;
     std::unique_ptr<Comparison> mComparison;
+    std::unique_ptr<DataExport> mDataExport; // writes the compared measurements too
     WindowGrowth mGrowth; // the layout the chart grows from
     std::unique_ptr<device::Link> mOwnLink;
     device::Link *mLink;

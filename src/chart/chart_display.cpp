@@ -198,8 +198,7 @@ void ChartDisplay::followRun(const data::DATA_T &newest, const data::LiveView &v
 {
     if (frozen())
         return;
-    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
-    if (const std::optional<data::LoadedLimits> limits = data::LIVELIMITS(view, run, mLog.PELTIERM)) {
+    if (const std::optional<data::LoadedLimits> limits = liveLimits(view)) {
         showLimits(*limits);
         CLEANDRAW();
     } else if (grownFor(mLog.DATANUM)) {
@@ -216,6 +215,19 @@ bool ChartDisplay::grownFor(int32_t index)
     if (index == 1) {
         setRangeLimits(Quantity::Time, {sample.TIME, sample.TIME + (mRanges.TIMEMAX - mRanges.TIMEMIN)});
         widened = true;
+        // The compared measurements now start with the run: the chart shows them whole.
+        data::LoadedLimits compared = data::NOLIMITS(!mLog.PELTIERM);
+        takeInCompared(compared, false);
+        const auto show = [&](Quantity quantity, RangeLimits limits) {
+            if (limits.min <= limits.max) {
+                widenToShow(quantity, limits.min);
+                widenToShow(quantity, limits.max);
+            }
+        };
+        show(Quantity::Time, compared.time);
+        show(Quantity::Temperature, compared.temperature);
+        if (compared.thermo)
+            show(Quantity::Thermo, *compared.thermo);
     }
     widened |= widenToShow(Quantity::Time, sample.TIME);
     widened |= widenToShow(Quantity::Temperature, sample.DT);
@@ -231,12 +243,32 @@ void ChartDisplay::showLimits(const data::LoadedLimits &limits)
         setRangeLimits(Quantity::Thermo, *limits.thermo);
 }
 
+void ChartDisplay::takeInCompared(data::LoadedLimits &limits, bool withinTime) const
+{
+    for (const data::DataLog *compared : mChart.comparedLogs())
+        data::TAKEINCOMPARED(limits, *compared, data::OVERLAYSHIFT(mLog, *compared), withinTime);
+}
+
+std::optional<data::LoadedLimits> ChartDisplay::liveLimits(const data::LiveView &view) const
+{
+    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
+    std::optional<data::LoadedLimits> limits = run.empty() ? std::nullopt : data::LIVELIMITS(view, run, mLog.PELTIERM);
+    if (limits)
+        takeInCompared(*limits, view.scale == data::LiveScale::Scroll);
+    return limits;
+}
+
 void ChartDisplay::autoscale()
 {
-    if (shownCount() == 0)
-        return;
+    const std::span shown(mLog.DATA_LIST.data() + 1, shownCount());
+    data::LoadedLimits limits = shown.empty() ? data::NOLIMITS(!mLog.PELTIERM) : data::WHOLELIMITS(shown, mLog.PELTIERM);
+    takeInCompared(limits, false);
+    if (!(limits.time.min <= limits.time.max))
+        return; // nothing shown
+    if (limits.thermo && !(limits.thermo->min <= limits.thermo->max))
+        limits.thermo.reset(); // nothing shown has a U_T
     asUserChange([&] {
-        showLimits(data::WHOLELIMITS(std::span(mLog.DATA_LIST.data() + 1, shownCount()), mLog.PELTIERM));
+        showLimits(limits);
         CLEANDRAW();
     });
 }
@@ -245,10 +277,7 @@ void ChartDisplay::thaw(const data::LiveView &view)
 {
     const int32_t shown = shownCount();
     mFrozenAt.reset();
-    const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
-    const std::optional<data::LoadedLimits> limits =
-        run.empty() ? std::nullopt : data::LIVELIMITS(view, run, mLog.PELTIERM);
-    if (limits) {
+    if (const std::optional<data::LoadedLimits> limits = liveLimits(view)) {
         showLimits(*limits);
     } else {
         for (int32_t i = shown + 1; i <= mLog.DATANUM; ++i)

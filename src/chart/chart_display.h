@@ -50,11 +50,13 @@ public:
     void zoom(Quantity quantity, Qt::MouseButton button);
     // During a run, as view says. Grow: the time range starts at the run's first sample, keeping its
     // width; each range the newest sample has left widens as the right zoom button widens it, as
-    // often as needed and as far as its edits allow, so the sample is on the chart. Follow and
-    // Scroll: the ranges of data::LIVELIMITS. Draws the newest sample.
+    // often as needed and as far as its edits allow, so the sample is on the chart, and so are the
+    // compared measurements from the first sample on. Follow and Scroll: the ranges of
+    // data::LIVELIMITS, taking in the compared measurements (in Scroll, their samples in its time
+    // window). Draws the newest sample.
     void followRun(const data::DATA_T &newest, const data::LiveView &view);
-    // Every range to the samples shown (data::WHOLELIMITS), both ways; the U_T range of a Peltier
-    // log stays.
+    // Every range to the samples shown (data::WHOLELIMITS) and the compared measurements drawn over
+    // them, both ways; the U_T range of a Peltier log stays.
     void autoscale();
 
     // The mouse on the chart, in its unit frame: each changes the ranges of the quantities shown
@@ -107,6 +109,11 @@ private:
     // the first one; answers whether any changed.
     bool grownFor(int32_t index);
     void showLimits(const data::LoadedLimits &limits);
+    // limits widened to take in the compared measurements as they are drawn (withinTime: the samples
+    // inside limits.time alone).
+    void takeInCompared(data::LoadedLimits &limits, bool withinTime) const;
+    // data::LIVELIMITS of the run so far with the compared measurements; nothing under Grow.
+    std::optional<data::LoadedLimits> liveLimits(const data::LiveView &view) const;
     // Runs change and remembers the ranges before it when it changed them.
     template <typename Change>
     void asUserChange(Change change);

@@ -29,12 +29,12 @@ void OverlaySeries::draw(QCPPainter *painter)
                 add(mRanges.TEMPCONV(s.DT), mRanges.THERMOCONV(s.THERMOF));
             continue;
         }
-        const double time = mRanges.TIMECONV(s.TIME);
+        const double time = mRanges.TIMECONV(s.TIME + view.timeShift);
         add(time, mRanges.TEMPCONV(s.DT));
         if (thermo)
             add(time, mRanges.THERMOCONV(s.THERMOF));
     }
-    painter->setPen(QPen(mColour, 1));
+    painter->setPen(QPen(mColour, mDotSize));
     painter->drawPoints(mPixels.constData(), static_cast<int>(mPixels.size()));
 }
 

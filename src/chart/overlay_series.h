@@ -15,8 +15,9 @@
 namespace thermex::chart {
 
 // A measurement's samples as the log's are drawn in the view shown (xView: U_T against dT; else dT
-// and, when shown, U_T against time), at draw time through the ranges, so it follows every range
-// change without being rebuilt. A Peltier measurement holds no U_T, so it draws dT alone.
+// and, when shown, U_T against time, its times moved by timeShift), at draw time through the ranges,
+// so it follows every range change without being rebuilt. A Peltier measurement holds no U_T, so it
+// draws dT alone.
 class OverlaySeries : public UnitFrameLayerable {
     Q_OBJECT
 public:
@@ -24,10 +25,14 @@ public:
     // chart shows, asked at each drawing.
     struct View {
         bool xView, thermoShown;
+        double timeShift;
     };
     OverlaySeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const data::DataLog &log, const data::Ranges &ranges,
                   QColor colour, std::function<View()> view);
     QColor colour() const { return mColour; }
+    const data::DataLog &log() const { return mLog; }
+    // The side of a dot in pixels, as PointSeries's.
+    void setDotSize(double size) { mDotSize = size; }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
@@ -38,6 +43,7 @@ private:
     const data::Ranges &mRanges;
     QColor mColour;
     std::function<View()> mView;
+    double mDotSize = 1;
     QVector<QPointF> mPixels; // reused between draws
 };
 

@@ -226,9 +226,11 @@ void ThermoChart::showLarge(bool large)
         return;
     mLarge = large;
     scaleText(large ? 2 : 0.5);
-    const double width = large ? 2 : 1;
+    const double width = lineWidth();
     for (PointSeries *series : {thermo_TimeLineSeries, Temp_TimeLineSeries, thermo_TempLineSeries})
         series->setDotSize(width);
+    for (const auto &overlay : mOverlays)
+        overlay.first->setDotSize(width);
     for (FunctionSeries *curve : {LinFuncSeries, ExpFuncSeries})
         curve->setLineWidth(width);
     for (IntervalMarker *marker : {ChartConstantLine1, ChartConstantLine2})
@@ -251,9 +253,10 @@ void ThermoChart::addOverlay(const data::DataLog &log, const QString &name)
 {
     const QColor colours[] = {kOrange, kMagenta, kBrown, kTeal, kOlive};
     const QColor colour = colours[mOverlays.size() % std::size(colours)];
-    auto *series = new OverlaySeries(xAxis, yAxis, log, mRanges, colour, [this] {
-        return OverlaySeries::View{XMODE, isAxisShown(ThermoAxis)};
+    auto *series = new OverlaySeries(xAxis, yAxis, log, mRanges, colour, [this, &log] {
+        return OverlaySeries::View{XMODE, isAxisShown(ThermoAxis), data::OVERLAYSHIFT(mLog, log)};
     });
+    series->setDotSize(lineWidth());
     // Under the log's samples, over the plot's white.
     series->setLayer(QStringLiteral("background"));
     mOverlays.push_back({series, name});
@@ -267,6 +270,14 @@ void ThermoChart::removeLastOverlay()
     delete mOverlays.back().first;
     mOverlays.pop_back();
     showLegend();
+}
+
+std::vector<const data::DataLog *> ThermoChart::comparedLogs() const
+{
+    std::vector<const data::DataLog *> logs;
+    for (const auto &overlay : mOverlays)
+        logs.push_back(&overlay.first->log());
+    return logs;
 }
 
 void ThermoChart::setLogName(const QString &logName)

@@ -98,12 +98,16 @@ public:
     void addOverlay(const data::DataLog &log, const QString &name);
     void removeLastOverlay();
     int overlayCount() const { return static_cast<int>(mOverlays.size()); }
+    // The measurements drawn over the log, oldest first.
+    std::vector<const data::DataLog *> comparedLogs() const;
     void setLogName(const QString &logName);
     ChartLegend *legend;
 
     // Every line, dot and text of the chart at twice its size, for a projector; or back.
     void showLarge(bool large);
     bool large() const { return mLarge; }
+    // The width of lines and the side of dots in pixels, as large says.
+    double lineWidth() const { return mLarge ? 2 : 1; }
 
     // A rectangle dragged with Shift and the left button smaller than this, in pixels, zooms nothing.
     static constexpr int kLeastRectangle = 4;

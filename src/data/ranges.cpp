@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <span>
 
 namespace thermex::data {
@@ -126,6 +128,39 @@ LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier)
     if (limits.thermo)
         takeIn(*limits.thermo, &DATA_T::THERMOF);
     return limits;
+}
+
+double OVERLAYSHIFT(const DataLog &log, const DataLog &compared)
+{
+    const double start = log.DATANUM > 0 ? log.DATA_LIST[1].TIME : 0;
+    return start - compared.DATA_LIST[1].TIME;
+}
+
+LoadedLimits NOLIMITS(bool withThermo)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr RangeLimits none{inf, -inf};
+    return {none, none, withThermo ? std::optional(none) : std::nullopt};
+}
+
+void TAKEINCOMPARED(LoadedLimits &limits, const DataLog &compared, double shift, bool withinTime)
+{
+    const auto takeIn = [](RangeLimits &range, double value) {
+        if (std::isfinite(value))
+            range = {std::min(range.min, value), std::max(range.max, value)};
+    };
+    const bool thermo = limits.thermo && !compared.PELTIERM;
+    for (int32_t i = 1; i <= compared.DATANUM; ++i) {
+        const DATA_T &s = compared.DATA_LIST[i];
+        const double time = s.TIME + shift;
+        if (withinTime && !(limits.time.min <= time && time <= limits.time.max))
+            continue;
+        if (!withinTime)
+            takeIn(limits.time, time);
+        takeIn(limits.temperature, s.DT);
+        if (thermo)
+            takeIn(*limits.thermo, s.THERMOF);
+    }
 }
 
 } // namespace thermex::data

@@ -65,4 +65,16 @@ LoadedLimits LOADEDLIMITS(const DataLog &log);
 // is not empty; peltier: a Peltier log, whose U_T range stays as it is.
 LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier);
 
+// How far the times of a measurement compared with the log move on the chart: its first sample is
+// drawn where the log's first is (at 0 while the log is empty), so runs recorded at any hour of the
+// apparatus clock start together. compared holds samples.
+double OVERLAYSHIFT(const DataLog &log, const DataLog &compared);
+// Limits that take in nothing yet: the first value taken in sets both ends of each.
+LoadedLimits NOLIMITS(bool withThermo);
+// limits widened to take in a compared measurement as the chart draws it: its times moved by shift,
+// its temperature differences, and its thermovoltages where limits has a U_T range and it is a
+// Seebeck measurement. withinTime: only the samples whose moved times lie in limits.time, which
+// stays (a scrolling window). Values that are not numbers are left out.
+void TAKEINCOMPARED(LoadedLimits &limits, const DataLog &compared, double shift, bool withinTime);
+
 } // namespace thermex::data

@@ -3,6 +3,10 @@
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -13,6 +17,7 @@
 
 using namespace thermex;
 using namespace thermex::app;
+using test_support::onNextModal;
 using test_support::typeIntoEdit;
 
 namespace {
@@ -45,6 +50,25 @@ protected:
                                                         w.Tempeditmin, w.dLeditmax,   w.dLeditmin};
         for (size_t i = 0; i < edits.size(); ++i)
             typeIntoEdit(edits[i], QString::fromLatin1(typed[i]));
+    }
+
+    // A measurement file in the test's folder, to compare.
+    QString writeFile(const char *name, bool peltier, const std::vector<data::DATA_T> &samples)
+    {
+        const QString path = folder.filePath(QLatin1String(name));
+        EXPECT_TRUE(files::writeMeasurementFile(path.toStdString(), peltier, samples).ok);
+        return path;
+    }
+    // Pixels in the first compared file's colour in the left half of the chart's image (the
+    // legend, in the right corner, shows the colour too).
+    static int orangeDots(TMAIN &w)
+    {
+        const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width() / 2; ++x)
+                dots += image.pixelColor(x, y) == QColor(0xFF, 0x8C, 0x00);
+        return dots;
     }
 
     QTemporaryDir folder;
@@ -268,7 +292,7 @@ TEST_F(ChartViewTest, AComparedFileIsDrawnOverTheLogUntilRemoved)
 
     dialogs.openNames.push_back(other);
     QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
-    EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
+    EXPECT_EQ(dialogs.asked.last(), "open files: " + state().SAVEDIRECTORY);
     ASSERT_EQ(w.Chart->legend->entries().size(), 2u);
     EXPECT_EQ(w.Chart->legend->entries()[0].first, "seebeck.txt");
     EXPECT_EQ(w.Chart->legend->entries()[1].first, "cooling.txt");
@@ -284,6 +308,112 @@ TEST_F(ChartViewTest, AComparedFileIsDrawnOverTheLogUntilRemoved)
     QTest::mouseClick(w.comparison().CompareButton, Qt::RightButton);
     EXPECT_EQ(w.Chart->legend->entries().size(), 1u);
     EXPECT_EQ(orangeDots(), 0);
+}
+
+// A run recorded late on the apparatus clock (3000 s to 3300 s), heating wider than the log: the
+// cooling of the test's run turned round, dT from -5 to 25 K, U_T = 3 dT.
+std::vector<data::DATA_T> referenceRun()
+{
+    std::vector<data::DATA_T> samples;
+    for (int i = 0; i <= 300; ++i) {
+        data::DATA_T s;
+        s.TIME = 3000 + i;
+        s.DT = -5 + 0.1 * i;
+        s.THERMOF = 3 * s.DT;
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+// Several files chosen at once in the real dialog, one of them no measurement: the others are drawn,
+// one message names it.
+TEST_F(ChartViewTest, CompareTakesSeveralFilesAtOnceAndNamesTheOneItCannotRead)
+{
+    writeFile("reference.txt", false, referenceRun());
+    std::vector<data::DATA_T> peltier = heatingRun();
+    writeFile("peltier.txt", true, peltier);
+    QFile broken(folder.filePath("notes.txt"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("bring the reference run on Monday\n");
+    broken.close();
+    TMAIN &w = load(false, heatingRun());
+    state().SAVEDIRECTORY = folder.path() + BBS;
+    dialogs.realOpenFilesDialog = true;
+    dialogs.realMessages = true;
+    QString message;
+    onNextModal<QFileDialog>([&](QFileDialog *open) {
+        auto *name = open->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("\"reference.txt\" \"notes.txt\" \"peltier.txt\""));
+        onNextModal<QMessageBox>([&](QMessageBox *box) {
+            message = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+
+    EXPECT_TRUE(message.contains("notes.txt")) << message.toStdString();
+    EXPECT_FALSE(message.contains("reference.txt") || message.contains("peltier.txt")) << message.toStdString();
+    std::vector<QString> named;
+    for (const auto &entry : w.Chart->legend->entries())
+        named.push_back(entry.first);
+    EXPECT_EQ(named, (std::vector<QString>{"seebeck.txt", "reference.txt", "peltier.txt"}));
+    EXPECT_EQ(w.Chart->overlayCount(), 2);
+}
+
+// Autoscale takes in what is compared as it is drawn: from the log's first sample on, whatever hour
+// of the apparatus clock it was recorded at; in the U_T-dT view and against time alike.
+TEST_F(ChartViewTest, AutoscaleTakesInTheComparedFilesStartingWithTheLog)
+{
+    TMAIN &w = load(false, heatingRun());
+    dialogs.openNames.push_back(writeFile("reference.txt", false, referenceRun()));
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    ASSERT_EQ(w.Chart->overlayCount(), 1);
+    // The log alone: time 100 s to 205 s, dT 0.98 to 10.5 K, U_T 1.96 to 20 mV; the reference moved
+    // to start at 100 s: 100 s to 400 s, -5 to 25 K, -15 to 75 mV.
+    QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
+    expectNear(shownRanges(), {100, 400, -5, 25, -15, 75}, 1e-9);
+    QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
+    typeRanges(w, {"160", "150", "4", "3", "1", "-1"});
+    QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
+    expectNear(shownRanges(), {100, 400, -5, 25, -15, 75}, 1e-9);
+    // Drawn there: its first dots by the left edge, its last one alone at the right edge.
+    const QImage image = w.Chart->toPixmap().toImage();
+    const int left = static_cast<int>(w.Chart->xAxis->coordToPixel(0)),
+              right = static_cast<int>(w.Chart->xAxis->coordToPixel(1));
+    const auto orangeIn = [&image](int column) {
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            dots += image.pixelColor(column, y) == QColor(0xFF, 0x8C, 0x00);
+        return dots;
+    };
+    EXPECT_GT(orangeIn(left + 2) + orangeIn(left + 3) + orangeIn(left + 4), 0) << "the axis covers the edge itself";
+    EXPECT_LT(orangeIn(right) + orangeIn(right - 1), 5);
+
+    QTest::mouseClick(w.comparison().CompareButton, Qt::RightButton);
+    QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
+    expectNear(shownRanges(), {100, 205, 0.98, 10.5, 1.96, 20}, 1e-9);
+}
+
+// Large text makes the compared files' dots as large as the log's.
+TEST_F(ChartViewTest, LargeTextEnlargesTheComparedFilesDots)
+{
+    std::vector<data::DATA_T> cooling = heatingRun();
+    for (data::DATA_T &s : cooling)
+        s.DT = 11 - s.DT;
+    TMAIN &w = load(false, heatingRun());
+    dialogs.openNames.push_back(writeFile("cooling.txt", false, cooling));
+    QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    const int plain = orangeDots(w);
+    ASSERT_GT(plain, 20);
+    w.setFocus();
+    QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(w.Chart->large());
+    EXPECT_GT(orangeDots(w), 2 * plain);
+    QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(orangeDots(w), plain);
 }
 
 } // namespace

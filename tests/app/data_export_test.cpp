@@ -10,11 +10,15 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace thermex;
 using namespace thermex::app;
+using test_support::onNextModal;
 
 namespace {
 
@@ -185,6 +189,75 @@ TEST_F(DataExportTest, TheCopyKeyCopiesTheSamplesBetweenTheMarkersOrAll)
     QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(clipboard->text().startsWith("peltier.txt\t")) << clipboard->text().toStdString();
     EXPECT_EQ(clipboard->text().count('\n'), 0);
+}
+
+// Each compared file goes beside the log's CSV, named after both, in the same format; the same file
+// compared twice gets a number. Written again, one question comes first: No writes nothing.
+TEST_F(DataExportTest, ExportCsvWritesEachComparedFileBesideTheLog)
+{
+    const test_support::DecimalCommaLocale german;
+    TMAIN &w = loadExample("seebeck.txt");
+    const QString peltier = folder.filePath("peltier.txt");
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt", peltier));
+    for (int i = 0; i < 2; ++i) {
+        dialogs.openNames.push_back(peltier);
+        QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    }
+    ASSERT_EQ(w.comparison().compared().size(), 2u);
+    const data::DataLog &compared = *w.comparison().compared()[0].log;
+
+    dialogs.realSaveAsDialog = true;
+    dialogs.realQuestions = true;
+    const auto exportAs = [&](const QString &typed, std::optional<Qt::Key> answer) {
+        QString question;
+        onNextModal<QFileDialog>([&](QFileDialog *save) {
+            auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->selectAll();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        if (answer) {
+            onNextModal<QMessageBox>([&](QMessageBox *box) {
+                question = box->text();
+                QTest::keyClick(box, *answer);
+            });
+        }
+        QTest::mouseClick(w.dataExport().ExportCsvButton, Qt::LeftButton);
+        return question;
+    };
+    EXPECT_EQ(exportAs("run", std::nullopt), "");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+
+    const ReadTable log = readGermanCsv(contents(folder.filePath("run.csv")));
+    ASSERT_EQ(log.rows.size(), 600u);
+    for (const char *name : {"run - peltier.csv", "run - peltier (2).csv"}) {
+        SCOPED_TRACE(name);
+        const ReadTable table = readGermanCsv(contents(folder.filePath(name)));
+        EXPECT_EQ(table.header, QStringList({"Time [s]", "dTemp [°C]", "Temp [°C]", "Temp_0 [°C]", "I [A]"}));
+        EXPECT_TRUE(table.numbers);
+        ASSERT_EQ(table.rows.size(), static_cast<size_t>(compared.DATANUM));
+        for (int32_t i = 1; i <= compared.DATANUM; ++i) {
+            const data::DATA_T &s = compared.DATA_LIST[i];
+            EXPECT_EQ(table.rows[i - 1], (std::vector<double>{s.TIME, s.DT, s.T1, s.T2, s.CURRENT})) << "row " << i;
+        }
+    }
+
+    // A name of the compared files taken already: asked once, naming it; No leaves every file as it was.
+    QFile taken(folder.filePath("again - peltier (2).csv"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("keep me");
+    taken.close();
+    QString question = exportAs("again", Qt::Key_N);
+    EXPECT_TRUE(question.contains("again - peltier (2).csv")) << question.toStdString();
+    EXPECT_FALSE(question.contains("again - peltier.csv")) << question.toStdString();
+    EXPECT_EQ(contents(folder.filePath("again - peltier (2).csv")), "keep me");
+    EXPECT_FALSE(QFile::exists(folder.filePath("again.csv")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("again - peltier.csv")));
+    question = exportAs("again", Qt::Key_Y);
+    EXPECT_FALSE(question.isEmpty());
+    EXPECT_EQ(contents(folder.filePath("again - peltier (2).csv")), contents(folder.filePath("run - peltier (2).csv")));
+    EXPECT_TRUE(QFile::exists(folder.filePath("again.csv")));
 }
 
 } // namespace

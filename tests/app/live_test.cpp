@@ -1081,6 +1081,75 @@ TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
     EXPECT_EQ(again.viewControls().LiveScaleBox->currentText(), "Last 30 s");
 }
 
+// A reference compared with the run starts with it, whenever it was recorded, and the chart keeps
+// it in view as it follows the run: whole in Grow and Follow, its samples of the last 30 s in the
+// scrolling window. The reference heats to 30 K in 100 s; the run to 12 K in 60 s.
+TEST_F(LiveTest, TheChartKeepsAComparedReferenceInViewAsItFollowsTheRun)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<data::DATA_T> reference;
+    for (int i = 0; i <= 100; ++i) {
+        data::DATA_T s;
+        s.TIME = 50 + i;
+        s.DT = 0.3 * i;
+        s.THERMOF = 3 * s.DT;
+        reference.push_back(s);
+    }
+    const QString path = folder.filePath("reference.txt");
+    ASSERT_TRUE(files::writeMeasurementFile(path.toStdString(), false, reference).ok);
+    TMAIN &w = connected();
+    w.show();
+    dialogs.openNames.push_back(path);
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    ASSERT_EQ(w.Chart->overlayCount(), 1);
+
+    const data::Ranges &r = state().ranges;
+    QComboBox *box = w.viewControls().LiveScaleBox;
+    const struct {
+        const char *choice;
+        int keyDowns; // from the choice before
+    } cases[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        const bool scrolling = std::string(c.choice) == "Last 30 s";
+        box->setFocus();
+        for (int i = 0; i < c.keyDowns; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), c.choice);
+        if (state().SAVEREQUEST)
+            dialogs.yesNoCancelAnswers.push_back(Dialogs::Answer::No);
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        ASSERT_TRUE(acquisition().RUNNING);
+        for (int i = 0; i <= 60; ++i) {
+            answerNextRequest({0.8 * i, 0, 22 + 0.2 * i, 22, 0.2 * i, 1900.0 + i});
+            tick(4);
+            if (state().log.DATANUM < 1)
+                continue;
+            // Drawn from the run's first sample on.
+            const double shift = state().log.DATA_LIST[1].TIME - reference.front().TIME;
+            // The range edits hold 15 decimals: an extreme may lie that little beyond its limit.
+            const auto inside = [](double value, double min, double max) {
+                return min - 1e-12 <= value && value <= max + 1e-12;
+            };
+            int outside = 0;
+            for (const data::DATA_T &s : reference) {
+                const double time = s.TIME + shift;
+                const bool inWindow = inside(time, r.TIMEMIN, r.TIMEMAX);
+                if (scrolling && !inWindow)
+                    continue;
+                outside += !inWindow || !inside(s.DT, r.TEMPMIN, r.TEMPMAX) ||
+                           !inside(s.THERMOF, r.THERMOMIN, r.THERMOMAX);
+            }
+            EXPECT_EQ(outside, 0) << "at " << state().log.DATA_LIST[state().log.DATANUM].TIME;
+        }
+        port->expect("THERMO 1");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+    }
+    EXPECT_LT(r.TEMPMAX, 20) << "the window takes in the reference's samples in it alone";
+}
+
 // Pause view: the run and the status texts go on, the chart stands still; Resume catches up.
 TEST_F(LiveTest, PauseViewFreezesTheChartWhileTheRunGoesOn)
 {

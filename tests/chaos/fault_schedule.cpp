@@ -149,6 +149,7 @@ public:
     explicit ChaosDialogs(Driver &driver) : mDriver(driver) {}
     QString selectDirectory(QWidget *, const QString &, const QString &) override { return {}; }
     QString openFileName(QWidget *, const QString &) override { return {}; }
+    QStringList openFileNames(QWidget *, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &) override;
     SaveChoice saveFileAs(QWidget *, const QString &, const QStringList &, int) override { return {}; }
     bool askYesNo(QWidget *, const QString &, const QString &question) override;

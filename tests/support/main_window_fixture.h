@@ -46,9 +46,10 @@ public:
     QStringList messages; // texts of plain messages, each waiting for its OK
     QStringList notices;  // texts of messages that did not wait
     // The real boxes on screen, with what they do to the event loop, for the yes/no questions, for
-    // the messages that wait for their OK and those that do not, and for the save dialog.
+    // the messages that wait for their OK and those that do not, for the save dialogs and for the
+    // dialog that opens several files.
     bool realQuestions = false, realMessages = false, realNotices = false, realSaveDialog = false,
-         realSaveAsDialog = false;
+         realSaveAsDialog = false, realOpenFilesDialog = false;
 
     QString selectDirectory(QWidget *, const QString &title, const QString &initialDir) override
     {
@@ -59,6 +60,15 @@ public:
     {
         asked << QStringLiteral("open: %1").arg(initialDir);
         return take(openNames);
+    }
+    // Scripted: the next open answer alone.
+    QStringList openFileNames(QWidget *parent, const QString &initialDir) override
+    {
+        asked << QStringLiteral("open files: %1").arg(initialDir);
+        if (realOpenFilesDialog)
+            return mReal.openFileNames(parent, initialDir);
+        const QString name = take(openNames);
+        return name.isEmpty() ? QStringList() : QStringList{name};
     }
     QString saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix) override
     {
