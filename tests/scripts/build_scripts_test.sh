@@ -170,12 +170,54 @@ shared_cache() {
   compiles=$(grep -c '^# ' "$root/stats") hits=$(grep -cx direct_cache_hit "$root/stats")
   [ "$compiles" -ge 2 ] && [ "$hits" -eq "$compiles" ] || { echo "  $hits of $compiles from the cache"; return 1; }
   rm -rf "$root/first"
+  # Nothing of the first clone is left among the second's dependencies.
+  [ "$(cmake --build "$root/second/deeper/build" -- -n | tail -n 1)" = "ninja: no work to do." ] ||
+    { echo "  the second clone compiles again once the first is gone"; return 1; }
   echo 'int part() { return 3; }' >"$root/second/deeper/parts/a.cpp"
   CCACHE_STATSLOG=$root/stats THERMEX_CCACHE_DIR=$root/cache cmake --build "$root/second/deeper/build" >/dev/null
 }
 for compiler in g++ clang++; do
   expect "ccache: a clone in another folder takes all from the cache ($compiler)" shared_cache "$compiler"
 done
+
+# --- scripts/cached-moc: a header moc read in one clone is taken from the cache in another, its
+# paths those of the second; a change to a file moc read makes moc run again.
+cached_moc() {
+  local root=$work/moc clone
+  mkdir -p "$root"
+  # A stand-in for moc: counts its runs, names the header and what it includes in its output and
+  # dependency file, as moc does.
+  cat >"$root/moc" <<'MOC'
+#!/usr/bin/env bash
+[ "$1" != -v ] || { echo "moc 6.4.2"; exit 0; }
+while [ $# -gt 1 ]; do [ "$1" = -o ] && out=$2; shift; done
+echo run >>"$(dirname "$0")/runs"
+header=$1 included=$(dirname "$1")/included.h
+echo "moc of $header: $(cat "$included")" >"$out"
+printf '%s: %s \\\n  %s\n' "$out" "$header" "$included" >"$out.d"
+MOC
+  chmod +x "$root/moc"
+  for clone in first second; do
+    mkdir -p "$root/$clone/scripts" "$root/$clone/src" "$root/$clone/build"
+    cp "$source_root/scripts/cached-moc" "$root/$clone/scripts/"
+    echo 'class A { Q_OBJECT };' >"$root/$clone/src/a.h"
+    echo '#define PART 1' >"$root/$clone/src/included.h"
+  done
+  run_moc() {
+    THERMEX_CCACHE_DIR=$root/cache "$root/$1/scripts/cached-moc" "$root/moc" -I"$root/$1/src" \
+      -o "$root/$1/build/moc_a.cpp" --output-dep-file "$root/$1/src/a.h"
+  }
+  run_moc first && run_moc second || return 1
+  [ "$(wc -l <"$root/runs")" -eq 1 ] || { echo "  moc ran $(wc -l <"$root/runs") times for the same header"; return 1; }
+  [ "$(cat "$root/second/build/moc_a.cpp")" = "moc of $root/second/src/a.h: #define PART 1" ] &&
+    grep -q "^$root/second/build/moc_a.cpp: $root/second/src/a.h" "$root/second/build/moc_a.cpp.d" ||
+    { echo "  the second clone's output names: $(cat "$root/second/build/moc_a.cpp")"; return 1; }
+  echo '#define PART 2' >"$root/second/src/included.h"
+  run_moc second || return 1
+  [ "$(cat "$root/second/build/moc_a.cpp")" = "moc of $root/second/src/a.h: #define PART 2" ] ||
+    { echo "  after a change to an included file: $(cat "$root/second/build/moc_a.cpp")"; return 1; }
+}
+expect "cached-moc: another clone takes moc's output from the cache until a file moc read changes" cached_moc
 
 echo "build scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
