@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSvgGenerator>
 
 namespace thermex::files {
 
@@ -25,12 +26,18 @@ QString writeJpegFile(const QImage &image, const QString &fileName)
     return writeImageFile(image, fileName, "jpg");
 }
 
+namespace {
+
+QString cannotSave(const QString &fileName, const QString &reason)
+{
+    return QCoreApplication::translate("Files", "Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+} // namespace
+
 QString writeImageFile(const QImage &image, const QString &fileName, const char *format)
 {
-    const auto failed = [&fileName](const QString &reason) {
-        return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
-            .arg(QDir::toNativeSeparators(fileName), reason);
-    };
+    const auto failed = [&fileName](const QString &reason) { return cannotSave(fileName, reason); };
     // Nothing reaches the name unless commit() succeeds; an unfinished file is discarded.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -40,6 +47,28 @@ QString writeImageFile(const QImage &image, const QString &fileName, const char 
         return failed(writer.errorString());
     if (!file.commit())
         return failed(file.errorString());
+    return {};
+}
+
+QString writeSvgFile(const QString &fileName, const QSize &size, int dpi, const QString &caption,
+                     const std::function<void(QPaintDevice &)> &draw)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotSave(fileName, file.errorString());
+    {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(), size));
+        svg.setResolution(dpi);
+        svg.setTitle(caption);
+        svg.setDescription(caption);
+        draw(svg);
+    }
+    // The generator does not tell of a failed write; the file keeps it for commit().
+    if (!file.commit())
+        return cannotSave(fileName, file.errorString());
     return {};
 }
 
