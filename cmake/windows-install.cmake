@@ -38,7 +38,7 @@ install(TARGETS ${thermex_programs} RUNTIME DESTINATION .)
 install(FILES examples/peltier.txt examples/seebeck.txt DESTINATION examples)
 install(FILES packaging/copyright DESTINATION . RENAME copyright.txt)
 
-install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::SerialPort Qt6::Svg
+install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::SerialPort
         QCustomPlotQt6::QCustomPlotQt6 RUNTIME DESTINATION .)
 # The desktop, JPEG images and the native look of the controls.
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)

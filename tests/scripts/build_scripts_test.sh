@@ -100,30 +100,6 @@ root=$(layout failing-part debian-sources qtbase)
 serialport_source "$root"
 expect "windows-cache: a failing command fails its part, which stays unbuilt" failing_part "$root"
 
-# --- A cache built before Qt SVG came fetches Qt SVG's Debian source through its own source list,
-# then builds Qt SVG, and nothing else.
-svg_added() {
-  local root=$1
-  mkdir -p "$root/bin"
-  cat >"$root/bin/apt-get" <<'EOF'
-#!/usr/bin/env bash
-echo "$*" >>"$THERMEX_WINDOWS_CACHE/apt-get-calls"
-[ "${*: -1}" = qt6-svg=6.4.2-2 ] && mkdir -p qt6-svg-6.4.2
-exit 0
-EOF
-  chmod +x "$root/bin/apt-get"
-  ! PATH=$root/bin:$PATH cache "$root" || { echo "  it succeeded"; return 1; }
-  cat "$root/messages"
-  grep -q "Dir::Etc::SourceList=$root/cache/apt/sources.list .* source --only-source qt6-svg=6.4.2-2$" \
-    "$root/cache/apt-get-calls" && [ -d "$root/cache/src/qt6-svg-6.4.2" ] &&
-    [ "$(ls "$root/cache/logs" | tr '\n' ' ')" = "qtsvg-source.log qtsvg.log " ] &&
-    grep -q 'qtsvg *FAILED' "$root/messages" && [ "$(wc -l <"$root/cache/qt-cmake-calls")" -eq 1 ] &&
-    [ -e "$root/cache/qt/.built-qtsvg-source" ] && [ ! -e "$root/cache/qt/.built-qtsvg" ] &&
-    ! "$root/repo/scripts/windows-cache" --ready
-}
-root=$(layout svg-added debian-sources qtbase qtserialport qcustomplot licenses)
-expect "windows-cache: a cache from before Qt SVG fetches and builds Qt SVG alone" svg_added "$root"
-
 # --- A build folder whose configure failed is configured again by the next run.
 configured_again() {
   local root=$1
@@ -134,7 +110,7 @@ configured_again() {
   cat "$root/messages"
   [ -f "$root/build/CMakeCache.txt" ] && [ "$(wc -l <"$root/cache/qt-cmake-calls")" -eq 2 ]
 }
-root=$(layout half-configured debian-sources qtbase qtserialport qcustomplot licenses qtsvg-source qtsvg)
+root=$(layout half-configured debian-sources qtbase qtserialport qcustomplot licenses)
 expect "windows: a half-configured build folder is configured again" configured_again "$root"
 
 # --- scripts/build, the same: a project that fails to configure once, then configures.
