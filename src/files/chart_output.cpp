@@ -1,10 +1,11 @@
 #include "files/chart_output.h"
 
+#include "files/svg_writer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 
 namespace thermex::files {
 
@@ -57,16 +58,10 @@ QString writeSvgFile(const QString &fileName, const QSize &size, int dpi, const 
     if (!file.open(QIODevice::WriteOnly))
         return cannotSave(fileName, file.errorString());
     {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(), size));
-        svg.setResolution(dpi);
-        svg.setTitle(caption);
-        svg.setDescription(caption);
+        SvgWriter svg(file, size, dpi, caption, caption);
         draw(svg);
     }
-    // The generator does not tell of a failed write; the file keeps it for commit().
+    // A write that failed on the way is the file's to tell.
     if (!file.commit())
         return cannotSave(fileName, file.errorString());
     return {};
