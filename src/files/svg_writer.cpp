@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
@@ -140,6 +141,8 @@ public:
             mBrush = state.brush();
         if (dirty & DirtyOpacity)
             mOpacity = state.opacity();
+        if (dirty & DirtyHints)
+            mAntialiased = state.renderHints().testFlag(QPainter::Antialiasing);
         // Before the clip: a clip is given in the coordinates of the transform that comes with it.
         if (dirty & DirtyTransform)
             mTransform = state.transform();
@@ -162,62 +165,65 @@ public:
 
     void drawPath(const QPainterPath &path) override
     {
-        const bool mapped = inPictureCoordinates();
+        const QTransform placement = shapePlacement();
+        const bool mapped = inPictureCoordinates(placement);
         startElement(QStringLiteral("path"));
-        mXml.writeAttribute(QStringLiteral("d"), pathData(mapped ? mTransform.map(path) : path));
+        mXml.writeAttribute(QStringLiteral("d"), pathData(mapped ? placement.map(path) : path));
         if (path.fillRule() == Qt::OddEvenFill)
             mXml.writeAttribute(QStringLiteral("fill-rule"), QStringLiteral("evenodd"));
-        finishShape(true, mapped);
+        finishShape(true, placement, mapped);
     }
 
     void drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode) override
     {
-        const bool mapped = inPictureCoordinates();
+        const QTransform placement = shapePlacement();
+        const bool mapped = inPictureCoordinates(placement);
         QPolygonF polygon(QList<QPointF>(points, points + pointCount));
         if (mapped)
-            polygon = mTransform.map(polygon);
+            polygon = placement.map(polygon);
         const bool polyline = mode == PolylineMode;
         startElement(polyline ? QStringLiteral("polyline") : QStringLiteral("polygon"));
         mXml.writeAttribute(QStringLiteral("points"), pointList(polygon));
         if (mode == OddEvenMode)
             mXml.writeAttribute(QStringLiteral("fill-rule"), QStringLiteral("evenodd"));
-        finishShape(!polyline, mapped);
+        finishShape(!polyline, placement, mapped);
     }
 
     void drawRects(const QRectF *rects, int rectCount) override
     {
+        const QTransform placement = shapePlacement();
+        const bool mapped = inPictureCoordinates(placement);
         for (int i = 0; i < rectCount; ++i) {
             const QRectF rect = rects[i].normalized();
-            if (!mapsToUprightRectangles()) {
+            if (mapped && placement.type() > QTransform::TxScale) {
                 QPainterPath outline;
                 outline.addRect(rect);
                 drawPath(outline);
                 continue;
             }
-            const bool mapped = inPictureCoordinates();
-            const QRectF r = mapped ? mTransform.mapRect(rect) : rect;
             startElement(QStringLiteral("rect"));
-            writeBox(r);
-            finishShape(true, mapped);
+            writeBox(mapped ? placement.mapRect(rect) : rect);
+            finishShape(true, placement, mapped);
         }
     }
 
     void drawEllipse(const QRectF &ellipse) override
     {
-        if (!mapsToUprightRectangles()) {
+        const QTransform placement = shapePlacement();
+        const bool mapped = inPictureCoordinates(placement);
+        if (mapped && placement.type() > QTransform::TxScale) {
             QPainterPath outline;
             outline.addEllipse(ellipse);
             drawPath(outline);
             return;
         }
-        const bool mapped = inPictureCoordinates();
-        const QRectF r = (mapped ? mTransform.mapRect(ellipse) : ellipse).normalized();
+        const QRectF r = (mapped ? placement.mapRect(ellipse) : ellipse).normalized();
         startElement(QStringLiteral("ellipse"));
         mXml.writeAttribute(QStringLiteral("cx"), number(r.center().x()));
         mXml.writeAttribute(QStringLiteral("cy"), number(r.center().y()));
         mXml.writeAttribute(QStringLiteral("rx"), number(r.width() / 2));
         mXml.writeAttribute(QStringLiteral("ry"), number(r.height() / 2));
-        finishShape(true, mapped);
+        finishShape(true, placement, mapped);
     }
 
     void drawPixmap(const QRectF &r, const QPixmap &pixmap, const QRectF &source) override
@@ -236,7 +242,7 @@ public:
         mXml.writeAttribute(QStringLiteral("preserveAspectRatio"), QStringLiteral("none"));
         if (mOpacity < 1)
             mXml.writeAttribute(QStringLiteral("opacity"), number(mOpacity));
-        writeTransform();
+        writeTransform(mTransform);
         mXml.writeAttribute(QStringLiteral("xlink:href"),
                             QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
         mXml.writeEndElement();
@@ -256,7 +262,7 @@ public:
         } else {
             mXml.writeAttribute(QStringLiteral("x"), number(baseline.x()));
             mXml.writeAttribute(QStringLiteral("y"), number(baseline.y()));
-            writeTransform();
+            writeTransform(mTransform);
         }
         mXml.writeAttribute(QStringLiteral("font-family"),
                             QStringLiteral("'%1', %2").arg(font.family(), genericFamily(font)));
@@ -287,13 +293,19 @@ public:
 private:
     bool stroked() const { return mPen.style() != Qt::NoPen && mPen.brush().style() != Qt::NoBrush; }
 
-    bool inPictureCoordinates() const { return mTransform.isIdentity() || (stroked() && mPen.isCosmetic()); }
-
-    // A rectangle or ellipse keeps its element unless a rotation would have to turn a cosmetic
-    // pen's outline.
-    bool mapsToUprightRectangles() const
+    // Without antialiasing Qt strokes the pixels right of and below the mathematical line, as a
+    // line half a pixel further on would cover them.
+    QTransform shapePlacement() const
     {
-        return !inPictureCoordinates() || mTransform.type() <= QTransform::TxScale;
+        return stroked() && !mAntialiased ? mTransform * QTransform::fromTranslate(0.5, 0.5) : mTransform;
+    }
+
+    // Shapes the placement moves only, or that a cosmetic pen strokes, are written in the
+    // picture's pixels; a rectangle or an ellipse among them that the placement turns becomes a
+    // path.
+    bool inPictureCoordinates(const QTransform &placement) const
+    {
+        return placement.type() <= QTransform::TxTranslate || (stroked() && mPen.isCosmetic());
     }
 
     void clip(const QPainterPath &path, Qt::ClipOperation operation)
@@ -351,7 +363,7 @@ private:
         return id;
     }
 
-    void finishShape(bool fillable, bool mapped)
+    void finishShape(bool fillable, const QTransform &placement, bool mapped)
     {
         if (fillable && mBrush.style() != Qt::NoBrush)
             writePaint(QStringLiteral("fill"), mBrush.color());
@@ -360,7 +372,7 @@ private:
         if (stroked())
             writeStroke();
         if (!mapped)
-            writeTransform();
+            writeTransform(placement);
         mXml.writeEndElement();
     }
 
@@ -402,10 +414,10 @@ private:
             mXml.writeAttribute(attribute + QStringLiteral("-opacity"), number(opacity));
     }
 
-    void writeTransform()
+    void writeTransform(const QTransform &transform)
     {
-        if (!mTransform.isIdentity())
-            mXml.writeAttribute(QStringLiteral("transform"), matrix(mTransform));
+        if (!transform.isIdentity())
+            mXml.writeAttribute(QStringLiteral("transform"), matrix(transform));
     }
 
     void writeBox(const QRectF &r)
@@ -425,6 +437,7 @@ private:
     QPen mPen;
     QBrush mBrush;
     double mOpacity = 1;
+    bool mAntialiased = false;
     QTransform mTransform;
     std::optional<QPainterPath> mClip;
     bool mClipEnabled = true;

@@ -98,6 +98,7 @@ TEST(SvgWriter, ShapesTextsAndImagesKeepTheirPensBrushesTransformsAndClips)
     {
         SvgWriter svg(out, QSize(200, 100), 96, QStringLiteral("a<b & c"), QStringLiteral("d\"e' > f"));
         QPainter painter(&svg);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(255, 0, 0), 2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(QPolygonF{{0, 0}, {10, 5}, {20, 0}});
 
@@ -136,6 +137,9 @@ TEST(SvgWriter, ShapesTextsAndImagesKeepTheirPensBrushesTransformsAndClips)
         painter.drawText(QPointF(0, 0), QStringLiteral("U"));
         painter.resetTransform();
 
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawPolyline(QPolygonF{{0, 10}, {10, 10}});
         painter.drawImage(QRectF(100, 50, 20, 10), pixels);
     }
     const Picture picture = readPicture(out.data());
@@ -168,12 +172,15 @@ TEST(SvgWriter, ShapesTextsAndImagesKeepTheirPensBrushesTransformsAndClips)
           {"stroke-width", "1.5"}, {"stroke-linecap", "butt"}, {"stroke-linejoin", "miter"}, {"stroke-miterlimit", "2"}},
          "", "5,5,50,40"},
         // The second clip rectangle in the translated coordinates, cut by the first.
-        {"path", {{"d", "M0 0 L10 0 L0 10 L0 0"}, {"fill-rule", "evenodd"}, {"transform", "matrix(1 0 0 1 30 0)"}}, "", "30,5,25,40"},
+        // A translation moves the shape itself.
+        {"path", {{"d", "M30 0 L40 0 L30 10 L30 0"}, {"fill-rule", "evenodd"}, {"transform", nullptr}}, "", "30,5,25,40"},
         {"text",
          {{"x", "37"}, {"y", "30"}, {"font-family", "'DejaVu Sans', sans-serif"}, {"font-size", "12"},
           {"font-weight", "700"}, {"font-style", "italic"}, {"fill", "#123456"}, {"transform", nullptr}},
          "a<b & c", ""},
         {"text", {{"x", "0"}, {"y", "0"}, {"transform", "matrix(0 -1 1 0 30 0)"}}, "U", ""},
+        // Aliased, Qt strokes the pixels right of and below the line.
+        {"polyline", {{"points", "0.5,10.5 10.5,10.5"}, {"stroke-width", "1"}}, "", ""},
         {"image", {{"x", "100"}, {"y", "50"}, {"width", "20"}, {"height", "10"}, {"transform", nullptr}}, "", ""},
     };
     ASSERT_EQ(picture.drawn.size(), std::size(cases));
