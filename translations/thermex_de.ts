@@ -895,8 +895,8 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Residuen des Fits unter dem Diagramm zeigen oder ausblenden</translation>
     </message>
     <message>
-        <source>Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG where you choose</source>
-        <translation>Diagramm als JPEG-Bild im Bildordner speichern; Rechtsklick oder Strg+Umschalt+E: als PNG, PDF oder JPEG an einem wählbaren Ort</translation>
+        <source>Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, SVG, PDF or JPEG where you choose</source>
+        <translation>Diagramm als JPEG-Bild im Bildordner speichern; Rechtsklick oder Strg+Umschalt+E: als PNG, SVG, PDF oder JPEG an einem wählbaren Ort</translation>
     </message>
     <message>
         <source>Set every range to the data shown</source>
@@ -931,6 +931,10 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>PNG-Bild (*.png)</translation>
     </message>
     <message>
+        <source>SVG image (*.svg)</source>
+        <translation>SVG-Bild (*.svg)</translation>
+    </message>
+    <message>
         <source>PDF document (*.pdf)</source>
         <translation>PDF-Dokument (*.pdf)</translation>
     </message>
@@ -939,8 +943,8 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>JPEG-Bild (*.jpg *.jpeg)</translation>
     </message>
     <message>
-        <source>Cannot save &quot;%1&quot;: an image is written as PNG, PDF or JPEG, so its name ends in .png, .pdf or .jpg.</source>
-        <translation>„%1“ kann nicht gespeichert werden: Bilder werden als PNG, PDF oder JPEG geschrieben, der Name endet also auf .png, .pdf oder .jpg.</translation>
+        <source>Cannot save &quot;%1&quot;: an image is written as PNG, SVG, PDF or JPEG, so its name ends in .png, .svg, .pdf or .jpg.</source>
+        <translation>„%1“ kann nicht gespeichert werden: Bilder werden als PNG, SVG, PDF oder JPEG geschrieben, der Name endet also auf .png, .svg, .pdf oder .jpg.</translation>
     </message>
     <message>
         <source>%1: Enter or a click takes it; past the other end of the range, the two are exchanged. Backspace outside the edits undoes a change</source>

@@ -41,7 +41,8 @@ QString TMAIN::CAPTION() const
 
 void TMAIN::IMAGEAS()
 {
-    const QStringList types{tr("PNG image (*.png)"), tr("PDF document (*.pdf)"), tr("JPEG image (*.jpg *.jpeg)")};
+    const QStringList types{tr("PNG image (*.png)"), tr("SVG image (*.svg)"), tr("PDF document (*.pdf)"),
+                            tr("JPEG image (*.jpg *.jpeg)")};
     const QString measurement = mState.logFile.isEmpty() ? QStringLiteral("run") : QFileInfo(mState.logFile).completeBaseName();
     const QString offered = QDir(rememberedImageFolder(mState.IMAGEDIRECTORY))
                                 .filePath(QStringLiteral("%1_%2.png").arg(measurement).arg(mState.IMAGENUM + 1));
@@ -54,11 +55,13 @@ void TMAIN::IMAGEAS()
     QString error;
     if (suffix == QLatin1String("pdf"))
         error = chart::writeChartPdf(*Chart, CAPTION(), fileName);
+    else if (suffix == QLatin1String("svg"))
+        error = chart::writeChartSvg(*Chart, CAPTION(), fileName);
     else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         error = files::writeImageFile(chart::chartImage(*Chart, CAPTION()), fileName, suffix == QLatin1String("png") ? "png" : "jpg");
     else
-        error = tr("Cannot save \"%1\": an image is written as PNG, PDF or JPEG, so its name ends in .png, .pdf "
-                   "or .jpg.").arg(QDir::toNativeSeparators(fileName));
+        error = tr("Cannot save \"%1\": an image is written as PNG, SVG, PDF or JPEG, so its name ends in .png, "
+                   ".svg, .pdf or .jpg.").arg(QDir::toNativeSeparators(fileName));
     if (!error.isEmpty())
         mDialogs.showMessage(this, error);
     else

@@ -291,8 +291,8 @@ void TMAIN::connectShortcuts()
         {RedrawButton, QKeySequence(Qt::CTRL | Qt::Key_O), tr("Open a measurement file")},
         {Save, QKeySequence(Qt::CTRL | Qt::Key_S), tr("Save the measured run")},
         {Image, QKeySequence(Qt::CTRL | Qt::Key_E),
-         tr("Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG "
-            "where you choose")},
+         tr("Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, SVG, PDF or "
+            "JPEG where you choose")},
         {Print, QKeySequence(Qt::CTRL | Qt::Key_P), tr("Print the chart")},
         {ResultsButton, QKeySequence(Qt::CTRL | Qt::Key_T), tr("Show the table of fit results")},
         {ResidualsButton, QKeySequence(Qt::CTRL | Qt::Key_R), tr("Show or hide the residuals of the fit under the chart")},

@@ -95,7 +95,7 @@ public:
 
     // Chart images and printing
     void ImageClick();
-    // The chart as PNG, PDF or JPEG, by the suffix of the name chosen in a save dialog that starts
+    // The chart as PNG, SVG, PDF or JPEG, by the suffix of the name chosen in a save dialog that starts
     // in the folder chosen there last.
     void IMAGEAS();
     // The chart's image, with its caption, on the clipboard.

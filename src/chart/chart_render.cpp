@@ -82,6 +82,16 @@ QString writeChartPdf(QCustomPlot &chart, const QString &caption, const QString 
     return {};
 }
 
+QString writeChartSvg(QCustomPlot &chart, const QString &caption, const QString &fileName)
+{
+    const QSize size(chart.width(), chart.height() + kCaptionHeight);
+    return files::writeSvgFile(fileName, size, chart.logicalDpiX(), caption, [&](QPaintDevice &svg) {
+        QCPPainter painter(&svg);
+        renderChart(chart, painter, QRect(QPoint(), chart.size()));
+        drawCaption(chart, painter, QRect(0, chart.height(), chart.width(), kCaptionHeight), 1, caption);
+    });
+}
+
 QRect printChartOn(QCustomPlot &chart, QCPPainter &painter, const QPaintDevice &page, const QString &caption)
 {
     const int dpiX = page.logicalDpiX();

@@ -27,6 +27,9 @@ QImage chartImage(QCustomPlot &chart, const QString &caption = {});
 // Answers why it could not be written, naming the file; empty when it was.
 QString writeChartPdf(QCustomPlot &chart, const QString &caption, const QString &fileName);
 
+// The same as an SVG picture, with the caption also as its title.
+QString writeChartSvg(QCustomPlot &chart, const QString &caption, const QString &fileName);
+
 // Draws the chart on a page as Print lays it out (the upper half, pens and text enlarged to the
 // page's resolution), the caption line just under it unless caption is empty, and answers the
 // rectangle the chart filled, in page pixels.

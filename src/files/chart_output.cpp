@@ -1,5 +1,7 @@
 #include "files/chart_output.h"
 
+#include "files/svg_writer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
@@ -25,12 +27,18 @@ QString writeJpegFile(const QImage &image, const QString &fileName)
     return writeImageFile(image, fileName, "jpg");
 }
 
+namespace {
+
+QString cannotSave(const QString &fileName, const QString &reason)
+{
+    return QCoreApplication::translate("Files", "Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+} // namespace
+
 QString writeImageFile(const QImage &image, const QString &fileName, const char *format)
 {
-    const auto failed = [&fileName](const QString &reason) {
-        return QCoreApplication::translate("Files", "Cannot save \"%1\": %2")
-            .arg(QDir::toNativeSeparators(fileName), reason);
-    };
+    const auto failed = [&fileName](const QString &reason) { return cannotSave(fileName, reason); };
     // Nothing reaches the name unless commit() succeeds; an unfinished file is discarded.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -40,6 +48,22 @@ QString writeImageFile(const QImage &image, const QString &fileName, const char 
         return failed(writer.errorString());
     if (!file.commit())
         return failed(file.errorString());
+    return {};
+}
+
+QString writeSvgFile(const QString &fileName, const QSize &size, int dpi, const QString &caption,
+                     const std::function<void(QPaintDevice &)> &draw)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotSave(fileName, file.errorString());
+    {
+        SvgWriter svg(file, size, dpi, caption, caption);
+        draw(svg);
+    }
+    // A write that failed on the way is the file's to tell.
+    if (!file.commit())
+        return cannotSave(fileName, file.errorString());
     return {};
 }
 

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QPaintDevice;
 
 namespace thermex::files {
 
@@ -21,6 +24,10 @@ QString IMAGEFILENAME(const QDateTime &localTime, int32_t number);
 QString writeJpegFile(const QImage &image, const QString &fileName);
 // The same in another of Qt's image formats ("png", "jpg").
 QString writeImageFile(const QImage &image, const QString &fileName, const char *format);
+// An SVG picture of size pixels at dpi, which draw paints in vectors; caption is its title and
+// description, which viewers and screen readers show. Written and answered as writeImageFile is.
+QString writeSvgFile(const QString &fileName, const QSize &size, int dpi, const QString &caption,
+                     const std::function<void(QPaintDevice &)> &draw);
 
 // The chart's rectangle on a printed page, in printer pixels: from the top-left corner to half an
 // inch short of the right edge and down to the middle of the page. Right and bottom are exclusive.

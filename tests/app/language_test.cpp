@@ -148,8 +148,8 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
     } tips[] = {
         {w.RedrawButton, "Messwertdatei öffnen (Strg+O)"},
         {w.Save, "Messung speichern (Strg+S)"},
-        {w.Image, "Diagramm als JPEG-Bild im Bildordner speichern; Rechtsklick oder Strg+Umschalt+E: als PNG, PDF oder "
-                  "JPEG an einem wählbaren Ort (Strg+E)"},
+        {w.Image, "Diagramm als JPEG-Bild im Bildordner speichern; Rechtsklick oder Strg+Umschalt+E: als PNG, SVG, PDF "
+                  "oder JPEG an einem wählbaren Ort (Strg+E)"},
         {w.Print, "Diagramm drucken (Strg+P)"},
         {w.Quit, "Beenden (Strg+Q)"},
         {w.ResultsButton, "Tabelle der Fit-Ergebnisse zeigen (Strg+T)"},

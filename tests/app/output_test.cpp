@@ -5,15 +5,19 @@
 #include "files/chart_output.h"
 #include "files/measurement_file.h"
 #include "support/main_window_fixture.h"
+#include "support/user_input.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <utility>
@@ -233,13 +237,36 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
         << "as much of it as on the screen";
 }
 
-// Image as...: the right button on Image or Ctrl+Shift+E; the suffix of the name chosen decides the
-// format, and the dialog starts where it wrote last. Ctrl+Shift+C copies the image.
+// The SVG's title and the texts it draws; empty when it is not well-formed SVG.
+struct SvgTexts {
+    QString title;
+    QStringList drawn;
+};
+
+SvgTexts readSvg(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    SvgTexts texts;
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("svg"))
+        return {};
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("title"))
+            texts.title = xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+            texts.drawn << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    }
+    return xml.hasError() ? SvgTexts{} : texts;
+}
+
+// Image as...: the right button on Image or Ctrl+Shift+E; the suffix of the name typed into the save
+// dialog decides the format, and the dialog starts where it wrote last. Ctrl+Shift+C copies the image.
 TEST_F(OutputTest, ImageAsWritesTheFormatOfItsSuffixWhereTheUserChoseLast)
 {
     TMAIN &w = peltierRunShown();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     state().IMAGEDIRECTORY = folder.path() + BBS;
     const QDir chosen(folder.filePath(QStringLiteral("chosen")));
     ASSERT_TRUE(chosen.mkpath(QStringLiteral(".")));
@@ -250,11 +277,21 @@ TEST_F(OutputTest, ImageAsWritesTheFormatOfItsSuffixWhereTheUserChoseLast)
         {false, "a.png", "png", "peltier_1.png"},
         {true, "b.pdf", "pdf", "chosen/peltier_2.png"},
         {false, "c.jpg", "jpeg", "chosen/peltier_3.png"},
+        {true, "d.svg", "svg", "chosen/peltier_4.png"},
     };
+    dialogs.realSaveAsDialog = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // The closed dialog leaves no window active, and the keys go to the active one.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         const QString name = chosen.filePath(QLatin1String(c.name));
-        dialogs.saveAsNames = {name};
+        test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
+            auto *edit = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(edit);
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
         if (c.byKey)
             QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         else
@@ -267,18 +304,26 @@ TEST_F(OutputTest, ImageAsWritesTheFormatOfItsSuffixWhereTheUserChoseLast)
             text.start(QStringLiteral("pdftotext"), {name, QStringLiteral("-")});
             ASSERT_TRUE(text.waitForFinished());
             EXPECT_TRUE(text.readAllStandardOutput().contains("peltier.txt")) << "the caption, as text";
+        } else if (std::string(c.format) == "svg") {
+            const SvgTexts svg = readSvg(name);
+            EXPECT_EQ(svg.title, w.CAPTION());
+            EXPECT_TRUE(svg.drawn.contains(w.CAPTION())) << "the caption line: " << svg.drawn.join(" | ").toStdString();
+            EXPECT_TRUE(svg.drawn.contains(QStringLiteral("Time [s]"))) << "the chart in vectors";
         } else {
             QImageReader written(name);
             EXPECT_EQ(written.format(), c.format);
             EXPECT_EQ(written.size(), QSize(800, 504 + chart::kCaptionHeight));
         }
     }
-    dialogs.saveAsNames = {chosen.filePath(QStringLiteral("d.bmp"))};
+    dialogs.realSaveAsDialog = false;
+    dialogs.saveAsNames = {chosen.filePath(QStringLiteral("e.bmp"))};
     QTest::mouseClick(w.Image, Qt::RightButton);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains(".png, .pdf or .jpg")) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains(".png, .svg, .pdf or .jpg")) << dialogs.messages[0].toStdString();
 
     QGuiApplication::clipboard()->clear();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(800, 504 + chart::kCaptionHeight));
 }

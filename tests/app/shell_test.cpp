@@ -368,8 +368,8 @@ TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
         {Qt::Key_S, w.Save, "Save the measured run (Ctrl+S)"},
         {Qt::Key_P, w.Print, "Print the chart (Ctrl+P)"},
         {Qt::Key_E, w.Image,
-         "Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, PDF or JPEG where "
-         "you choose (Ctrl+E)"},
+         "Save the chart as a JPEG image in the image folder; right click or Ctrl+Shift+E: as PNG, SVG, PDF or JPEG "
+         "where you choose (Ctrl+E)"},
         {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
         {Qt::Key_0, w.viewControls().AutoscaleButton, "Set every range to the data shown (Ctrl+0)"},
         {Qt::Key_D, w.dataExport().ExportCsvButton,
