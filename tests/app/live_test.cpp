@@ -136,6 +136,21 @@ protected:
     }
     void plug(ScriptedPort *next) { plugged.push_back(next); }
 
+    // Chooses the live mode `choice` in its box, keyDowns presses of the down key from the mode chosen
+    // before, and starts a Seebeck run, the run before it not saved.
+    void startSeebeckRunIn(TMAIN &w, const char *choice, int keyDowns)
+    {
+        QComboBox *box = w.viewControls().LiveScaleBox;
+        box->setFocus();
+        for (int i = 0; i < keyDowns; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), choice);
+        if (state().SAVEREQUEST)
+            dialogs.yesNoCancelAnswers.push_back(Dialogs::Answer::No);
+        port->expect("THERMO 3");
+        QTest::mouseClick(w.SBmode, Qt::LeftButton);
+        ASSERT_TRUE(acquisition().RUNNING);
+    }
     // Acquisition ticks 250 ms apart on the link's clock, each run from the event loop. A zero-time
     // timer queued behind each tick shows how long the loop was kept from turning.
     void tick(int count = 1)
@@ -1023,7 +1038,6 @@ TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
     TMAIN &w = connected();
     w.show();
     const data::Ranges &r = state().ranges;
-    QComboBox *box = w.viewControls().LiveScaleBox;
     const auto dtAt = [](int i) { return i <= 20 ? i : 20 - 0.25 * (i - 20); };
     const struct {
         const char *choice;
@@ -1031,15 +1045,8 @@ TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
     } cases[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.choice);
-        box->setFocus();
-        for (int i = 0; i < c.keyDowns; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        ASSERT_EQ(box->currentText(), c.choice);
-        if (state().SAVEREQUEST)
-            dialogs.yesNoCancelAnswers.push_back(Dialogs::Answer::No);
-        port->expect("THERMO 3");
-        QTest::mouseClick(w.SBmode, Qt::LeftButton);
-        ASSERT_TRUE(acquisition().RUNNING);
+        startSeebeckRunIn(w, c.choice, c.keyDowns);
+        ASSERT_FALSE(HasFatalFailure());
         for (int i = 0; i <= 81; ++i) {
             answerNextRequest({1.25 * dtAt(i), 0, 22 + dtAt(i), 22, dtAt(i), 1900.0 + i});
             tick(4);
@@ -1105,7 +1112,6 @@ TEST_F(LiveTest, TheChartKeepsAComparedReferenceInViewAsItFollowsTheRun)
     ASSERT_EQ(w.Chart->overlayCount(), 1);
 
     const data::Ranges &r = state().ranges;
-    QComboBox *box = w.viewControls().LiveScaleBox;
     const struct {
         const char *choice;
         int keyDowns; // from the choice before
@@ -1113,15 +1119,8 @@ TEST_F(LiveTest, TheChartKeepsAComparedReferenceInViewAsItFollowsTheRun)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.choice);
         const bool scrolling = std::string(c.choice) == "Last 30 s";
-        box->setFocus();
-        for (int i = 0; i < c.keyDowns; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        ASSERT_EQ(box->currentText(), c.choice);
-        if (state().SAVEREQUEST)
-            dialogs.yesNoCancelAnswers.push_back(Dialogs::Answer::No);
-        port->expect("THERMO 3");
-        QTest::mouseClick(w.SBmode, Qt::LeftButton);
-        ASSERT_TRUE(acquisition().RUNNING);
+        startSeebeckRunIn(w, c.choice, c.keyDowns);
+        ASSERT_FALSE(HasFatalFailure());
         for (int i = 0; i <= 60; ++i) {
             answerNextRequest({0.8 * i, 0, 22 + 0.2 * i, 22, 0.2 * i, 1900.0 + i});
             tick(4);
