@@ -1033,17 +1033,19 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
 
 // One Seebeck run for each way the chart follows it, chosen in the box with the keyboard: dT heats
 // from 0 to 20 K in 20 s, then cools to 5 K in 60 s, far past the start-up time range.
+// The live modes in the order of their box, each reached from the one before.
+constexpr struct LiveScaleChoice {
+    const char *choice;
+    int keyDowns; // from the choice before
+} kLiveScaleChoices[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
+
 TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
 {
     TMAIN &w = connected();
     w.show();
     const data::Ranges &r = state().ranges;
     const auto dtAt = [](int i) { return i <= 20 ? i : 20 - 0.25 * (i - 20); };
-    const struct {
-        const char *choice;
-        int keyDowns; // from the choice before
-    } cases[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
-    for (const auto &c : cases) {
+    for (const LiveScaleChoice &c : kLiveScaleChoices) {
         SCOPED_TRACE(c.choice);
         startSeebeckRunIn(w, c.choice, c.keyDowns);
         ASSERT_FALSE(HasFatalFailure());
@@ -1112,11 +1114,7 @@ TEST_F(LiveTest, TheChartKeepsAComparedReferenceInViewAsItFollowsTheRun)
     ASSERT_EQ(w.Chart->overlayCount(), 1);
 
     const data::Ranges &r = state().ranges;
-    const struct {
-        const char *choice;
-        int keyDowns; // from the choice before
-    } cases[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
-    for (const auto &c : cases) {
+    for (const LiveScaleChoice &c : kLiveScaleChoices) {
         SCOPED_TRACE(c.choice);
         const bool scrolling = std::string(c.choice) == "Last 30 s";
         startSeebeckRunIn(w, c.choice, c.keyDowns);
