@@ -4,7 +4,7 @@
 # differ between checkouts, so the compiler cache could share no batch between two clones; these
 # batches name them by paths relative to the batch.
 
-set(thermex_batch_size 8)
+set(thermex_batch_size 10)
 
 # thermex_batch_sources(TARGET): TARGET compiles its C++ sources in batches. A source with options or
 # definitions of its own is compiled alone, as is a target's only source.

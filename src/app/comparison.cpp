@@ -51,3 +51,5 @@ void Comparison::removeLast()
 }
 
 } // namespace thermex::app
+
+#include "moc_comparison.cpp"

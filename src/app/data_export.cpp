@@ -132,3 +132,5 @@ void DataExport::COPYSAMPLES()
 }
 
 } // namespace thermex::app
+
+#include "moc_data_export.cpp"

@@ -26,3 +26,5 @@ void FaceButton::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace thermex::app
+
+#include "moc_face_button.cpp"

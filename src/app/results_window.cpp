@@ -155,3 +155,5 @@ void ResultsWindow::showRows()
 }
 
 } // namespace thermex::app
+
+#include "moc_results_window.cpp"

@@ -97,3 +97,5 @@ void ViewControls::LiveScaleBoxChange(int index)
 }
 
 } // namespace thermex::app
+
+#include "moc_view_controls.cpp"

@@ -404,3 +404,5 @@ void TMAIN::closeEvent(QCloseEvent *event)
 }
 
 } // namespace thermex::app
+
+#include "moc_windows.cpp"

@@ -289,3 +289,5 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
 }
 
 } // namespace thermex::chart
+
+#include "moc_chart_overlay.cpp"

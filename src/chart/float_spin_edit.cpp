@@ -94,3 +94,5 @@ bool FloatSpinEdit::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace thermex::chart
+
+#include "moc_float_spin_edit.cpp"

@@ -189,3 +189,5 @@ void MarkerReadoutLayer::draw(QCPPainter *painter)
 }
 
 } // namespace thermex::chart
+
+#include "moc_marker_readout_overlay.cpp"

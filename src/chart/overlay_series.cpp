@@ -74,3 +74,5 @@ void ChartLegend::draw(QCPPainter *painter)
 }
 
 } // namespace thermex::chart
+
+#include "moc_overlay_series.cpp"

@@ -117,3 +117,5 @@ void FunctionSeries::draw(QCPPainter *painter)
 }
 
 } // namespace thermex::chart
+
+#include "moc_point_series.cpp"

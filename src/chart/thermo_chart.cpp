@@ -493,3 +493,5 @@ void ThermoChart::setZeroLineShown(bool shown)
 }
 
 } // namespace thermex::chart
+
+#include "moc_thermo_chart.cpp"

@@ -180,8 +180,9 @@ for compiler in g++ clang++; do
   expect "ccache: a clone in another folder takes all from the cache ($compiler)" shared_cache "$compiler"
 done
 
-# --- scripts/cached-moc: a header moc read in one clone is taken from the cache in another, its
-# paths those of the second; a change to a file moc read makes moc run again.
+# --- scripts/cached-moc: a header moc read in one clone is taken from the cache in another, and in
+# another build tree of the same clone, its paths those of the taker; a change to a file moc read
+# makes moc run again.
 cached_moc() {
   local root=$work/moc clone
   mkdir -p "$root"
@@ -198,26 +199,30 @@ printf '%s: %s \\\n  %s\n' "$out" "$header" "$included" >"$out.d"
 MOC
   chmod +x "$root/moc"
   for clone in first second; do
-    mkdir -p "$root/$clone/scripts" "$root/$clone/src" "$root/$clone/build"
+    mkdir -p "$root/$clone/scripts" "$root/$clone/src" "$root/$clone/build" "$root/$clone/build-other"
     cp "$source_root/scripts/cached-moc" "$root/$clone/scripts/"
     echo 'class A { Q_OBJECT };' >"$root/$clone/src/a.h"
     echo '#define PART 1' >"$root/$clone/src/included.h"
   done
+  # run_moc CLONE TREE
   run_moc() {
-    THERMEX_CCACHE_DIR=$root/cache "$root/$1/scripts/cached-moc" "$root/moc" -I"$root/$1/src" \
-      -o "$root/$1/build/moc_a.cpp" --output-dep-file "$root/$1/src/a.h"
+    THERMEX_CCACHE_DIR=$root/cache "$root/$1/scripts/cached-moc" "$root/$1/$2" "$root/moc" -I"$root/$1/src" \
+      -o "$root/$1/$2/moc_a.cpp" --output-dep-file "$root/$1/src/a.h"
   }
-  run_moc first && run_moc second || return 1
+  run_moc first build && run_moc second build && run_moc second build-other || return 1
   [ "$(wc -l <"$root/runs")" -eq 1 ] || { echo "  moc ran $(wc -l <"$root/runs") times for the same header"; return 1; }
-  [ "$(cat "$root/second/build/moc_a.cpp")" = "moc of $root/second/src/a.h: #define PART 1" ] &&
-    grep -q "^$root/second/build/moc_a.cpp: $root/second/src/a.h" "$root/second/build/moc_a.cpp.d" ||
-    { echo "  the second clone's output names: $(cat "$root/second/build/moc_a.cpp")"; return 1; }
+  local tree
+  for tree in build build-other; do
+    [ "$(cat "$root/second/$tree/moc_a.cpp")" = "moc of $root/second/src/a.h: #define PART 1" ] &&
+      grep -q "^$root/second/$tree/moc_a.cpp: $root/second/src/a.h" "$root/second/$tree/moc_a.cpp.d" ||
+      { echo "  the second clone's $tree names: $(cat "$root/second/$tree/moc_a.cpp" "$root/second/$tree/moc_a.cpp.d")"; return 1; }
+  done
   echo '#define PART 2' >"$root/second/src/included.h"
-  run_moc second || return 1
+  run_moc second build || return 1
   [ "$(cat "$root/second/build/moc_a.cpp")" = "moc of $root/second/src/a.h: #define PART 2" ] ||
     { echo "  after a change to an included file: $(cat "$root/second/build/moc_a.cpp")"; return 1; }
 }
-expect "cached-moc: another clone takes moc's output from the cache until a file moc read changes" cached_moc
+expect "cached-moc: another clone, and another tree of a clone, take moc's output from the cache until a file moc read changes" cached_moc
 
 echo "build scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
