@@ -4,13 +4,13 @@
 #include "app/user_folders.h"
 #include "chart/chart_caption.h"
 #include "chart/chart_render.h"
+#include "chart/lean_qcustomplot.h"
 #include "files/chart_output.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <qcustomplot.h>
 
 #include <algorithm>
 

@@ -1,8 +1,7 @@
 #include "chart/chart_render.h"
 
+#include "chart/lean_qcustomplot.h"
 #include "files/chart_output.h"
-
-#include <qcustomplot.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "chart/lean_qcustomplot.h"
 #include "fit/curve_fits.h"
-
-#include <qcustomplot.h>
 
 #include <functional>
 #include <utility>

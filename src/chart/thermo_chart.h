@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/chart_overlay.h"
+#include "chart/lean_qcustomplot.h"
 #include "chart/marker_readout_overlay.h"
 #include "chart/overlay_series.h"
 #include "chart/point_series.h"
@@ -9,7 +10,7 @@
 #include "fit/fit_state.h"
 #include "fit/marker_place.h"
 
-#include <qcustomplot.h>
+#include <QRubberBand>
 
 #include <array>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "tools/fit/class_report.h"
 
 #include "chart/chart_overlay.h"
+#include "chart/lean_qcustomplot.h"
 #include "fit/curve_fits.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextLayout>
-#include <qcustomplot.h>
 
 #include <algorithm>
 #include <charconv>
