@@ -1,6 +1,8 @@
 #include "cli/standard_options.h"
 #include "tools/fit/fit_command.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <iostream>
