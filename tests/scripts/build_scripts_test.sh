@@ -209,6 +209,10 @@ MOC
     THERMEX_CCACHE_DIR=$root/cache "$root/$1/scripts/cached-moc" "$root/$1/$2" "$root/moc" -I"$root/$1/src" \
       -o "$root/$1/$2/moc_a.cpp" --output-dep-file "$root/$1/src/a.h"
   }
+  # A call that makes no output, such as the version, goes to moc as it is.
+  local version
+  version=$(THERMEX_CCACHE_DIR=$root/cache "$root/first/scripts/cached-moc" "$root/first/build" "$root/moc" -v 2>&1) &&
+    [ "$version" = "moc 6.4.2" ] || { echo "  the version call failed or printed: $version"; return 1; }
   run_moc first build && run_moc second build && run_moc second build-other || return 1
   [ "$(wc -l <"$root/runs")" -eq 1 ] || { echo "  moc ran $(wc -l <"$root/runs") times for the same header"; return 1; }
   local tree
@@ -222,7 +226,7 @@ MOC
   [ "$(cat "$root/second/build/moc_a.cpp")" = "moc of $root/second/src/a.h: #define PART 2" ] ||
     { echo "  after a change to an included file: $(cat "$root/second/build/moc_a.cpp")"; return 1; }
 }
-expect "cached-moc: another clone, and another tree of a clone, take moc's output from the cache until a file moc read changes" cached_moc
+expect "cached-moc: a version call goes to moc; another clone, and another tree of a clone, take moc's output from the cache until a file moc read changes" cached_moc
 
 echo "build scripts: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
