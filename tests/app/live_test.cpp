@@ -151,6 +151,7 @@ protected:
         QTest::mouseClick(w.SBmode, Qt::LeftButton);
         ASSERT_TRUE(acquisition().RUNNING);
     }
+
     // Acquisition ticks 250 ms apart on the link's clock, each run from the event loop. A zero-time
     // timer queued behind each tick shows how long the loop was kept from turning.
     void tick(int count = 1)
@@ -1031,14 +1032,14 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     EXPECT_EQ(shown(), afterRun);
 }
 
-// One Seebeck run for each way the chart follows it, chosen in the box with the keyboard: dT heats
-// from 0 to 20 K in 20 s, then cools to 5 K in 60 s, far past the start-up time range.
 // The live modes in the order of their box, each reached from the one before.
 constexpr struct LiveScaleChoice {
     const char *choice;
     int keyDowns; // from the choice before
 } kLiveScaleChoices[] = {{"Grow", 0}, {"Follow", 1}, {"Last 30 s", 1}};
 
+// One Seebeck run for each way the chart follows it, chosen in the box with the keyboard: dT heats
+// from 0 to 20 K in 20 s, then cools to 5 K in 60 s, far past the start-up time range.
 TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
 {
     TMAIN &w = connected();
