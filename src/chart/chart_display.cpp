@@ -5,6 +5,11 @@
 
 namespace thermex::chart {
 
+namespace {
+// Half the width of the temperature (°C) and U_T (mV) ranges a run starts with under Grow.
+constexpr double kGrowStartHalfWidth = 5;
+} // namespace
+
 ChartDisplay::ChartDisplay(ThermoChart &chart, const RangeEdits &edits, data::Ranges &ranges,
                            const data::DataLog &log, fit::FitState &fit)
     : mChart(chart), mEdits(edits), mRanges(ranges), mLog(log), mFit(fit)
@@ -61,7 +66,7 @@ void ChartDisplay::showRange(Quantity quantity)
     const Range r = range(quantity);
     mChart.setAxisTransform(quantity, r.scale, r.offset);
     if (quantity == Quantity::Thermo)
-        mChart.setZeroLineShown(r.max > 0 && r.min < 0);
+        mChart.setZeroInRange(r.max > 0 && r.min < 0);
 }
 
 template <typename Change>
@@ -214,6 +219,14 @@ bool ChartDisplay::grownFor(int32_t index)
     bool widened = false;
     if (index == 1) {
         setRangeLimits(Quantity::Time, {sample.TIME, sample.TIME + (mRanges.TIMEMAX - mRanges.TIMEMIN)});
+        // The other ranges start around the first sample, not where the last run or start-up left
+        // them: a run near -5 °C would be a faint line along the top of -50..5 °C.
+        const auto around = [&](Quantity quantity, double value) {
+            if (std::isfinite(value))
+                setRangeLimits(quantity, {value - kGrowStartHalfWidth, value + kGrowStartHalfWidth});
+        };
+        around(Quantity::Temperature, sample.DT);
+        around(Quantity::Thermo, sample.THERMOF);
         widened = true;
         // The compared measurements now start with the run: the chart shows them whole.
         data::LoadedLimits compared = data::NOLIMITS(!mLog.PELTIERM);
@@ -253,8 +266,11 @@ std::optional<data::LoadedLimits> ChartDisplay::liveLimits(const data::LiveView 
 {
     const std::span run(mLog.DATA_LIST.data() + 1, mLog.DATANUM);
     std::optional<data::LoadedLimits> limits = run.empty() ? std::nullopt : data::LIVELIMITS(view, run, mLog.PELTIERM);
-    if (limits)
-        takeInCompared(*limits, view.scale == data::LiveScale::Scroll);
+    if (limits) {
+        const bool scroll = view.scale == data::LiveScale::Scroll;
+        takeInCompared(*limits, scroll);
+        data::LEAVEROOM(*limits, !scroll);
+    }
     return limits;
 }
 
@@ -267,6 +283,7 @@ void ChartDisplay::autoscale()
         return; // nothing shown
     if (limits.thermo && !(limits.thermo->min <= limits.thermo->max))
         limits.thermo.reset(); // nothing shown has a U_T
+    data::LEAVEROOM(limits, true);
     asUserChange([&] {
         showLimits(limits);
         CLEANDRAW();

@@ -49,14 +49,14 @@ public:
     // that starts at 0 or at the log's first sample keeps starting there.
     void zoom(Quantity quantity, Qt::MouseButton button);
     // During a run, as view says. Grow: the time range starts at the run's first sample, keeping its
-    // width; each range the newest sample has left widens as the right zoom button widens it, as
-    // often as needed and as far as its edits allow, so the sample is on the chart, and so are the
-    // compared measurements from the first sample on. Follow and Scroll: the ranges of
+    // width, and the other ranges start 10 wide around it; each range the newest sample has left
+    // widens as the right zoom button widens it, as often as needed and as far as its edits allow,
+    // so the sample is on the chart, and so are the compared measurements from the first sample on. Follow and Scroll: the ranges of
     // data::LIVELIMITS, taking in the compared measurements (in Scroll, their samples in its time
     // window). Draws the newest sample.
     void followRun(const data::DATA_T &newest, const data::LiveView &view);
     // Every range to the samples shown (data::WHOLELIMITS) and the compared measurements drawn over
-    // them, both ways; the U_T range of a Peltier log stays.
+    // them, with room around them (data::LEAVEROOM), both ways; the U_T range of a Peltier log stays.
     void autoscale();
 
     // The mouse on the chart, in its unit frame: each changes the ranges of the quantities shown

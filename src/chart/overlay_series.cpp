@@ -20,7 +20,8 @@ void OverlaySeries::draw(QCPPainter *painter)
     mPixels.clear();
     mPixels.reserve(2 * mLog.DATANUM);
     const auto add = [this](double x, double y) {
-        mPixels.append(QPointF(mKeyAxis->coordToPixel(x), mValueAxis->coordToPixel(y)));
+        if (onPlot(x) && onPlot(y))
+            mPixels.append(QPointF(mKeyAxis->coordToPixel(x), mValueAxis->coordToPixel(y)));
     };
     for (int32_t i = 1; i <= mLog.DATANUM; ++i) {
         const data::DATA_T &s = mLog.DATA_LIST[i];

@@ -14,8 +14,10 @@ class UnitFrameLayerable : public QCPLayerable {
     Q_OBJECT
 protected:
     UnitFrameLayerable(QCPAxis *keyAxis, QCPAxis *valueAxis);
-    // One pixel of slack: values clamped to the top or right edge land just outside the frame.
+    // One pixel of slack: a value on the top or right edge lands just outside the frame.
     QRect clipRect() const override;
+    // Whether a unit coordinate lies on the plot; what lies beyond is not drawn at all.
+    static bool onPlot(double unit) { return unit >= 0 && unit <= 1; }
 
     QCPAxis *mKeyAxis;
     QCPAxis *mValueAxis;
@@ -86,7 +88,8 @@ private:
 };
 
 // A curve the chart asks for one value per pixel column at draw time, so it follows every range
-// change without being rebuilt. Draws nothing until it has a formula.
+// change without being rebuilt. Where it leaves the value range it ends at the plot's edge, and it
+// starts again where it comes back. Draws nothing until it has a formula.
 class FunctionSeries : public UnitFrameLayerable {
     Q_OBJECT
 public:

@@ -93,11 +93,6 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
     yAxis2->setTicker(QSharedPointer<QCPAxisTicker>(new SpacedTicker(yAxis2, kMaxMarkSpacingPx)));
     yAxis2->setSubTicks(false);
 
-    for (ChartAxis a : {ThermoAxis, TempAxis, TimeAxis})
-        setAxisShown(a, true);
-    setAxisShown(TempBottomAxis, false);
-    mTempLeft->setVisible(false);
-
     gapBands = new GapBands(xAxis, yAxis, kGapShade);
     ChartConstantLine1 = new IntervalMarker(xAxis, yAxis, kLime, ranges);
     ChartConstantLine2 = new IntervalMarker(xAxis, yAxis, kRed, ranges);
@@ -110,11 +105,18 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
         end->setAxes(xAxis, mAxes[ThermoAxis]);
     thermoConstantLine->start->setCoords(0, 0);
     thermoConstantLine->end->setCoords(1, 0);
+    for (ChartAxis a : {ThermoAxis, TempAxis, TimeAxis})
+        setAxisShown(a, true);
+    setAxisShown(TempBottomAxis, false);
+    mTempLeft->setVisible(false);
     thermo_TempLineSeries = new PointSeries(xAxis, yAxis, kGreen);
     LinFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(kRed));
     LinFuncSeries->setFormula([this](double x) { return LinFuncSeriesCalculate(x); });
     ExpFuncSeries = new FunctionSeries(xAxis, yAxis, QPen(Qt::black));
     ExpFuncSeries->setFormula([this](double x) { return ExpFuncSeriesCalculate(x); });
+    // No fit yet: a curve of zero parameters would be a line at 0 that nobody measured.
+    LinFuncSeries->setVisible(false);
+    ExpFuncSeries->setVisible(false);
     fitText = new FitTextLayer(this, titleFont(), fit);
     markerReadout = new MarkerReadoutLayer(this, ChartConstantLine1, ChartConstantLine2, fitText, log);
     mDragTool = std::make_unique<MarkerDragTool>(ChartConstantLine1, ChartConstantLine2);
@@ -464,6 +466,8 @@ void ThermoChart::setAxisShown(ChartAxis axis, bool shown)
     } else {
         mAxes[axis]->setVisible(shown);
     }
+    if (axis == ThermoAxis)
+        setZeroInRange(mZeroInRange);
 }
 
 void ThermoChart::setTemperatureAxisOnLeft(bool left)
@@ -487,9 +491,10 @@ void ThermoChart::showLayout(ChartLayout layout)
     thermo_TempLineSeries->setVisible(layout == ChartLayout::XView);
 }
 
-void ThermoChart::setZeroLineShown(bool shown)
+void ThermoChart::setZeroInRange(bool inRange)
 {
-    thermoConstantLine->setVisible(shown);
+    mZeroInRange = inRange;
+    thermoConstantLine->setVisible(mZeroInRange && mShown[ThermoAxis]);
 }
 
 } // namespace thermex::chart

@@ -58,7 +58,9 @@ public:
     void setResidualsShown(bool shown);
     bool residualsShown() const { return residualRect->visible(); }
 
-    void setZeroLineShown(bool shown);
+    // Whether the U_T range spans 0 mV. The zero line is drawn only with the U_T axis it belongs
+    // to: in the Peltier view it would stand at a height that means nothing.
+    void setZeroInRange(bool inRange);
     bool isZeroLineShown() const { return thermoConstantLine->visible(); }
 
     QCPAxis *axis(ChartAxis index) const;
@@ -149,6 +151,7 @@ private:
     bool mTempOnLeft = false;
     bool XMODE = false;
     bool mLarge = false;
+    bool mZeroInRange = true;
     std::vector<std::pair<OverlaySeries *, QString>> mOverlays;
     QString mLogName;
     void showLegend();

@@ -19,7 +19,8 @@ std::optional<LoadedLimits> LIVELIMITS(const LiveView &view, std::span<const DAT
     // Times rise through a run, after a gap too.
     const auto first = std::ranges::lower_bound(run, from, {}, &DATA_T::TIME);
     LoadedLimits limits = WHOLELIMITS(std::span(first, run.end()), peltier);
-    limits.time = {from, from + view.scrollSeconds};
+    // Room past the newest sample, off the axis on the right.
+    limits.time = {from, from + view.scrollSeconds * 1.05};
     return limits;
 }
 

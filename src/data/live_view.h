@@ -22,8 +22,9 @@ struct LiveView {
 };
 
 // The limits the run (its samples so far, oldest first; not empty) is shown in under Follow and
-// Scroll, as WHOLELIMITS takes them in; nothing under Grow. The scrolling time range starts at the
-// run's first sample until the run is longer than it.
+// Scroll, as WHOLELIMITS takes them in (the caller leaves room around them); nothing under Grow.
+// The scrolling time range starts at the run's first sample until the run is longer than it, and
+// runs 5 % past its seconds, so the newest sample stays off the axis.
 std::optional<LoadedLimits> LIVELIMITS(const LiveView &view, std::span<const DATA_T> run, bool peltier);
 
 } // namespace thermex::data

@@ -12,7 +12,7 @@ namespace {
 
 double toUnit(double x, double scale, double offset)
 {
-    return std::clamp(scale * x + offset, 0.0, 1.0);
+    return scale * x + offset;
 }
 
 // A value as an edit holding 15 decimals keeps it: written with 15 decimals and read back.
@@ -25,9 +25,21 @@ double heldByEdit(double value)
     return held;
 }
 
-// A run that only rises or only falls still wobbles with the apparatus's noise: samples this far
-// beyond the range its first and last samples give (a fraction of that range) stay at its edge.
-constexpr double kNoiseBeyondEnds = 0.05;
+// The room left around the samples where a range is taken from them, as a fraction of their span on
+// each side: no sample sits on an axis line, where the line would hide it.
+constexpr double kRoom = 0.05;
+
+void takeIn(RangeLimits &range, double value)
+{
+    if (std::isfinite(value))
+        range = {std::min(range.min, value), std::max(range.max, value)};
+}
+
+RangeLimits withRoom(RangeLimits limits)
+{
+    const double room = kRoom * (limits.max - limits.min);
+    return {limits.min - room, limits.max + room};
+}
 
 } // namespace
 
@@ -83,51 +95,45 @@ void Ranges::takeLimits(const LoadedLimits &loaded)
         takeLimits(Quantity::Thermo, *loaded.thermo);
 }
 
-namespace {
-
-LoadedLimits loadingRule(std::span<const DATA_T> samples, bool peltier)
+LoadedLimits LOADEDLIMITS(const DataLog &log)
 {
-    // The limits a quantity is shown in, from its first and last samples, or from its extremes
-    // ordered as first and last would be in a run that only rises or only falls; the range of a run
-    // that turns back beyond its first and last samples by more than noise.
+    const std::span samples(log.DATA_LIST.data() + 1, log.DATANUM);
+    // A quantity that rises from its first to its last sample keeps the limits from those two where
+    // they hold every sample; any other is shown from its extremes with room around them.
     const auto shown = [samples](double DATA_T::*quantity, auto limitsFromFirstAndLast) {
         const double first = samples.front().*quantity, last = samples.back().*quantity;
         const auto [lowest, highest] = std::ranges::minmax(samples, {}, quantity);
         const RangeLimits fromEnds = limitsFromFirstAndLast(first, last);
-        const RangeLimits fromExtremes = last < first ? limitsFromFirstAndLast(highest.*quantity, lowest.*quantity)
-                                                      : limitsFromFirstAndLast(lowest.*quantity, highest.*quantity);
-        const double noise = kNoiseBeyondEnds * (fromEnds.max - fromEnds.min);
-        const bool turnsBack = fromExtremes.min < fromEnds.min - noise || fromExtremes.max > fromEnds.max + noise;
-        return turnsBack ? fromExtremes : fromEnds;
+        const bool holdsAll = fromEnds.min <= lowest.*quantity && highest.*quantity <= fromEnds.max;
+        return first <= last && holdsAll ? fromEnds : withRoom({lowest.*quantity, highest.*quantity});
     };
-    const auto ordered = [](double a, double b) { return a <= b ? RangeLimits{a, b} : RangeLimits{b, a}; };
     LoadedLimits limits{
         shown(&DATA_T::TIME, [](double first, double last) { return RangeLimits{first, first + 1.05 * (last - first)}; }),
-        shown(&DATA_T::DT, [&](double first, double last) { return ordered(first, 1.05 * last); }), std::nullopt};
-    if (!peltier)
-        limits.thermo = shown(&DATA_T::THERMOF, ordered);
+        shown(&DATA_T::DT, [](double first, double last) { return RangeLimits{first, 1.05 * last}; }), std::nullopt};
+    if (!log.PELTIERM)
+        limits.thermo = shown(&DATA_T::THERMOF, [](double first, double last) { return RangeLimits{first, last}; });
     return limits;
-}
-
-} // namespace
-
-LoadedLimits LOADEDLIMITS(const DataLog &log)
-{
-    return loadingRule(std::span(log.DATA_LIST.data() + 1, log.DATANUM), log.PELTIERM);
 }
 
 LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier)
 {
-    LoadedLimits limits = loadingRule(samples, peltier);
-    const auto takeIn = [samples](RangeLimits &limits, double DATA_T::*quantity) {
-        const auto [lowest, highest] = std::ranges::minmax(samples, {}, quantity);
-        limits = {std::min(limits.min, lowest.*quantity), std::max(limits.max, highest.*quantity)};
-    };
-    takeIn(limits.time, &DATA_T::TIME);
-    takeIn(limits.temperature, &DATA_T::DT);
-    if (limits.thermo)
-        takeIn(*limits.thermo, &DATA_T::THERMOF);
+    LoadedLimits limits = NOLIMITS(!peltier);
+    for (const DATA_T &s : samples) {
+        takeIn(limits.time, s.TIME);
+        takeIn(limits.temperature, s.DT);
+        if (limits.thermo)
+            takeIn(*limits.thermo, s.THERMOF);
+    }
     return limits;
+}
+
+void LEAVEROOM(LoadedLimits &limits, bool time)
+{
+    if (time)
+        limits.time = withRoom(limits.time);
+    limits.temperature = withRoom(limits.temperature);
+    if (limits.thermo)
+        limits.thermo = withRoom(*limits.thermo);
 }
 
 double OVERLAYSHIFT(const DataLog &log, const DataLog &compared)
@@ -145,10 +151,6 @@ LoadedLimits NOLIMITS(bool withThermo)
 
 void TAKEINCOMPARED(LoadedLimits &limits, const DataLog &compared, double shift, bool withinTime)
 {
-    const auto takeIn = [](RangeLimits &range, double value) {
-        if (std::isfinite(value))
-            range = {std::min(range.min, value), std::max(range.max, value)};
-    };
     const bool thermo = limits.thermo && !compared.PELTIERM;
     for (int32_t i = 1; i <= compared.DATANUM; ++i) {
         const DATA_T &s = compared.DATA_LIST[i];

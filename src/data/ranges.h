@@ -34,7 +34,9 @@ struct Ranges {
     double THERMOMIN = -200, THERMOMAX = 200;
     double THERMOSCALE = 1 / (THERMOMAX - THERMOMIN), THERMOOFFSET = -THERMOSCALE * THERMOMIN;
 
-    // Physical value to unit coordinate, clamped to 0..1: values outside a range sit on the edge.
+    // Physical value to unit coordinate: the range's minimum at 0, its maximum at 1. A value outside
+    // the range lies outside 0..1, where the chart draws nothing (never on the edge, where it would
+    // read as a value that was not measured).
     double TIMECONV(double x) const;
     double TEMPCONV(double x) const;
     double THERMOCONV(double x) const;
@@ -52,18 +54,20 @@ struct Ranges {
 
 // The limits a loaded log is shown in: time from its first sample to 5 % of its span past its last
 // (the apparatus clock counts from the connection, so a run seldom starts near 0), the temperature
-// difference from its first sample to 5 % past its last (the lower first), and for a Seebeck log
-// the thermovoltage between its first and last samples (the lower first). A run that turns back
-// beyond those (cooled, then relaxing) is shown whole: its extremes take the places of its first
-// and last samples. log holds samples.
+// difference from its first sample to 1.05 times its last, and for a Seebeck log the thermovoltage
+// from its first to its last sample; each kept only where the quantity rises and those limits hold
+// every sample. Any other quantity (falling, or turning back: cooled, then relaxing) is shown from
+// its smallest to its largest value with room around them (LEAVEROOM). log holds samples.
 struct LoadedLimits {
     RangeLimits time, temperature;
     std::optional<RangeLimits> thermo;
 };
 LoadedLimits LOADEDLIMITS(const DataLog &log);
-// The limits samples are seen whole in: the loading rule's, widened to take in every sample. samples
-// is not empty; peltier: a Peltier log, whose U_T range stays as it is.
+// The smallest and largest value of each quantity over samples, values that are not numbers left
+// out; peltier: a Peltier log, which has no U_T range (its U_T range stays as it is).
 LoadedLimits WHOLELIMITS(std::span<const DATA_T> samples, bool peltier);
+// Every range of limits (the time range too where time) widened by 5 % of its span on each side.
+void LEAVEROOM(LoadedLimits &limits, bool time);
 
 // How far the times of a measurement compared with the log move on the chart: its first sample is
 // drawn where the log's first is (at 0 while the log is empty), so runs recorded at any hour of the

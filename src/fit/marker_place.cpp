@@ -16,7 +16,9 @@ data::RangeLimits rangeOf(const data::Ranges &ranges, MarkerAxis axis)
 
 double MARKERUNIT(const data::Ranges &ranges, MarkerPlace place)
 {
-    return place.axis == MarkerAxis::Time ? ranges.TIMECONV(place.value) : ranges.TEMPCONV(place.value);
+    const double unit = place.axis == MarkerAxis::Time ? ranges.TIMECONV(place.value) : ranges.TEMPCONV(place.value);
+    // A marker is a handle, not data: it stays on the edge, where it can be grabbed.
+    return std::clamp(unit, 0.0, 1.0);
 }
 
 double MARKERVALUEAT(const data::Ranges &ranges, MarkerAxis axis, double unit)

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -93,7 +94,9 @@ TEST_F(ChartViewTest, AutoscaleSetsEveryRangeToTheDataBothWays)
 {
     TMAIN &w = load(false, heatingRun());
     QTest::mouseClick(w.xmodeButton, Qt::LeftButton); // the time view: every range on the chart
-    const std::vector<double> whole{100, 100 + 1.05 * 100, 0.98, 10.5, 1.96, 20};
+    // From the smallest to the largest value, with 5 % of that span as room on each side: time 100 s
+    // to 200 s, dT 0.98 to 10 K, U_T 1.96 to 20 mV.
+    const std::vector<double> whole{95, 205, 0.529, 10.451, 1.058, 20.902};
     const struct {
         const char *name;
         std::vector<const char *> typed; // time max, min; temperature max, min; U_T max, min
@@ -114,7 +117,7 @@ TEST_F(ChartViewTest, AutoscaleSetsEveryRangeToTheDataBothWays)
         const std::vector<double> ranges = shownRanges();
         ASSERT_EQ(ranges.size(), whole.size());
         for (size_t i = 0; i < whole.size(); ++i)
-            EXPECT_NEAR(ranges[i], whole[i], 1e-12) << i;
+            EXPECT_NEAR(ranges[i], whole[i], 1e-9) << i;
         EXPECT_EQ(w.Tempeditmin->value(), state().ranges.TEMPMIN) << "the edits show it";
         EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 101u);
     }
@@ -126,7 +129,7 @@ TEST_F(ChartViewTest, AutoscaleLeavesThePeltierViewsHiddenThermovoltage)
     TMAIN &w = load(true, samples);
     typeRanges(w, {"160", "150", "4", "3", "150", "-150"});
     QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
-    EXPECT_EQ(shownRanges()[2], 0.98);
+    EXPECT_NEAR(shownRanges()[2], 0.529, 1e-9);
     EXPECT_EQ(shownRanges()[4], -150);
     EXPECT_EQ(shownRanges()[5], 150);
 }
@@ -186,7 +189,8 @@ TEST_F(ChartViewTest, ShiftDragZoomsToTheRectangleAndBackspaceUndoesIt)
     EXPECT_DOUBLE_EQ(w.Tempeditmax->value(), state().ranges.TEMPMAX);
     EXPECT_EQ(w.Chart->markerPlaces()[0].value, markers[0].value);
     EXPECT_EQ(w.Chart->markerPlaces()[1].value, markers[1].value);
-    EXPECT_NEAR(w.Chart->ChartConstantLine1->position(), state().ranges.TIMECONV(markers[0].value), 1e-12);
+    EXPECT_NEAR(w.Chart->ChartConstantLine1->position(), std::clamp(state().ranges.TIMECONV(markers[0].value), 0.0, 1.0), 1e-12)
+        << "on the edge while the range leaves it out";
 
     pressBackspace(w);
     EXPECT_EQ(shownRanges(), before);
@@ -370,15 +374,16 @@ TEST_F(ChartViewTest, AutoscaleTakesInTheComparedFilesStartingWithTheLog)
     dialogs.openNames.push_back(writeFile("reference.txt", false, referenceRun()));
     QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
     ASSERT_EQ(w.Chart->overlayCount(), 1);
-    // The log alone: time 100 s to 205 s, dT 0.98 to 10.5 K, U_T 1.96 to 20 mV; the reference moved
-    // to start at 100 s: 100 s to 400 s, -5 to 25 K, -15 to 75 mV.
+    // The log alone: time 100 s to 200 s, dT 0.98 to 10 K, U_T 1.96 to 20 mV; the reference moved
+    // to start at 100 s: 100 s to 400 s, -5 to 25 K, -15 to 75 mV. With 5 % room on each side.
+    const std::vector<double> both{85, 415, -6.5, 26.5, -19.5, 79.5};
     QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
-    expectNear(shownRanges(), {100, 400, -5, 25, -15, 75}, 1e-9);
+    expectNear(shownRanges(), both, 1e-9);
     QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
     typeRanges(w, {"160", "150", "4", "3", "1", "-1"});
     QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
-    expectNear(shownRanges(), {100, 400, -5, 25, -15, 75}, 1e-9);
-    // Drawn there: its first dots by the left edge, its last one alone at the right edge.
+    expectNear(shownRanges(), both, 1e-9);
+    // Drawn there: its first dots at 100 s, room from the left edge, and none on either edge.
     const QImage image = w.Chart->toPixmap().toImage();
     const int left = static_cast<int>(w.Chart->xAxis->coordToPixel(0)),
               right = static_cast<int>(w.Chart->xAxis->coordToPixel(1));
@@ -388,12 +393,14 @@ TEST_F(ChartViewTest, AutoscaleTakesInTheComparedFilesStartingWithTheLog)
             dots += image.pixelColor(column, y) == QColor(0xFF, 0x8C, 0x00);
         return dots;
     };
-    EXPECT_GT(orangeIn(left + 2) + orangeIn(left + 3) + orangeIn(left + 4), 0) << "the axis covers the edge itself";
-    EXPECT_LT(orangeIn(right) + orangeIn(right - 1), 5);
+    const int first = static_cast<int>(std::lround(w.Chart->xAxis->coordToPixel(15.0 / 330)));
+    EXPECT_GT(orangeIn(first - 1) + orangeIn(first) + orangeIn(first + 1), 0);
+    EXPECT_EQ(orangeIn(left) + orangeIn(left + 1) + orangeIn(left + 2) + orangeIn(left + 3), 0);
+    EXPECT_EQ(orangeIn(right) + orangeIn(right - 1), 0);
 
     QTest::mouseClick(w.comparison().CompareButton, Qt::RightButton);
     QTest::mouseClick(w.viewControls().AutoscaleButton, Qt::LeftButton);
-    expectNear(shownRanges(), {100, 205, 0.98, 10.5, 1.96, 20}, 1e-9);
+    expectNear(shownRanges(), {95, 205, 0.529, 10.451, 1.058, 20.902}, 1e-9);
 }
 
 // Large text makes the compared files' dots as large as the log's.

@@ -123,7 +123,7 @@ public: // the case tables below drive the window through these
     // the ranges now set, on the plot's edge when the range leaves it out.
     double unitOf(bool linear, double value)
     {
-        return linear ? state().ranges.TEMPCONV(value) : state().ranges.TIMECONV(value);
+        return std::clamp(linear ? state().ranges.TEMPCONV(value) : state().ranges.TIMECONV(value), 0.0, 1.0);
     }
     // The pixel column where a marker at that value is drawn.
     double columnOf(bool linear, double value)

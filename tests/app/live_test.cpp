@@ -992,10 +992,11 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
         return std::vector<double>{r.TIMEMIN, r.TIMEMAX, r.TEMPMIN, r.TEMPMAX, r.THERMOMIN, r.THERMOMAX};
     };
 
-    // 900 s: the time range starts at the run's first sample, with the width it had.
+    // 900 s: the time range starts at the run's first sample, with the width it had; the others 10
+    // wide around that sample (dT 0, U_T 0), U_T doubled once for -8 mV.
     measure({{900, 0}, {901, -1}, {902, -2}, {903, -3}});
     EXPECT_EQ(state().log.DATANUM, 3);
-    EXPECT_EQ(ranges(), (std::vector<double>{900, 1150, -50, 5, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 1150, -5, 5, -10, 10}));
     EXPECT_EQ(shown(), ranges());
 
     // Ranges typed during the run are kept while the samples stay inside them ...
@@ -1005,20 +1006,20 @@ TEST_F(LiveTest, TheChartWidensItsRangesSoTheNewestSampleIsAlwaysOnIt)
     typeIntoEdit(w.Tempeditmax, QStringLiteral("0"));
     measure({{904, -3.5}, {906, -4}, {908, -4.5}, {910, -5}});
     EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 908);
-    EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 910, -5, 0, -20, 20}));
 
     // ... until a sample leaves them: each widens about its centre, but a time range that starts at
     // the run's first sample keeps starting there.
     measure({{911, -6}, {912, -6.5}});
     EXPECT_EQ(state().log.DATA_LIST[state().log.DATANUM].TIME, 911);
-    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -7.5, 2.5, -200, 200}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -7.5, 2.5, -40, 40}));
     EXPECT_EQ(shown(), ranges());
     EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<std::size_t>(state().log.DATANUM))
         << "redrawn once, every sample in it";
 
     // No further than the edits allow: the sample then sits on the edge.
     measure({{913, -70}, {914, -70}}, false);
-    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -50, 50, -400, 400}));
+    EXPECT_EQ(ranges(), (std::vector<double>{900, 920, -50, 50, -320, 320}));
 
     // Outside a run nothing follows the frames.
     port->expect("THERMO 1");
@@ -1062,8 +1063,9 @@ TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
             if (std::string(c.choice) == "Last 30 s") {
                 while (state().log.DATA_LIST[first].TIME < newest.TIME - 30)
                     ++first;
-                EXPECT_EQ(r.TIMEMAX - r.TIMEMIN, 30) << newest.TIME;
-                EXPECT_EQ(r.TIMEMAX, std::max(newest.TIME, 1900.0 + 30)) << newest.TIME;
+                // 30 s and room past the newest sample.
+                EXPECT_DOUBLE_EQ(r.TIMEMIN, std::max(newest.TIME - 30, 1900.0)) << newest.TIME;
+                EXPECT_DOUBLE_EQ(r.TIMEMAX - r.TIMEMIN, 31.5) << newest.TIME;
             }
             double lowest = 1e9, highest = -1e9;
             for (int32_t k = first; k <= stored; ++k) {
@@ -1075,9 +1077,11 @@ TEST_F(LiveTest, TheChartFollowsARunAsTheUserChoseAndRemembersTheChoice)
                 lowest = std::min(lowest, s.DT);
                 highest = std::max(highest, s.DT);
             }
-            // Grow keeps the start-up temperature range; the others fit the samples, shrinking too.
+            // Grow only widens; the others fit the samples, shrinking too, with 5 % of their span as
+            // room on each side.
             if (std::string(c.choice) != "Grow") {
-                EXPECT_LE(r.TEMPMAX - r.TEMPMIN, 1.05 * highest - lowest + 1e-9) << newest.TIME;
+                EXPECT_NEAR(r.TEMPMIN, lowest - 0.05 * (highest - lowest), 1e-9) << newest.TIME;
+                EXPECT_NEAR(r.TEMPMAX, highest + 0.05 * (highest - lowest), 1e-9) << newest.TIME;
             }
         }
         port->expect("THERMO 1");

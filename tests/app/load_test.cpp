@@ -72,10 +72,11 @@ TEST_F(LoadTest, SeebeckFileSetsRangesFromFirstAndLastSampleAndShowsTheXView)
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 99);
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 2);
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 21);
-    EXPECT_DOUBLE_EQ(w.dLeditmin->value(), -2.0);
-    EXPECT_DOUBLE_EQ(w.dLeditmax->value(), 0.5);
-    EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -2.0);
-    EXPECT_DOUBLE_EQ(state().ranges.THERMOMAX, 0.5);
+    // U_T falls: from its smallest to its largest value, 5 % of that span beyond each.
+    EXPECT_DOUBLE_EQ(w.dLeditmin->value(), -2.125);
+    EXPECT_DOUBLE_EQ(w.dLeditmax->value(), 0.625);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -2.125);
+    EXPECT_DOUBLE_EQ(state().ranges.THERMOMAX, 0.625);
     EXPECT_TRUE(w.Chart->isZeroLineShown());
 
     EXPECT_TRUE(window().Chart->xMode());
@@ -100,8 +101,9 @@ TEST_F(LoadTest, PeltierFileShowsThePeltierViewAndTheLastSampleInTheStatusTexts)
     EXPECT_TRUE(state().log.PELTIERM);
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMIN, 1);
     EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 11.5);
-    EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 3.25 * 1.05);
-    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10);
+    // dT falls: every sample with room around it, none on an axis line.
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, 3.25 - 0.05 * 6.75);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10 + 0.05 * 6.75);
     EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -200) << "the thermovoltage range is kept";
     EXPECT_FALSE(window().Chart->xMode());
     EXPECT_FALSE(w.Chart->isAxisShown(chart::ThermoAxis));
@@ -225,12 +227,12 @@ TEST_F(LoadTest, SeriesAreDrawnInTheirOrderAndColours)
     }
 }
 
-TEST_F(LoadTest, FallingTemperatureDifferenceExchangesTheLimits)
+TEST_F(LoadTest, FallingTemperatureDifferenceIsShownWithRoomOnBothSides)
 {
     window();
     reload(write("cooling.txt", false, {sample(1, 0, 1), sample(2, -10, 2)}));
     EXPECT_DOUBLE_EQ(state().ranges.TEMPMIN, -10.5);
-    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 0);
+    EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 0.5);
 }
 
 // Before a loaded run was shown whole, its first and last samples alone set its ranges.
@@ -263,63 +265,85 @@ std::vector<double> rangeFields(const data::Ranges &r)
             r.TEMPSCALE, r.TEMPOFFSET, r.THERMOMIN, r.THERMOMAX, r.THERMOSCALE, r.THERMOOFFSET};
 }
 
-// A run that turns back (a Peltier module cooled and left to relax) is shown with every sample on
-// the chart; a run that only rises or only falls keeps the ranges it always had, to the last bit.
-TEST_F(LoadTest, ALoadedRunIsShownWholeAndARunThatNeverTurnsBackAsBefore)
+// Every sample of a loaded run lies inside its ranges. A quantity that rises and stays between its
+// first and last samples keeps the ranges it always had, to the last bit; any other (falling,
+// turning back, noise past its ends) is shown from its smallest to its largest value with 5 % of
+// that span as room on each side.
+TEST_F(LoadTest, ALoadedRunHoldsEverySampleAndARisingRunKeepsItsRanges)
 {
     struct Case {
         const char *name;
         bool peltier;
         std::vector<data::DATA_T> samples;
-        // Only for a run that turns back: time max, dT min and max, U_T min and max.
-        std::vector<double> whole;
+        // dT min and max, U_T min and max; empty: as before.
+        std::vector<double> dT, thermo;
     } cases[] = {
         {"Peltier: cools to -9 and relaxes to -2.13", true,
          {sample(250, -0.01, 0, 2), sample(300, -6, 0, 2), sample(400, -9, 0, 0), sample(700, -2.13, 0, 0)},
-         {250 + 1.05 * 450, 1.05 * -9, -0.01}},
+         {-9 - 0.4495, -0.01 + 0.4495}, {}},
         {"Peltier: heats to 7 and relaxes to 1", true,
-         {sample(10, 0.5, 0, 2), sample(20, 7, 0, 2), sample(90, 1, 0, 0)}, {10 + 1.05 * 80, 0.5, 7.35}},
+         {sample(10, 0.5, 0, 2), sample(20, 7, 0, 2), sample(90, 1, 0, 0)}, {0.5 - 0.325, 7 + 0.325}, {}},
         {"Seebeck: U_T and dT overshoot and settle", false,
-         {sample(1, 2, 2.5), sample(5, 12, 15), sample(9, 10, 12.5)}, {1 + 1.05 * 8, 2, 12.6, 2.5, 15}},
+         {sample(1, 2, 2.5), sample(5, 12, 15), sample(9, 10, 12.5)}, {1.5, 12.5}, {1.875, 15.625}},
         {"Seebeck: falls below its end and comes back", false,
-         {sample(1, 0, 0), sample(5, -12, -15), sample(9, -10, -12.5)}, {1 + 1.05 * 8, -12.6, 0, -15, 0}},
-        {"rising", false, {sample(1, 0.3, 0.5), sample(2, 0.3, 0.6), sample(400, 41.7, 80)}, {}},
-        {"rising, with noise past its last sample", false, {sample(1, 0.3, 0.5), sample(2, 30, 40.2), sample(3, 29.9, 40)}, {}},
-        {"falling", true, {sample(1, 5, 0, 1), sample(2, -1, 0, 1), sample(3, -29.99, 0, 1)}, {}},
-        {"rising below zero, within 5 % of its start", false, {sample(1, -10, -3), sample(2, -9.8, -2)}, {}},
-        {"flat", true, {sample(1, 3, 0, 1), sample(2, 3, 0, 1)}, {}},
-        {"one sample", false, {sample(5, 2, 1)}, {}},
+         {sample(1, 0, 0), sample(5, -12, -15), sample(9, -10, -12.5)}, {-12.6, 0.6}, {-15.75, 0.75}},
+        {"rising", false, {sample(1, 0.3, 0.5), sample(2, 0.3, 0.6), sample(400, 41.7, 80)}, {}, {}},
+        {"rising, with U_T noise past its last sample", false,
+         {sample(1, 0.3, 0.5), sample(2, 30, 40.2), sample(3, 29.9, 40)}, {}, {0.5 - 1.985, 40.2 + 1.985}},
+        {"falling", true, {sample(1, 5, 0, 1), sample(2, -1, 0, 1), sample(3, -29.99, 0, 1)}, {-29.99 - 1.7495, 5 + 1.7495}, {}},
+        {"rising below zero, where 1.05 times the last lies below it", false,
+         {sample(1, -10, -3), sample(2, -9.8, -2)}, {-10.01, -9.79}, {}},
+        {"flat", true, {sample(1, 3, 0, 1), sample(2, 3, 0, 1)}, {}, {}},
+        {"one sample", false, {sample(5, 2, 1)}, {}, {}},
+    };
+    const auto shownAsBefore = [this](bool dT, bool thermo) {
+        const data::Ranges before = loadedRanges(firstAndLastSampleLimits(state().log), state().ranges);
+        const data::Ranges &r = state().ranges;
+        EXPECT_EQ(std::make_tuple(r.TIMEMIN, r.TIMEMAX), std::make_tuple(before.TIMEMIN, before.TIMEMAX));
+        if (dT) {
+            EXPECT_EQ(std::make_tuple(r.TEMPMIN, r.TEMPMAX), std::make_tuple(before.TEMPMIN, before.TEMPMAX));
+        }
+        if (thermo) {
+            EXPECT_EQ(std::make_tuple(r.THERMOMIN, r.THERMOMAX), std::make_tuple(before.THERMOMIN, before.THERMOMAX));
+        }
+    };
+    const auto everySampleInside = [this] {
+        const data::Ranges &r = state().ranges;
+        int outside = 0;
+        for (int32_t i = 1; i <= state().log.DATANUM; ++i) {
+            const data::DATA_T &s = state().log.DATA_LIST[i];
+            outside += !(r.TIMEMIN <= s.TIME && s.TIME <= r.TIMEMAX) || !(r.TEMPMIN <= s.DT && s.DT <= r.TEMPMAX) ||
+                       (!state().log.PELTIERM && !(r.THERMOMIN <= s.THERMOF && s.THERMOF <= r.THERMOMAX));
+        }
+        EXPECT_EQ(outside, 0);
     };
     // One file after another, in one window.
-    const auto load = [this](const QString &path) -> TMAIN & {
-        reload(path);
-        return window();
-    };
-    const auto shownAsBefore = [this] {
-        const data::Ranges before = loadedRanges(firstAndLastSampleLimits(state().log), state().ranges);
-        EXPECT_EQ(rangeFields(state().ranges), rangeFields(before));
-    };
+    TMAIN &w = window();
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TMAIN &w = load(write(("run" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
-        if (c.whole.empty()) {
-            shownAsBefore();
-            continue;
+        reload(write(("run" + std::to_string(++n) + ".txt").c_str(), c.peltier, c.samples));
+        everySampleInside();
+        shownAsBefore(c.dT.empty(), !c.peltier && c.thermo.empty());
+        if (!c.dT.empty()) {
+            EXPECT_NEAR(w.Tempeditmin->value(), c.dT[0], 1e-12);
+            EXPECT_NEAR(w.Tempeditmax->value(), c.dT[1], 1e-12);
         }
-        EXPECT_DOUBLE_EQ(w.Timeeditmax->value(), c.whole[0]);
-        EXPECT_DOUBLE_EQ(w.Tempeditmin->value(), c.whole[1]);
-        EXPECT_DOUBLE_EQ(w.Tempeditmax->value(), c.whole[2]);
-        if (!c.peltier) {
-            EXPECT_DOUBLE_EQ(w.dLeditmin->value(), c.whole[3]);
-            EXPECT_DOUBLE_EQ(w.dLeditmax->value(), c.whole[4]);
+        if (!c.thermo.empty()) {
+            EXPECT_NEAR(w.dLeditmin->value(), c.thermo[0], 1e-12);
+            EXPECT_NEAR(w.dLeditmax->value(), c.thermo[1], 1e-12);
         }
     }
-    // Measured runs, with the apparatus's noise about their first and last samples.
+    // Measured runs, with the apparatus's noise: the Peltier example cools and relaxes, so its last
+    // samples lay below the range its first and last samples gave.
     for (const char *example : {"peltier.txt", "seebeck.txt"}) {
         SCOPED_TRACE(example);
-        load(QString::fromUtf8(test_support::kExamplesDir) + '/' + QLatin1String(example));
-        shownAsBefore();
+        reload(QString::fromUtf8(test_support::kExamplesDir) + '/' + QLatin1String(example));
+        everySampleInside();
+        if (std::string(example) == "peltier.txt") {
+            EXPECT_NEAR(state().ranges.TEMPMIN, 1.43 - 0.05 * (13.28 - 1.43), 1e-9);
+            EXPECT_NEAR(state().ranges.TEMPMAX, 13.28 + 0.05 * (13.28 - 1.43), 1e-9);
+        }
     }
 }
 
@@ -453,7 +477,7 @@ TEST_F(LoadTest, BrokenRecordEndsTheReadingAndOnlyTheCompleteRecordsDriveTheRang
         EXPECT_EQ(state().log.DATANUM, 100);
         EXPECT_DOUBLE_EQ(state().ranges.TIMEMAX, 1 + 1.05 * 99) << "the last complete record sets the time range";
         EXPECT_DOUBLE_EQ(state().ranges.TEMPMAX, 10.5);
-        EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -1);
+        EXPECT_DOUBLE_EQ(state().ranges.THERMOMIN, -1 - 0.05 * 0.99) << "U_T falls: room below it";
         EXPECT_EQ(window().Chart->thermo_TempLineSeries->points().size(), 100u);
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages[0].contains("\"" + path + "\"")) << dialogs.messages[0].toStdString();

@@ -237,6 +237,76 @@ TEST_F(OutputTest, ImageShowsTheChartAsOnScreenWithEveryDataPointAndTheMarker)
         << "as much of it as on the screen";
 }
 
+// After a zoom, what lies beyond the ranges is not drawn: no dot and no piece of the fitted curve on
+// the plot's edges, where it would read as a value that was not measured; the curve leaves the plot
+// where it crosses an edge. The Peltier view has no U_T axis, and so no zero line.
+TEST_F(OutputTest, ZoomedImageHasNothingOnThePlotsEdgesThatTheDataDoesNotReach)
+{
+    TMAIN &w = peltierRunShown();
+    w.Chart->ChartConstantLine1->setVisible(false);
+    fitShown(w);
+    w.Chart->ChartConstantLine1->setVisible(false);
+    w.Chart->ChartConstantLine2->setVisible(false);
+    QTest::mouseClick(w.Time, Qt::LeftButton);
+    QTest::mouseClick(w.Temperature, Qt::LeftButton);
+    const data::Ranges &r = state().ranges;
+    const auto &log = state().log;
+    ASSERT_GT(log.DATA_LIST[log.DATANUM].TIME, r.TIMEMAX) << "samples right of the plot";
+    ASSERT_GT(log.DATA_LIST[1].DT, r.TEMPMAX) << "above it";
+    ASSERT_LT(log.DATA_LIST[log.DATANUM].DT, r.TEMPMIN) << "below it";
+    ASSERT_FALSE(w.Chart->isAxisShown(chart::ThermoAxis));
+    ASSERT_TRUE(r.THERMOMIN < 0 && 0 < r.THERMOMAX) << "0 mV within the hidden U_T range";
+
+    const QString name = folder.filePath(QStringLiteral("zoomed.png"));
+    dialogs.saveAsNames = {name};
+    QTest::mouseClick(w.Image, Qt::RightButton);
+    const QImage image = QImage(name).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    const QRect frame = w.Chart->axisRect()->rect();
+    // The plot's edge rows and columns (the top and right ones a pixel out: a value at the top or
+    // right end of a range is drawn there), off the temperature axis's corners on the left. The
+    // time axis runs along the bottom row, in black: a curve there would not show anyway.
+    const auto greyish = [](QRgb pixel) {
+        return qGray(pixel) < 200 && std::abs(qRed(pixel) - qBlue(pixel)) < 30 && std::abs(qGreen(pixel) - qBlue(pixel)) < 30;
+    };
+    const struct {
+        const char *name;
+        QRect pixels;
+        bool curveChecked;
+    } edges[] = {
+        {"top", QRect(QPoint(frame.left() + 5, frame.top() - 1), QPoint(frame.right(), frame.top())), true},
+        {"bottom", QRect(QPoint(frame.left() + 5, frame.bottom()), QPoint(frame.right(), frame.bottom())), false},
+        {"right", QRect(QPoint(frame.right(), frame.top()), QPoint(frame.right() + 1, frame.bottom() - 1)), true},
+    };
+    for (const auto &edge : edges) {
+        SCOPED_TRACE(edge.name);
+        int dots = 0, curve = 0;
+        for (int y = edge.pixels.top(); y <= edge.pixels.bottom(); ++y)
+            for (int x = edge.pixels.left(); x <= edge.pixels.right(); ++x) {
+                dots += image.pixel(x, y) == qRgb(0, 0, 255);
+                curve += edge.curveChecked && greyish(image.pixel(x, y));
+            }
+        EXPECT_EQ(dots, 0);
+        EXPECT_LE(curve, 6) << "only where the curve crosses the edge";
+    }
+    // The curve is drawn where it lies inside, from where it comes in at the top edge.
+    int curveColumns = 0;
+    for (int x = frame.left() + 5; x <= frame.right() - 2; ++x) {
+        bool drawn = false;
+        for (int y = frame.top() + 1; y <= frame.bottom() - 1; ++y)
+            drawn = drawn || greyish(image.pixel(x, y));
+        curveColumns += drawn;
+    }
+    EXPECT_GT(curveColumns, frame.width() / 3);
+    // No zero line: no green row across the plot.
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        int green = 0;
+        for (int x = frame.left(); x <= frame.right(); ++x)
+            green += isLime(image.pixel(x, y));
+        EXPECT_LT(green, frame.width() / 2) << "row " << y;
+    }
+}
+
 // The SVG's title and the texts it draws; empty when it is not well-formed SVG.
 struct SvgTexts {
     QString title;

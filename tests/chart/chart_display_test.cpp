@@ -133,6 +133,14 @@ TEST_F(ChartDisplayTest, ZeroLineShownExactlyWhenTheThermoRangeSpansZero)
         setRange(Quantity::Thermo, c.lo, c.hi);
         EXPECT_EQ(w.Chart->isZeroLineShown(), c.shown) << c.lo << ".." << c.hi;
     }
+    // Only with its axis: in the Peltier view it would be a line at a height that means nothing.
+    setRange(Quantity::Thermo, -200, 200);
+    w.Chart->showLayout(chart::ChartLayout::PeltierView);
+    EXPECT_FALSE(w.Chart->isZeroLineShown());
+    setRange(Quantity::Thermo, -100, 100);
+    EXPECT_FALSE(w.Chart->isZeroLineShown()) << "a range change while the axis is hidden";
+    w.Chart->showLayout(chart::ChartLayout::TimeView);
+    EXPECT_TRUE(w.Chart->isZeroLineShown());
 }
 
 TEST_F(ChartDisplayTest, RangeEditsActOnEnterAndMouseReleaseOnly)
@@ -322,7 +330,7 @@ TEST_F(ChartDisplayTest, OnlyTemperatureAndThermoRoutinesRedraw)
     EXPECT_TRUE(w.Chart->thermo_TimeLineSeries->points().empty());
 }
 
-TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
+TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumAndLeavesOutWhatLiesBeyondTheRanges)
 {
     fillLog(5, false);
     state().log.DATA_LIST[6].TIME = 1; // beyond DATANUM: not part of the log
@@ -336,9 +344,17 @@ TEST_F(ChartDisplayTest, RedrawPlotsSamplesOneToDatanumClampedToTheFrame)
     ASSERT_EQ(x.size(), 5u);
     EXPECT_DOUBLE_EQ(temp[0].x(), state().ranges.TIMECONV(10));
     EXPECT_DOUBLE_EQ(temp[0].y(), state().ranges.TEMPCONV(-1));
-    EXPECT_DOUBLE_EQ(temp[4].y(), 1) << "drawn on the top edge";
-    EXPECT_DOUBLE_EQ(x[4].x(), 1) << "drawn on the right edge in the X view";
     EXPECT_DOUBLE_EQ(w.Chart->thermo_TimeLineSeries->points()[1].y(), state().ranges.THERMOCONV(20));
+    // Above the plot, where nothing is drawn: not on its top edge, nor on the right edge in the X view.
+    EXPECT_GT(temp[4].y(), 1);
+    EXPECT_GT(x[4].x(), 1);
+    const QImage image = w.Chart->toPixmap(800, 504, 1.0).toImage();
+    const QRect frame = w.Chart->axisRect()->rect();
+    int blue = 0;
+    for (int x = frame.left() + 2; x <= frame.right() - 2; ++x)
+        for (int y = frame.top() - 1; y <= frame.top() + 1; ++y)
+            blue += image.pixelColor(x, y) == QColor(Qt::blue);
+    EXPECT_EQ(blue, 0) << "no dot on the top edge";
 
     state().log.DATANUM = 0;
     w.display().CLEANDRAW();
@@ -408,13 +424,13 @@ TEST_F(ChartDisplayTest, AxisMarksAreAtMostOneHundredPixelsApart)
     }
 }
 
-TEST(Scaling, ConversionsClampToTheUnitFrame)
+TEST(Scaling, ConversionsMapBeyondTheUnitFrameWhereTheChartDrawsNothing)
 {
     data::Ranges ranges;
     ranges.TIMESCALE = 0.004;
     EXPECT_DOUBLE_EQ(ranges.TIMECONV(125), 0.5);
-    EXPECT_DOUBLE_EQ(ranges.TIMECONV(-10), 0);
-    EXPECT_DOUBLE_EQ(ranges.TIMECONV(1000), 1);
+    EXPECT_DOUBLE_EQ(ranges.TIMECONV(-10), -0.04);
+    EXPECT_DOUBLE_EQ(ranges.TIMECONV(1000), 4);
 }
 
 } // namespace
