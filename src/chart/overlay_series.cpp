@@ -1,10 +1,26 @@
 #include "chart/overlay_series.h"
 
+#include <algorithm>
+
 namespace thermex::chart {
 
+std::span<const QPoint> MARKERSHAPE(int shape)
+{
+    static const std::vector<QPoint> shapes[kShapeCount] = {
+        {{0, 0}},                                                     // dot
+        {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}},                   // plus
+        {{0, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}},                 // cross
+        {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}, // ring
+        {{-1, 0}, {0, 0}, {1, 0}},                                    // dash
+        {{0, -1}, {0, 0}, {0, 1}},                                    // bar
+    };
+    return shapes[std::clamp(shape, 0, kShapeCount - 1)];
+}
+
 OverlaySeries::OverlaySeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const data::DataLog &log,
-                             const data::Ranges &ranges, QColor colour, std::function<View()> view)
-    : UnitFrameLayerable(keyAxis, valueAxis), mLog(log), mRanges(ranges), mColour(colour), mView(std::move(view))
+                             const data::Ranges &ranges, QColor colour, int shape, std::function<View()> view)
+    : UnitFrameLayerable(keyAxis, valueAxis), mLog(log), mRanges(ranges), mColour(colour), mShape(shape),
+      mView(std::move(view))
 {
 }
 
@@ -17,11 +33,15 @@ void OverlaySeries::draw(QCPPainter *painter)
 {
     const View view = mView();
     const bool thermo = !mLog.PELTIERM && (view.xView || view.thermoShown);
+    const std::span<const QPoint> shape = MARKERSHAPE(drawnShape());
     mPixels.clear();
-    mPixels.reserve(2 * mLog.DATANUM);
-    const auto add = [this](double x, double y) {
-        if (onPlot(x) && onPlot(y))
-            mPixels.append(QPointF(mKeyAxis->coordToPixel(x), mValueAxis->coordToPixel(y)));
+    mPixels.reserve(2 * mLog.DATANUM * static_cast<qsizetype>(shape.size()));
+    const auto add = [&](double x, double y) {
+        if (!onPlot(x) || !onPlot(y))
+            return;
+        const QPointF at(mKeyAxis->coordToPixel(x), mValueAxis->coordToPixel(y));
+        for (const QPoint &offset : shape)
+            mPixels.append(at + QPointF(offset) * mDotSize);
     };
     for (int32_t i = 1; i <= mLog.DATANUM; ++i) {
         const data::DATA_T &s = mLog.DATA_LIST[i];
@@ -57,8 +77,8 @@ void ChartLegend::draw(QCPPainter *painter)
     const QFontMetrics metrics(mFont);
     const int line = metrics.height(), mark = metrics.ascent() * 2 / 3, pad = line / 3;
     int width = 0;
-    for (const auto &entry : mEntries)
-        width = std::max(width, metrics.horizontalAdvance(entry.first));
+    for (const Entry &entry : mEntries)
+        width = std::max(width, metrics.horizontalAdvance(entry.name));
     const QRect plot = mParentPlot->axisRect()->rect();
     const QRect box(plot.right() - pad * 4 - mark - width, plot.top() + pad,
                     pad * 3 + mark + width, pad * 2 + line * static_cast<int>(mEntries.size()));
@@ -66,10 +86,16 @@ void ChartLegend::draw(QCPPainter *painter)
     painter->setBrush(QColor(255, 255, 255, 230));
     painter->drawRect(box);
     int y = box.top() + pad;
-    for (const auto &[name, colour] : mEntries) {
-        painter->fillRect(QRect(box.left() + pad, y + (line - mark) / 2, mark, mark), colour);
+    for (const Entry &entry : mEntries) {
+        // The entry's shape, its dots a third of the swatch each, as its samples look.
+        const double dot = mark / 3.0;
+        const QPointF centre(box.left() + pad + mark / 2.0, y + line / 2.0);
+        for (const QPoint &offset : MARKERSHAPE(entry.shape))
+            painter->fillRect(QRectF(centre + QPointF(offset) * dot - QPointF(dot / 2, dot / 2), QSizeF(dot, dot)),
+                              entry.colour);
         painter->setPen(Qt::black);
-        painter->drawText(QRect(box.left() + 2 * pad + mark, y, width + pad, line), Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter->drawText(QRect(box.left() + 2 * pad + mark, y, width + pad, line), Qt::AlignLeft | Qt::AlignVCenter,
+                          entry.name);
         y += line;
     }
 }

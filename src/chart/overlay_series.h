@@ -9,10 +9,18 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace thermex::chart {
+
+// The shape a measurement's samples are drawn in: the pixels of one sample, in dots from its place.
+// Shape 0 is the log's single dot; the compared measurements take 1 to kShapeCount - 1 in turn, so
+// that they differ by more than colour where dots are large enough to have a shape (a single pixel
+// has none, and drawing five for each sample would slow every redraw).
+inline constexpr int kShapeCount = 6;
+std::span<const QPoint> MARKERSHAPE(int shape);
 
 // A measurement's samples as the log's are drawn in the view shown (xView: U_T against dT; else dT
 // and, when shown, U_T against time, its times moved by timeShift), at draw time through the ranges,
@@ -28,8 +36,10 @@ public:
         double timeShift;
     };
     OverlaySeries(QCPAxis *keyAxis, QCPAxis *valueAxis, const data::DataLog &log, const data::Ranges &ranges,
-                  QColor colour, std::function<View()> view);
+                  QColor colour, int shape, std::function<View()> view);
     QColor colour() const { return mColour; }
+    // The shape its samples are drawn in now: its own with dots larger than a pixel, else a dot.
+    int drawnShape() const { return mDotSize > 1 ? mShape : 0; }
     const data::DataLog &log() const { return mLog; }
     // The side of a dot in pixels, as PointSeries's.
     void setDotSize(double size) { mDotSize = size; }
@@ -42,6 +52,7 @@ private:
     const data::DataLog &mLog;
     const data::Ranges &mRanges;
     QColor mColour;
+    int mShape;
     std::function<View()> mView;
     double mDotSize = 1;
     QVector<QPointF> mPixels; // reused between draws
@@ -52,9 +63,15 @@ private:
 class ChartLegend : public QCPLayerable {
     Q_OBJECT
 public:
+    // A name with the colour and the shape (MARKERSHAPE) its samples are drawn in.
+    struct Entry {
+        QString name;
+        QColor colour;
+        int shape;
+    };
     explicit ChartLegend(QCustomPlot *plot);
-    void setEntries(std::vector<std::pair<QString, QColor>> entries) { mEntries = std::move(entries); }
-    const std::vector<std::pair<QString, QColor>> &entries() const { return mEntries; }
+    void setEntries(std::vector<Entry> entries) { mEntries = std::move(entries); }
+    const std::vector<Entry> &entries() const { return mEntries; }
     void setFont(const QFont &font) { mFont = font; }
     const QFont &font() const { return mFont; }
 
@@ -63,7 +80,7 @@ protected:
     void draw(QCPPainter *painter) override;
 
 private:
-    std::vector<std::pair<QString, QColor>> mEntries;
+    std::vector<Entry> mEntries;
     QFont mFont;
 };
 

@@ -14,7 +14,9 @@ namespace {
 constexpr double kMaxMarkSpacingPx = 100;
 
 // Picks the largest round step (1, 2, 2.5 or 5 times a power of ten) that keeps neighbouring marks
-// at most maxSpacing pixels apart; the stock ticker only aims at a mark count.
+// at most maxSpacing pixels apart, or the next larger ones until the labels keep clear of each other
+// in the axis's font: labels that run together ("11251150") are worse than marks further apart.
+// The stock ticker only aims at a mark count.
 class SpacedTicker : public QCPAxisTicker {
 public:
     SpacedTicker(QCPAxis *axis, double maxSpacing) : mAxis(axis), mMaxSpacing(maxSpacing) {}
@@ -26,25 +28,64 @@ protected:
         const double lengthPx = mAxis->orientation() == Qt::Horizontal ? frame.width() : frame.height();
         const double maxStep = range.size() * mMaxSpacing / lengthPx;
         if (!(lengthPx > 0) || !std::isfinite(maxStep) || maxStep <= 0)
-            return QCPAxisTicker::getTickStep(range);
+            return mStep = QCPAxisTicker::getTickStep(range);
         const double magnitude = std::pow(10.0, std::floor(std::log10(maxStep)));
+        double step = magnitude;
         for (double mantissa : {5.0, 2.5, 2.0})
-            if (mantissa * magnitude <= maxStep)
-                return mantissa * magnitude;
-        return magnitude;
+            if (mantissa * magnitude <= maxStep) {
+                step = mantissa * magnitude;
+                break;
+            }
+        // A few steps up at most: from 100 pixels apart, the third is 500.
+        mStep = step;
+        for (int larger = 0; larger < 8 && !labelsClear(range, step, step * lengthPx / range.size()); ++larger)
+            mStep = step = nextRoundStep(step);
+        return step;
     }
 
     // ASCII digits and no group separators in any locale: a range edit reads back what an axis shows.
+    // As many significant digits as tell neighbouring marks apart: a narrow range late in a session
+    // would otherwise show one label again and again.
     QString getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override
     {
+        if (formatChar == QLatin1Char('g') && mStep > 0 && tick != 0)
+            precision = std::max(precision, static_cast<int>(std::floor(std::log10(std::abs(tick))) -
+                                                             std::floor(std::log10(mStep))) + 2);
         QString label = QLocale::c().toString(tick, formatChar.toLatin1(), precision);
         label.replace(QLatin1Char('.'), locale.decimalPoint());
         return label;
     }
 
 private:
+    static double nextRoundStep(double step)
+    {
+        const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        const double mantissa = step / magnitude;
+        return (mantissa < 1.5 ? 2 : mantissa < 2.25 ? 2.5 : mantissa < 3.75 ? 5 : 10) * magnitude;
+    }
+
+    // Whether the labels of the marks step apart, spacing pixels apart, leave room between them:
+    // side by side on a horizontal axis, one above the other on a vertical one.
+    bool labelsClear(const QCPRange &range, double step, double spacing)
+    {
+        const QFontMetrics metrics(mAxis->tickLabelFont());
+        if (mAxis->orientation() == Qt::Vertical)
+            return spacing >= metrics.height() * 1.25;
+        const QChar format = mAxis->numberFormat().isEmpty() ? QLatin1Char('g') : mAxis->numberFormat().at(0);
+        const QLocale locale = mAxis->parentPlot()->locale();
+        int widest = 0;
+        const double first = std::ceil(range.lower / step) * step;
+        for (int i = 0; i < 1000 && first + i * step <= range.upper; ++i) {
+            const double tick = first + i * step;
+            const QString label = getTickLabel(std::abs(tick) < step * 1e-9 ? 0 : tick, locale, format, mAxis->numberPrecision());
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        }
+        return spacing >= widest + metrics.horizontalAdvance(QStringLiteral("00"));
+    }
+
     QCPAxis *mAxis;
     double mMaxSpacing;
+    double mStep = 0; // the step the labels are made for
 };
 
 void colourAxis(QCPAxis *axis, const QColor &colour)
@@ -230,9 +271,9 @@ void ThermoChart::showLarge(bool large)
     scaleText(large ? 2 : 0.5);
     const double width = lineWidth();
     for (PointSeries *series : {thermo_TimeLineSeries, Temp_TimeLineSeries, thermo_TempLineSeries})
-        series->setDotSize(width);
+        series->setDotSize(dotSize());
     for (const auto &overlay : mOverlays)
-        overlay.first->setDotSize(width);
+        overlay.first->setDotSize(dotSize());
     for (FunctionSeries *curve : {LinFuncSeries, ExpFuncSeries})
         curve->setLineWidth(width);
     for (IntervalMarker *marker : {ChartConstantLine1, ChartConstantLine2})
@@ -248,17 +289,18 @@ void ThermoChart::showLarge(bool large)
             a->setBasePen(base);
             a->setTickPen(tick);
         }
-    replot(QCustomPlot::rpQueuedReplot);
+    showLegend(); // the compared measurements' shapes come and go with the dots' size
 }
 
 void ThermoChart::addOverlay(const data::DataLog &log, const QString &name)
 {
-    const QColor colours[] = {kOrange, kMagenta, kBrown, kTeal, kOlive};
+    const QColor colours[] = {kOrange, kReddishPurple, kCompareBlue, kVermillion, kBluishGreen};
     const QColor colour = colours[mOverlays.size() % std::size(colours)];
-    auto *series = new OverlaySeries(xAxis, yAxis, log, mRanges, colour, [this, &log] {
+    const int shape = 1 + static_cast<int>(mOverlays.size() % (kShapeCount - 1));
+    auto *series = new OverlaySeries(xAxis, yAxis, log, mRanges, colour, shape, [this, &log] {
         return OverlaySeries::View{XMODE, isAxisShown(ThermoAxis), data::OVERLAYSHIFT(mLog, log)};
     });
-    series->setDotSize(lineWidth());
+    series->setDotSize(dotSize());
     // Under the log's samples, over the plot's white.
     series->setLayer(QStringLiteral("background"));
     mOverlays.push_back({series, name});
@@ -290,9 +332,10 @@ void ThermoChart::setLogName(const QString &logName)
 
 void ThermoChart::showLegend()
 {
-    std::vector<std::pair<QString, QColor>> entries{{mLogName, kBlue}};
+    // The log's samples are green in the U_T-dT view, and its temperature differences blue elsewhere.
+    std::vector<ChartLegend::Entry> entries{{mLogName, XMODE ? kGreen : kBlue, 0}};
     for (const auto &[series, name] : mOverlays)
-        entries.push_back({name, series->colour()});
+        entries.push_back({name, series->colour(), series->drawnShape()});
     legend->setEntries(std::move(entries));
     replot(QCustomPlot::rpQueuedReplot);
 }
@@ -489,6 +532,7 @@ void ThermoChart::showLayout(ChartLayout layout)
     thermo_TimeLineSeries->setVisible(layout == ChartLayout::TimeView);
     Temp_TimeLineSeries->setVisible(layout != ChartLayout::XView);
     thermo_TempLineSeries->setVisible(layout == ChartLayout::XView);
+    showLegend();
 }
 
 void ThermoChart::setZeroInRange(bool inRange)

@@ -109,8 +109,11 @@ public:
     // Every line, dot and text of the chart at twice its size, for a projector; or back.
     void showLarge(bool large);
     bool large() const { return mLarge; }
-    // The width of lines and the side of dots in pixels, as large says.
+    // The width of lines in pixels, as large says.
     double lineWidth() const { return mLarge ? 2 : 1; }
+    // The side of a sample's dot in pixels: with large text as visible from the back of a room as
+    // the text is.
+    double dotSize() const { return mLarge ? 4 : 1; }
 
     // A rectangle dragged with Shift and the left button smaller than this, in pixels, zooms nothing.
     static constexpr int kLeastRectangle = 4;

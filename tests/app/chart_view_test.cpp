@@ -68,7 +68,7 @@ protected:
         int dots = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width() / 2; ++x)
-                dots += image.pixelColor(x, y) == QColor(0xFF, 0x8C, 0x00);
+                dots += image.pixelColor(x, y) == QColor(0xE6, 0x9F, 0x00);
         return dots;
     }
 
@@ -289,7 +289,7 @@ TEST_F(ChartViewTest, AComparedFileIsDrawnOverTheLogUntilRemoved)
         int dots = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                dots += image.pixelColor(x, y) == QColor(0xFF, 0x8C, 0x00);
+                dots += image.pixelColor(x, y) == QColor(0xE6, 0x9F, 0x00);
         return dots;
     };
     EXPECT_EQ(orangeDots(), 0);
@@ -298,11 +298,17 @@ TEST_F(ChartViewTest, AComparedFileIsDrawnOverTheLogUntilRemoved)
     QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked.last(), "open files: " + state().SAVEDIRECTORY);
     ASSERT_EQ(w.Chart->legend->entries().size(), 2u);
-    EXPECT_EQ(w.Chart->legend->entries()[0].first, "seebeck.txt");
-    EXPECT_EQ(w.Chart->legend->entries()[1].first, "cooling.txt");
+    EXPECT_EQ(w.Chart->legend->entries()[0].name, "seebeck.txt");
+    EXPECT_EQ(w.Chart->legend->entries()[1].name, "cooling.txt");
     EXPECT_GT(orangeDots(), 50) << "in the U_T-dT view";
+    // The legend's swatches are drawn as the samples are: the log's green in this view, the compared
+    // file in its own colour and shape.
+    EXPECT_EQ(w.Chart->legend->entries()[0].colour, QColor(0x00, 0x80, 0x00));
+    EXPECT_EQ(w.Chart->legend->entries()[1].colour, QColor(0xE6, 0x9F, 0x00));
+    EXPECT_EQ(w.Chart->legend->entries()[1].shape, 0) << "a pixel has no shape";
     QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
     EXPECT_GT(orangeDots(), 100) << "against time: dT and U_T";
+    EXPECT_EQ(w.Chart->legend->entries()[0].colour, QColor(0x00, 0x00, 0xFF)) << "the log's dT, blue";
     EXPECT_EQ(state().log.DATANUM, 101) << "the log is the log";
 
     QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
@@ -361,7 +367,7 @@ TEST_F(ChartViewTest, CompareTakesSeveralFilesAtOnceAndNamesTheOneItCannotRead)
     EXPECT_FALSE(message.contains("reference.txt") || message.contains("peltier.txt")) << message.toStdString();
     std::vector<QString> named;
     for (const auto &entry : w.Chart->legend->entries())
-        named.push_back(entry.first);
+        named.push_back(entry.name);
     EXPECT_EQ(named, (std::vector<QString>{"seebeck.txt", "reference.txt", "peltier.txt"}));
     EXPECT_EQ(w.Chart->overlayCount(), 2);
 }
@@ -390,7 +396,7 @@ TEST_F(ChartViewTest, AutoscaleTakesInTheComparedFilesStartingWithTheLog)
     const auto orangeIn = [&image](int column) {
         int dots = 0;
         for (int y = 0; y < image.height(); ++y)
-            dots += image.pixelColor(column, y) == QColor(0xFF, 0x8C, 0x00);
+            dots += image.pixelColor(column, y) == QColor(0xE6, 0x9F, 0x00);
         return dots;
     };
     const int first = static_cast<int>(std::lround(w.Chart->xAxis->coordToPixel(15.0 / 330)));
@@ -403,15 +409,18 @@ TEST_F(ChartViewTest, AutoscaleTakesInTheComparedFilesStartingWithTheLog)
     expectNear(shownRanges(), {95, 205, 0.529, 10.451, 1.058, 20.902}, 1e-9);
 }
 
-// Large text makes the compared files' dots as large as the log's.
-TEST_F(ChartViewTest, LargeTextEnlargesTheComparedFilesDots)
+// Large text makes the compared files' dots as large as the log's, each file in a shape of its own
+// as well as a colour, as the legend shows them.
+TEST_F(ChartViewTest, LargeTextEnlargesTheComparedFilesDotsInShapesOfTheirOwn)
 {
     std::vector<data::DATA_T> cooling = heatingRun();
     for (data::DATA_T &s : cooling)
         s.DT = 11 - s.DT;
     TMAIN &w = load(false, heatingRun());
     dialogs.openNames.push_back(writeFile("cooling.txt", false, cooling));
+    dialogs.openNames.push_back(writeFile("reference.txt", false, referenceRun()));
     QTest::mouseClick(w.xmodeButton, Qt::LeftButton);
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
     QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
     const int plain = orangeDots(w);
     ASSERT_GT(plain, 20);
@@ -419,6 +428,13 @@ TEST_F(ChartViewTest, LargeTextEnlargesTheComparedFilesDots)
     QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(w.Chart->large());
     EXPECT_GT(orangeDots(w), 2 * plain);
+    const auto &entries = w.Chart->legend->entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].shape, 0) << "the log's square dots";
+    EXPECT_NE(entries[1].shape, 0);
+    EXPECT_NE(entries[2].shape, 0);
+    EXPECT_NE(entries[1].shape, entries[2].shape);
+    EXPECT_NE(entries[1].colour, entries[2].colour);
     QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(orangeDots(w), plain);
 }

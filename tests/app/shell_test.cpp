@@ -453,8 +453,8 @@ TEST_F(ShellTest, AnEnlargedWindowGivesItsRoomToTheChart)
         EXPECT_EQ(control->geometry(), was) << control->objectName().toStdString();
 }
 
-// Large text for a projector: the chart's texts, lines and dots and the values beside it twice as
-// large, remembered; unchecked, everything as it was.
+// Large text for a projector: the chart's texts, lines and the values beside it twice as large, its
+// dots four times, remembered; unchecked, everything as it was.
 TEST_F(ShellTest, LargeTextDoublesTheChartAndTheValuesAndIsRemembered)
 {
     TMAIN &w = window();
@@ -481,7 +481,7 @@ TEST_F(ShellTest, LargeTextDoublesTheChartAndTheValuesAndIsRemembered)
 
     QTest::mouseClick(large, Qt::LeftButton);
     EXPECT_EQ(w.Chart->axis(chart::TimeAxis)->tickLabelFont().pixelSize(), 2 * tickText);
-    EXPECT_EQ(dotPixels(), 4) << "a dot of 2 x 2 pixels";
+    EXPECT_EQ(dotPixels(), 16) << "a dot of 4 x 4 pixels";
     const auto doubled = [](const QFont &font) { return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize(); };
     EXPECT_EQ(doubled(w.TimeText->font()), 2 * doubled(values));
     EXPECT_GE(w.TimeText->width(), w.TimeText->sizeHint().width()) << "the larger digits fit";

@@ -424,6 +424,56 @@ TEST_F(ChartDisplayTest, AxisMarksAreAtMostOneHundredPixelsApart)
     }
 }
 
+// Neighbouring tick labels keep clear of each other on every labelled axis, whatever the range and
+// the text size: the step between marks grows with the labels ("11251150117512001225" was shown).
+TEST_F(ChartDisplayTest, TickLabelsNeverCollideAtAnyRangeOrTextSize)
+{
+    const struct {
+        const char *name;
+        std::pair<double, double> time, temperature, thermo;
+    } ranges[] = {
+        {"start-up", {0, 250}, {-50, 5}, {-200, 200}},
+        {"four-digit times", {1100, 1250}, {-50, 50}, {-500, 500}},
+        {"late in a long session", {99000, 100000}, {-0.001, 0.001}, {0.123, 0.124}},
+        {"whole reach", {0, 1000000}, {-49.99, 49.99}, {-499.99, 499.99}},
+        {"narrow", {1234.5, 1234.5001}, {12.3456, 12.3457}, {-0.00001, 0.00001}},
+    };
+    w.show();
+    for (bool large : {false, true}) {
+        w.Chart->showLarge(large);
+        for (const auto &r : ranges) {
+            SCOPED_TRACE(std::string(r.name) + (large ? ", large text" : ""));
+            setRange(Quantity::Time, r.time.first, r.time.second);
+            setRange(Quantity::Temperature, r.temperature.first, r.temperature.second);
+            setRange(Quantity::Thermo, r.thermo.first, r.thermo.second);
+            for (bool xView : {false, true}) {
+                w.Chart->showLayout(xView ? chart::ChartLayout::XView : chart::ChartLayout::TimeView);
+                w.Chart->replot();
+                for (ChartAxis a : {chart::ThermoAxis, chart::TempAxis, chart::TimeAxis, chart::TempBottomAxis}) {
+                    if (!w.Chart->isAxisShown(a))
+                        continue;
+                    QCPAxis *axis = w.Chart->axis(a);
+                    const QFontMetrics metrics(axis->tickLabelFont());
+                    const QVector<double> ticks = axis->tickVector();
+                    const QVector<QString> labels = axis->tickVectorLabels();
+                    ASSERT_EQ(ticks.size(), labels.size());
+                    EXPECT_GE(ticks.size(), 2) << a;
+                    const bool across = axis->orientation() == Qt::Horizontal;
+                    const auto extent = [&](int i) {
+                        return across ? metrics.horizontalAdvance(labels[i]) : metrics.height();
+                    };
+                    for (int i = 1; i < ticks.size(); ++i) {
+                        const double apart = std::abs(axis->coordToPixel(ticks[i]) - axis->coordToPixel(ticks[i - 1]));
+                        const std::string pair = labels[i - 1].toStdString() + " and " + labels[i].toStdString();
+                        EXPECT_GE(apart, (extent(i) + extent(i - 1)) / 2.0 + 2) << "axis " << a << ": " << pair;
+                        EXPECT_NE(labels[i], labels[i - 1]) << "axis " << a << ": " << pair;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Scaling, ConversionsMapBeyondTheUnitFrameWhereTheChartDrawsNothing)
 {
     data::Ranges ranges;
