@@ -13,7 +13,7 @@ void TMAIN::RedrawButtonClick()
 {
     if (mState.acquisition.RUNNING || !SAVEQUESTION())
         return;
-    mDisplay->CLEARLINES();
+    // Cancelled: the fit, its markers and its residuals stay with the measurement they belong to.
     const QString fileName = mDialogs.openFileName(this, mState.SAVEDIRECTORY);
     if (fileName.isEmpty())
         return;
@@ -31,6 +31,7 @@ void TMAIN::LOADDRAW(const QString &fileName)
         mDialogs.showMessage(this, QString::fromStdString(loaded.message));
         return;
     }
+    mDisplay->CLEARLINES();
     log.PELTIERM = loaded.peltier;
     log.DATANUM = loaded.records;
     showLogFile(fileName);

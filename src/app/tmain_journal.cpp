@@ -134,8 +134,6 @@ void TMAIN::RECOVERJOURNAL()
                                        .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
-    // As ReLoad: the start-up's zero results would otherwise stay drawn over the run, like fits.
-    mDisplay->CLEARLINES();
     LOADDRAW(fileName);
     // Loaded as a file is, but unsaved: Save writes it where the user wants, and no file is named.
     if (mState.log.DATANUM > 0) {

@@ -141,7 +141,7 @@ void TMAIN::showLargeText(bool large)
     if (large == Chart->large())
         return;
     Chart->showLarge(large);
-    for (QLabel *values : {TimeText, TempText, thermofText, CurrentText, T2Text, T1Text, coursortext}) {
+    for (QLabel *values : {TimeText, TempText, thermofText, CurrentText, T2Text, T1Text, static_cast<QLabel *>(coursortext)}) {
         QFont text = values->font();
         if (text.pointSizeF() > 0)
             text.setPointSizeF(text.pointSizeF() * (large ? 2 : 0.5));
@@ -149,9 +149,11 @@ void TMAIN::showLargeText(bool large)
             text.setPixelSize(qRound(text.pixelSize() * (large ? 2 : 0.5)));
         values->setFont(text);
         // Twice as large, within the window, the digits at its top clear of the controls below; or
-        // back to its place in the layout.
+        // back to its place in the layout. The status line keeps its width: the Large text box and
+        // Quit stand beside it.
         const QSize layout = mGrowth.layoutSizeOf(values);
-        const int room = mGrowth.layoutSize().width() - mGrowth.layoutPlaceOf(values).x();
+        const int room = values == coursortext ? layout.width()
+                                               : mGrowth.layoutSize().width() - mGrowth.layoutPlaceOf(values).x();
         values->resize(large ? QSize(std::min(2 * layout.width(), room), 2 * layout.height()) : layout);
         values->setAlignment(Qt::AlignLeft | (large ? Qt::AlignTop : Qt::AlignVCenter));
     }
@@ -202,9 +204,10 @@ void TMAIN::createControls()
     Tempeditmin = spinEdit("Tempeditmin", 304, 600, 109, kTemperatureReach.min, kTemperatureReach.max, 1, 0);
     Tempeditmax = spinEdit("Tempeditmax", 432, 600, 109, kTemperatureReach.min, kTemperatureReach.max, 1, 0);
     dLeditmin = spinEdit("dLeditmin", 555, 600, 109, kThermoReach.min, kThermoReach.max, 0.01, 0);
-    TimeText = text("TimeText", 96, 648, 128, 25, QStringLiteral("TimeText"), defaultText);
-    TempText = text("TempText", 368, 648, 128, 24, QStringLiteral("TempText"), kBlue);
-    thermofText = text("thermofText", 616, 648, 128, 25, QStringLiteral("thermofText"), kGreen);
+    // Empty until the apparatus gives a value: the names of the controls are no text for a user.
+    TimeText = text("TimeText", 96, 648, 128, 25, QString(), defaultText);
+    TempText = text("TempText", 368, 648, 128, 24, QString(), kBlue);
+    thermofText = text("thermofText", 616, 648, 128, 25, QString(), kGreen);
     Chart = new chart::ThermoChart(this, mState.log, mState.ranges, mState.fit);
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setGeometry(QRect(QPoint(40, 24), chart::ThermoChart::kDesignSize));
@@ -216,7 +219,9 @@ void TMAIN::createControls()
     const device::StatusTexts withoutValues = device::statusTextsWithoutValues();
     CurrentText = text("CurrentText", 864, 16, 152, 25, withoutValues.current, defaultText);
     T2Text = text("T2Text", 864, 64, 152, 25, withoutValues.t0, defaultText);
-    coursortext = text("coursortext", 184, 680, 456, 24, QString(), defaultText);
+    coursortext = new StatusLine(this);
+    coursortext->setObjectName(QStringLiteral("coursortext"));
+    coursortext->setGeometry(184, 680, 456, 24);
     xmodeButton = button("xmodeButton", 840, 520, 40, 34, tr("X"), kMoneyGreen);
     T1Text = text("T1Text", 864, 120, 152, 25, withoutValues.t, defaultText);
     currentButton1 = button("currentButton1", 968, 208, 96, 34, tr("Current set"), kSilver);

@@ -6,6 +6,7 @@
 #include "app/face_button.h"
 #include "app/program_state.h"
 #include "app/results_window.h"
+#include "app/status_line.h"
 #include "app/user_folders.h"
 #include "app/view_controls.h"
 #include "app/window_growth.h"
@@ -179,7 +180,8 @@ public:
     FaceButton *currentButton, *SBmode;
     chart::FloatSpinEdit *dLeditmax, *currentedit;
     FaceButton *manual;
-    QLabel *CurrentText, *T2Text, *coursortext;
+    QLabel *CurrentText, *T2Text;
+    StatusLine *coursortext;
     FaceButton *xmodeButton;
     QLabel *T1Text;
     FaceButton *currentButton1;

@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -393,7 +394,7 @@ TEST_F(LoadTest, TheRangesOfALoadedFileAreTheOnesTheEditsGiveWhateverCameBefore)
     }
 }
 
-TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
+TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitOnlyWithANewFileAndIsRefusedDuringARun)
 {
     TMAIN &w = window();
     acquisition().RUNNING = true;
@@ -401,16 +402,29 @@ TEST_F(LoadTest, ReloadAsksToSaveClearsTheFitAndIsRefusedDuringARun)
     EXPECT_TRUE(dialogs.asked.isEmpty());
     acquisition().RUNNING = false;
 
+    std::vector<data::DATA_T> relaxing;
+    for (int i = 0; i < 60; ++i)
+        relaxing.push_back(sample(i, 2 + 8 * std::exp(-i / 15.0), 0, 1));
+    reload(write("peltier.txt", true, relaxing));
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    ASSERT_TRUE(state().fit.EXPFITB);
     state().SAVEREQUEST = true;
-    state().fit.LINFITB = true;
-    w.Chart->ChartConstantLine2->setVisible(true);
     dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
     w.RedrawButtonClick(); // open dialog cancelled
     EXPECT_FALSE(state().SAVEREQUEST);
-    EXPECT_FALSE(state().fit.LINFITB);
-    EXPECT_FALSE(w.Chart->ChartConstantLine2->visible());
     EXPECT_EQ(dialogs.asked.last(), "open: " + state().SAVEDIRECTORY);
-    EXPECT_EQ(state().log.DATANUM, 0);
+    EXPECT_TRUE(state().fit.EXPFITB) << "the fit stays with its measurement";
+    EXPECT_TRUE(w.Chart->ExpFuncSeries->visible());
+    EXPECT_TRUE(w.Chart->ChartConstantLine2->visible());
+    EXPECT_EQ(state().log.DATANUM, 60);
+
+    reload(folder.filePath("missing.txt"));
+    EXPECT_TRUE(state().fit.EXPFITB) << "a file that cannot be read replaces nothing";
+    reload(write("seebeck.txt", false, {sample(1, 2, 0.5), sample(2, 6, 3)}));
+    EXPECT_FALSE(state().fit.EXPFITB);
+    EXPECT_FALSE(w.Chart->ExpFuncSeries->visible());
+    EXPECT_FALSE(w.Chart->ChartConstantLine2->visible());
 }
 
 TEST_F(LoadTest, FileWithoutACompleteRecordIsRefusedAndTheMeasurementOnScreenStays)

@@ -51,9 +51,10 @@ const ControlCase kControls[] = {
     {"Tempeditmin", {304, 600, 109, 23}, nullptr, nullptr, true},
     {"Tempeditmax", {432, 600, 109, 23}, nullptr, nullptr, true},
     {"dLeditmin", {555, 600, 109, 23}, nullptr, nullptr, true},
-    {"TimeText", {96, 648, 128, 25}, "TimeText", nullptr, true},
-    {"TempText", {368, 648, 128, 24}, "TempText", nullptr, true},
-    {"thermofText", {616, 648, 128, 25}, "thermofText", nullptr, true},
+    // Empty until the apparatus gives their values, not the names of the controls.
+    {"TimeText", {96, 648, 128, 25}, "", nullptr, true},
+    {"TempText", {368, 648, 128, 24}, "", nullptr, true},
+    {"thermofText", {616, 648, 128, 25}, "", nullptr, true},
     {"Chart", {40, 24, 800, 504}, nullptr, nullptr, true},
     {"currentButton", {856, 599, 96, 34}, "Current", "#ffffff", false},
     {"SBmode", {968, 160, 96, 34}, "Seebeck off", "#ffffff", true},
@@ -489,6 +490,13 @@ TEST_F(ShellTest, LargeTextDoublesTheChartAndTheValuesAndIsRemembered)
     EXPECT_GE(w.CurrentText->width(), w.CurrentText->sizeHint().width());
     EXPECT_LE(w.CurrentText->geometry().right(), w.width()) << "within the window";
     EXPECT_EQ(w.TimeText->pos(), valuesPlace.topLeft());
+    // The status line stays off the Large text box beside it; a long text is cut in its middle
+    // there, and whole in its tooltip.
+    EXPECT_LT(w.coursortext->geometry().right(), large->geometry().left());
+    const QString written = QStringLiteral("Image written: /home/teacher/lab/Peltier and Seebeck/group 4/"
+                                           "peltier_2026_12_18_11_25_3_image.jpg");
+    w.coursortext->setText(written);
+    EXPECT_EQ(w.coursortext->toolTip(), written);
 
     closeWindow();
     EXPECT_TRUE(window().viewControls().LargeTextBox->isChecked()) << "remembered";
