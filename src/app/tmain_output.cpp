@@ -23,8 +23,16 @@ void TMAIN::ImageClick()
         QDir().mkpath(mState.IMAGEDIRECTORY);
     // The measurement's name first, so the folder tells one class's images from another's.
     const QString measurement = mState.logFile.isEmpty() ? QString() : QFileInfo(mState.logFile).completeBaseName() + '_';
-    const QString fileName = mState.IMAGEDIRECTORY + measurement + files::IMAGEFILENAME(localTime(), mState.IMAGENUM + 1);
-    ++mState.IMAGENUM; // counts the click, whatever becomes of the file
+    const QDateTime now = localTime();
+    const auto nameWith = [&](int32_t number) {
+        return mState.IMAGEDIRECTORY + measurement + files::IMAGEFILENAME(now, number);
+    };
+    // The next number counts the click, whatever becomes of the file; one already taken in this
+    // minute (by the program before a restart) is passed over, so no image replaces another.
+    ++mState.IMAGENUM;
+    while (QFileInfo::exists(nameWith(mState.IMAGENUM)))
+        ++mState.IMAGENUM;
+    const QString fileName = nameWith(mState.IMAGENUM);
     const QString error = files::writeJpegFile(chart::chartImage(*Chart, CAPTION()), fileName);
     if (!error.isEmpty())
         mDialogs.showMessage(this, error);
@@ -50,7 +58,6 @@ void TMAIN::IMAGEAS()
     if (fileName.isEmpty())
         return;
     ++mState.IMAGENUM;
-    rememberImageFolder(QFileInfo(fileName).absolutePath());
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QString error;
     if (suffix == QLatin1String("pdf"))
@@ -62,10 +69,13 @@ void TMAIN::IMAGEAS()
     else
         error = tr("Cannot save \"%1\": an image is written as PNG, SVG, PDF or JPEG, so its name ends in .png, "
                    ".svg, .pdf or .jpg.").arg(QDir::toNativeSeparators(fileName));
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         mDialogs.showMessage(this, error);
-    else
-        coursortext->setText(tr("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    // Offered next time only where an image could be written.
+    rememberImageFolder(QFileInfo(fileName).absolutePath());
+    coursortext->setText(tr("Image written: %1").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void TMAIN::COPYIMAGE()

@@ -44,8 +44,12 @@ QString writeImageFile(const QImage &image, const QString &fileName, const char 
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
     QImageWriter writer(&file, format);
-    if (!writer.write(image))
-        return failed(writer.errorString());
+    if (!writer.write(image)) {
+        // A write the file refused (a full disk) is the file's to tell, once what it holds has met
+        // the disk; the writer only knows that it failed.
+        file.flush();
+        return failed(file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString());
+    }
     if (!file.commit())
         return failed(file.errorString());
     return {};

@@ -149,7 +149,7 @@ TEST_F(OutputTest, ImagesAreNamedByTheMinuteAndNumberedByEveryClick)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnOldFile)
+TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextFreeNumber)
 {
     TMAIN &w = window();
     w.show();
@@ -164,16 +164,21 @@ TEST_F(OutputTest, FailedImageIsReportedAndTheNextTakesTheNextNumberReplacingAnO
     EXPECT_GT(dialogs.messages[0].size(), QStringLiteral("Cannot save \"%1\": ").arg(failedName).size()) << "a reason";
     EXPECT_FALSE(QDir(missing).exists());
 
+    // An image of this minute from before a restart keeps its name and its contents.
     state().IMAGEDIRECTORY = folder.path() + BBS;
-    const QString second = folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg"));
-    QFile old(second);
+    const QString taken = folder.filePath(QStringLiteral("2024_5_7_9_3_2_image.jpg"));
+    QFile old(taken);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an older file of the same name");
     old.close();
     QTest::mouseClick(w.Image, Qt::LeftButton);
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(state().IMAGENUM, 2);
-    EXPECT_EQ(filesInFolder(folder.path()), QStringList({"2024_5_7_9_3_2_image.jpg"})) << "no temporary left";
+    EXPECT_EQ(state().IMAGENUM, 3);
+    EXPECT_EQ(filesInFolder(folder.path()), QStringList({"2024_5_7_9_3_2_image.jpg", "2024_5_7_9_3_3_image.jpg"}))
+        << "no temporary left";
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an older file of the same name");
+    const QString second = folder.filePath(QStringLiteral("2024_5_7_9_3_3_image.jpg"));
     QImageReader written(second);
     EXPECT_EQ(written.format(), "jpeg");
     EXPECT_EQ(written.size(), QSize(800, 504 + chart::kCaptionHeight)) << "the chart and its caption line";
@@ -390,6 +395,12 @@ TEST_F(OutputTest, ImageAsWritesTheFormatOfItsSuffixWhereTheUserChoseLast)
     QTest::mouseClick(w.Image, Qt::RightButton);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(".png, .svg, .pdf or .jpg")) << dialogs.messages[0].toStdString();
+    // A folder where the image could not be written is not offered next time.
+    dialogs.saveAsNames = {folder.filePath(QStringLiteral("missing/f.png"))};
+    QTest::mouseClick(w.Image, Qt::RightButton);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    QTest::mouseClick(w.Image, Qt::RightButton); // cancelled
+    EXPECT_TRUE(dialogs.asked.last().startsWith("save as: " + chosen.path() + "/")) << dialogs.asked.last().toStdString();
 
     QGuiApplication::clipboard()->clear();
     w.activateWindow();
