@@ -1,9 +1,11 @@
 #include "app/results_window.h"
 
 #include "chart/chart_overlay.h"
+#include "settings/user_settings.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -13,6 +15,9 @@
 namespace thermex::app {
 
 namespace {
+
+// Where the user last moved the window.
+const QString kResultsPlace = QStringLiteral("resultsWindowPlace");
 
 // The file's name, or "unsaved run" in the user's language.
 QString sourceText(const fit::ResultRow &row)
@@ -56,10 +61,22 @@ QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
     return cells.join(QLatin1Char('\t'));
 }
 
-ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
-    : QWidget(parent, Qt::Tool), rowsView(new QTableWidget(this)),
+QPoint RESULTSPLACE(const QRect &main, const QRect &screen, const QSize &size, const QPoint &remembered)
+{
+    constexpr int gap = 8;
+    if (!remembered.isNull() && screen.contains(QRect(remembered, size)))
+        return remembered;
+    if (main.right() + 1 + gap + size.width() <= screen.right() + 1)
+        return {main.right() + 1 + gap, main.top()};
+    if (main.left() - gap - size.width() >= screen.left())
+        return {main.left() - gap - size.width(), main.top()};
+    return screen.bottomRight() - QPoint(size.width(), size.height()) + QPoint(1, 1);
+}
+
+ResultsWindow::ResultsWindow(QWidget &main, fit::ResultsTable &table)
+    : QWidget(nullptr, Qt::Window), rowsView(new QTableWidget(this)),
       DeleteButton(new QPushButton(tr("Delete"), this)),
-      SaveTableButton(new QPushButton(tr("Save table"), this)), mTable(table)
+      SaveTableButton(new QPushButton(tr("Save table"), this)), mMain(main), mTable(table)
 {
     setObjectName(QStringLiteral("Results"));
     setWindowTitle(tr("Fit results"));
@@ -114,14 +131,19 @@ void ResultsWindow::open()
 void ResultsWindow::showBeside()
 {
     if (!mOpenedOnce) {
-        // Beside the main window where the screen has room; else where the window system puts it.
-        const QRect main = parentWidget()->frameGeometry();
-        const QRect screen = parentWidget()->screen()->availableGeometry();
-        if (main.right() + width() < screen.right())
-            move(main.right() + 8, main.top());
+        move(RESULTSPLACE(mMain.frameGeometry(), mMain.screen()->availableGeometry(), frameGeometry().size(),
+                          settings::userSettings().value(kResultsPlace).toPoint()));
+        mPlacedAt = pos();
     }
     mOpenedOnce = true;
     show();
+}
+
+void ResultsWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible() && pos() != mPlacedAt)
+        settings::userSettings().setValue(kResultsPlace, pos());
 }
 
 void ResultsWindow::deleteSelectedRows()

@@ -18,12 +18,18 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale);
 // interval ends, S or tau, its error, r²; numbers in full, with the locale's decimal separator.
 QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale);
 
+// Where the results window of frame size opens on screen (available area) beside the main window's
+// frame main: where the user last moved it (remembered, if it is still on screen), else right of
+// main, else left of it, else in the screen's bottom right corner, away from the fit box in the
+// chart's top left.
+QPoint RESULTSPLACE(const QRect &main, const QRect &screen, const QSize &size, const QPoint &remembered);
+
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    // A tool window of parent, which it stays in front of without blocking it; table: the rows it
-    // shows and deletes.
-    ResultsWindow(QWidget *parent, fit::ResultsTable &table);
+    // A window of its own, not held in front of main (a maximised main window would have it over
+    // the fit box for good), opened beside main; table: the rows it shows and deletes.
+    ResultsWindow(QWidget &main, fit::ResultsTable &table);
 
     // The table gained its last row: shown, and the window opened at the first fit of the session,
     // the keys left with the main window.
@@ -38,13 +44,18 @@ public:
 signals:
     void saveTableClicked();
 
+protected:
+    void moveEvent(QMoveEvent *event) override;
+
 private:
     void showRows();
-    // Shows the window, the first time beside the main window where the screen leaves room.
+    // Shows the window, the first time at RESULTSPLACE.
     void showBeside();
 
+    QWidget &mMain;
     fit::ResultsTable &mTable;
     bool mOpenedOnce = false;
+    QPoint mPlacedAt; // where showBeside put it: a move elsewhere is the user's
 };
 
 } // namespace thermex::app

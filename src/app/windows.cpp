@@ -236,7 +236,8 @@ void TMAIN::createControls()
     // In the places of the device controls that are never shown.
     ResultsButton = button("ResultsButton", 968, 552, 96, 34, tr("Results"), kSilver);
     ResidualsButton = button("ResidualsButton", 968, 600, 96, 34, tr("Residuals"), kSilver);
-    Results = new ResultsWindow(this, mState.results);
+    mResults = std::make_unique<ResultsWindow>(*this, mState.results);
+    Results = mResults.get();
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
         hidden->setVisible(false);

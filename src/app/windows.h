@@ -190,7 +190,7 @@ public:
     QLabel *Text1, *Text2;
     FaceButton *RedrawButton, *FitlinButton, *FitexpButton;
     FaceButton *ResultsButton, *ResidualsButton;
-    ResultsWindow *Results;
+    ResultsWindow *Results; // a window of its own, which the main window owns
     QTimer Timer1;
     QTimer Timer; // acquisition, live mode only
 
@@ -289,6 +289,7 @@ private:
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
     std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up
+    std::unique_ptr<ResultsWindow> mResults; // Results: no child, so never held in front of this window
     QList<QKeySequence> mWindowKeys;    // Ctrl+O, Ctrl+S, ...: the buttons' keys
 };
 

@@ -714,6 +714,63 @@ TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
 // Every fit made appends a row to the results table, whose window opens itself at the first fit
 // and keeps its rows when another file is loaded; a row goes with the Delete key, and the table is
 // saved as CSV through the real save dialog.
+// The results window opens where a user looks and leaves the chart's fit box (top left) alone:
+// beside the main window where the screen leaves room, else in the screen's far corner; where the
+// user last moved it while that is on the screen.
+TEST(ResultsPlaceTest, BesideTheMainWindowElseInTheCornerAwayFromTheFitBox)
+{
+    const QSize results(776, 258);
+    const QRect projector(0, 0, 1920, 1040), labPc(0, 0, 1024, 740);
+    const struct {
+        const char *name;
+        QRect main, screen;
+        QPoint remembered, expected;
+    } cases[] = {
+        {"room on the right", {20, 100, 1085, 750}, projector, {}, {1113, 100}},
+        {"room on the left only", {820, 100, 1085, 750}, projector, {}, {36, 100}},
+        {"maximised on a projector", projector, projector, {}, {1144, 782}},
+        {"maximised on a lab PC", labPc, labPc, {}, {248, 482}},
+        {"moved there by the user", projector, projector, {30, 700}, {30, 700}},
+        {"moved onto a screen that is gone", projector, projector, {2500, 700}, {1144, 782}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = RESULTSPLACE(c.main, c.screen, results, c.remembered);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(c.screen.contains(QRect(at, results)));
+        // The fit box: from (100, 20) in the chart at (40, 24), some 400 by 300 pixels.
+        if (c.remembered.isNull()) {
+            EXPECT_FALSE(QRect(at, results).intersects(QRect(c.main.topLeft() + QPoint(140, 44), QSize(400, 300))));
+        }
+    }
+}
+
+// A window of its own: not held in front of the main window, and opened where the user moved it.
+TEST_F(FitWindowTest, ResultsWindowIsNotHeldInFrontAndOpensWhereTheUserMovedIt)
+{
+    TMAIN &w = window();
+    w.show();
+    loadSeebeckLine();
+    click(w.FitlinButton);
+    click(w.FitlinButton);
+    ResultsWindow *results = w.Results;
+    ASSERT_TRUE(results->isVisible());
+    EXPECT_EQ(results->parentWidget(), nullptr);
+    EXPECT_FALSE(results->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_NE(results->windowType(), Qt::Tool);
+    const QPoint moved = results->screen()->availableGeometry().topLeft() + QPoint(30, 40);
+    results->move(moved);
+    closeWindow();
+
+    TMAIN &again = window();
+    again.show();
+    loadSeebeckLine();
+    click(again.FitlinButton);
+    click(again.FitlinButton);
+    ASSERT_TRUE(again.Results->isVisible());
+    EXPECT_EQ(again.Results->pos(), moved);
+}
+
 TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
 {
     TMAIN &w = window();
