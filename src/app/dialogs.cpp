@@ -91,18 +91,22 @@ void QtDialogs::showNotice(QWidget *parent, const QString &text, Topic topic)
         if (open.box->text() == text)
             return;
     }
-    if (topic == Topic::Apparatus) {
-        for (const OpenNotice &open : mOpenNotices) {
-            if (open.topic == Topic::Apparatus)
-                open.box->close();
-        }
-    }
+    if (topic != Topic::Own)
+        closeNotices(Topic::Apparatus);
     auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), text,
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Modal to the window, without an event loop of its own.
     box->open();
     mOpenNotices.push_back({box, topic});
+}
+
+void QtDialogs::closeNotices(Topic topic)
+{
+    const auto closes = [topic](Topic open) { return open == topic || (topic == Topic::Apparatus && open == Topic::Absence); };
+    for (const OpenNotice &open : mOpenNotices)
+        if (!open.box.isNull() && closes(open.topic))
+            open.box->close();
 }
 
 bool QtDialogs::choosePrinter(QWidget *parent, QPrinter &printer)

@@ -39,12 +39,16 @@ public:
     // Escape and the box's close button answer Cancel: a slip of the hand changes nothing.
     virtual Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) = 0;
     virtual void showMessage(QWidget *parent, const QString &text) = 0;
-    // What a notice tells of: each notice on the apparatus outdates the one before it.
-    enum class Topic { Own, Apparatus };
+    // What a notice tells of: each notice on the apparatus outdates the one before it. Absence: only
+    // that the apparatus is not there, which it no longer holds once the apparatus answers.
+    enum class Topic { Own, Apparatus, Absence };
     // A message that does not wait for its OK: it returns at once, so the acquisition tick that
     // raises it goes on. The same text is not shown a second time while it is still open, and a
     // notice on the apparatus closes the one before it, so an unattended run does not pile them up.
     virtual void showNotice(QWidget *parent, const QString &text, Topic topic = Topic::Own) = 0;
+    // Closes the notices on topic that are still open (on the apparatus: Apparatus and Absence
+    // alike): what they told no longer holds.
+    virtual void closeNotices(Topic) {}
     // Lets the user choose the printer for one page; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
 };
@@ -60,6 +64,7 @@ public:
     Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &question) override;
     void showMessage(QWidget *parent, const QString &text) override;
     void showNotice(QWidget *parent, const QString &text, Topic topic) override;
+    void closeNotices(Topic topic) override;
     bool choosePrinter(QWidget *parent, QPrinter &printer) override;
 
 private:

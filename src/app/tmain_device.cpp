@@ -76,7 +76,7 @@ void TMAIN::TimerTimer()
         mNextSearch = mLink->now() + kSearchAgainEvery;
         if (CONNECTFORM)
             CONNECTFORM->raise(); // the main window came up over it
-        mDialogs.showNotice(this, tr("Cannot connect to USB"), Dialogs::Topic::Apparatus);
+        mDialogs.showNotice(this, tr("Cannot connect to USB"), Dialogs::Topic::Absence);
         TELLREFUSAL();
     }
     if (mState.acquisition.lost()) {
@@ -178,6 +178,7 @@ void TMAIN::APPARATUSLOST(const QString &what)
                           : tr("%1 on %2", "what went wrong, on which port").arg(what, mLink->DEVICE());
     message += QLatin1Char('.');
     const std::chrono::seconds within = continueRunWithin();
+    bool stopped = false;
     if (mState.acquisition.RUNNING && within.count() > 0) {
         mRunWaitsUntil = mLink->now() + within;
         message += tr(" The run is paused and waits for the apparatus: it goes on in the same log once the "
@@ -185,10 +186,13 @@ void TMAIN::APPARATUSLOST(const QString &what)
                        .arg(within.count());
     } else if (mState.acquisition.RUNNING) {
         STOPRUN();
+        stopped = true;
         message += tr(" The run was stopped; its samples are kept and can be saved.");
     }
     message += tr(" The program looks for the apparatus and connects again by itself.");
-    mDialogs.showNotice(this, message, Dialogs::Topic::Apparatus);
+    // Without a run it tells only that the apparatus is gone, which its return answers.
+    const bool aboutARun = mState.acquisition.RUNNING || stopped;
+    mDialogs.showNotice(this, message, aboutARun ? Dialogs::Topic::Apparatus : Dialogs::Topic::Absence);
 }
 
 void TMAIN::STOPRUN()
@@ -257,6 +261,8 @@ void TMAIN::SEARCHAGAINSTEP()
         TELLREFUSAL();
         break;
     case device::Link::Search::Found:
+        // "Cannot connect" and "lost" no longer hold; what became of a run still does.
+        mDialogs.closeNotices(Dialogs::Topic::Absence);
         mState.acquisition.CONNECTED = true;
         mState.acquisition.APPARATUSFOUND();
         // The apparatus has been reset: it is taken under remote control as at start-up.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -156,6 +157,16 @@ void TMAIN::showLargeText(bool large)
                                                : mGrowth.layoutSize().width() - mGrowth.layoutPlaceOf(values).x();
         values->resize(large ? QSize(std::min(2 * layout.width(), room), 2 * layout.height()) : layout);
         values->setAlignment(Qt::AlignLeft | (large ? Qt::AlignTop : Qt::AlignVCenter));
+    }
+}
+
+void TMAIN::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The Connecting window, shown first, stays in front of this one, which comes up over it.
+    if (CONNECTFORM) {
+        CONNECTFORM->winId();
+        CONNECTFORM->windowHandle()->setTransientParent(windowHandle());
     }
 }
 

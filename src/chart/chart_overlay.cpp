@@ -254,9 +254,16 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     piece.setDocumentMargin(0);
     piece.setDefaultFont(mFont);
     const std::vector<FitTextLine> lines = FITTEXTLINES(mFit, h, parentPlot()->locale());
-    const int plotBottom = parentPlot()->axisRect()->rect().bottom();
-    const bool errorsFit = std::none_of(lines.begin(), lines.end(),
-                                        [&](const FitTextLine &line) { return line.withErrors && line.y + h > plotBottom; });
+    // Inside the plot: where the axis and its labels reach past the origin (large text, a narrow
+    // window), the text moves right and down, clear of them.
+    const QRect plot = parentPlot()->axisRect()->rect();
+    const int clearance = h / 3;
+    const QPointF shift(std::max(0, plot.left() + clearance - FITTEXTX0),
+                        std::max(0, plot.top() + clearance - FITTEXTY0));
+    // The lines with errors only where they leave room beneath for the markers' values (three lines).
+    const bool errorsFit = std::none_of(lines.begin(), lines.end(), [&](const FitTextLine &line) {
+        return line.withErrors && line.y + shift.y() + h > plot.bottom() - 2 * h;
+    });
     // Laid out first: the text stands on a veil of the plot's white, so that the curve it crosses
     // leaves it readable on a projector.
     struct Placed {
@@ -268,11 +275,12 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     for (const FitTextLine &line : lines) {
         if (line.withErrors && !errorsFit)
             continue;
-        double x = FITTEXTX0;
+        double x = FITTEXTX0 + shift.x();
         for (const QString &markup : line.pieces) {
             piece.setHtml(FITTEXTHTML(markup));
-            placed.push_back({FITTEXTHTML(markup), QPointF(x, line.y), line.warning});
-            mDrawnArea |= QRectF(QPointF(x, line.y), piece.size());
+            const QPointF at(x, line.y + shift.y());
+            placed.push_back({FITTEXTHTML(markup), at, line.warning});
+            mDrawnArea |= QRectF(at, piece.size());
             x += piece.idealWidth();
         }
     }

@@ -108,10 +108,11 @@ private:
     IntervalMarker *mDragged = nullptr;
 };
 
-// Writes the fit text after everything else is drawn (ChartAfterDraw): origin (100, 20), line
+// Writes the fit text after everything else is drawn (ChartAfterDraw): origin (100, 20), or right
+// of and below that where the plot's frame begins later (the axes' labels stay readable), line
 // height 1.5 times the height of "A" in the title font, in blue. The results with their errors
-// are written only where all of them fit inside the plot (a chart drawn much smaller than the
-// window's shows the formula and parameters alone).
+// are written only where all of them fit inside the plot with room for the markers' values under
+// them (a chart drawn much smaller than the window's shows the formula and parameters alone).
 class FitTextLayer : public QCPLayerable {
     Q_OBJECT
 public:

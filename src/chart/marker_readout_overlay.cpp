@@ -139,37 +139,61 @@ std::vector<ReadoutBox> MarkerReadoutLayer::layOut()
                                                           mMarkers[0]->place().value, mMarkers[1]->place().value);
     const ReadoutTexts texts = READOUTTEXTS(readout, mLog.DATA_LIST.data(), timeView, !mLog.PELTIERM, parentPlot()->locale());
 
-    std::vector<ReadoutBox> boxes{{{}, kLime, texts.marker1}, {{}, kRed, texts.marker2}, {{}, kDifferences, texts.differences}};
     const QRectF frame = mParentPlot->axisRect()->rect();
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        mTexts[i].setDefaultFont(mFitText->font());
-        mTexts[i].setHtml(linesAsHtml(boxes[i].lines));
-        boxes[i].rect = QRectF(QPointF(), mTexts[i].size() + QSizeF(2 * kPadding, 2 * kPadding));
-    }
-    auto withinFrame = [&frame](double left, double width) {
-        return std::clamp(left, frame.left(), std::max(frame.left(), frame.right() - width));
-    };
+    const QRectF fitText = mFitText->drawnArea();
     const double x1 = mMarkers[0]->pixelX();
     const double x2 = mMarkers[1]->pixelX();
-    // A marker's values stand to its right, or to its left where the frame ends.
-    for (int i = 0; i < 2; ++i) {
-        ReadoutBox &box = boxes[i];
-        const double x = i == 0 ? x1 : x2;
-        double left = x + kGap;
-        if (left + box.rect.width() > frame.right())
-            left = x - kGap - box.rect.width();
-        box.rect.moveTopLeft({withinFrame(left, box.rect.width()), 0});
-    }
-    boxes[2].rect.moveTopLeft({withinFrame((x1 + x2 - boxes[2].rect.width()) / 2, boxes[2].rect.width()), 0});
+    const auto placedIn = [&](const QFont &font) {
+        std::vector<ReadoutBox> boxes{{{}, kLime, texts.marker1}, {{}, kRed, texts.marker2}, {{}, kDifferences, texts.differences}};
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            mTexts[i].setDefaultFont(font);
+            mTexts[i].setHtml(linesAsHtml(boxes[i].lines));
+            boxes[i].rect = QRectF(QPointF(), mTexts[i].size() + QSizeF(2 * kPadding, 2 * kPadding));
+        }
+        auto withinFrame = [&frame](double left, double width) {
+            return std::clamp(left, frame.left(), std::max(frame.left(), frame.right() - width));
+        };
+        // A marker's values stand to its right, or to its left where the frame ends.
+        for (int i = 0; i < 2; ++i) {
+            ReadoutBox &box = boxes[i];
+            const double x = i == 0 ? x1 : x2;
+            double left = x + kGap;
+            if (left + box.rect.width() > frame.right())
+                left = x - kGap - box.rect.width();
+            box.rect.moveTopLeft({withinFrame(left, box.rect.width()), 0});
+        }
+        boxes[2].rect.moveTopLeft({withinFrame((x1 + x2 - boxes[2].rect.width()) / 2, boxes[2].rect.width()), 0});
 
-    std::vector<QRectF> rects;
-    for (ReadoutBox &box : boxes) {
-        box.rect.moveBottom(frame.bottom() - kGap);
-        rects.push_back(box.rect);
+        std::vector<QRectF> rects;
+        for (ReadoutBox &box : boxes) {
+            box.rect.moveBottom(frame.bottom() - kGap);
+            rects.push_back(box.rect);
+        }
+        rects = STACKREADOUT(rects, fitText, frame, kGap);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            boxes[i].rect = rects[i];
+        return boxes;
+    };
+    const auto clear = [&fitText](const std::vector<ReadoutBox> &boxes) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].rect.intersects(fitText))
+                return false;
+            for (size_t j = 0; j < i; ++j)
+                if (boxes[i].rect.intersects(boxes[j].rect))
+                    return false;
+        }
+        return true;
+    };
+    // In the fit text's size where the plot has room for the boxes clear of it and of each other
+    // (large text on a small screen has not): else smaller, down to half, rather than a pile.
+    std::vector<ReadoutBox> boxes;
+    for (double scale : {1.0, 0.75, 0.5}) {
+        QFont font = mFitText->font();
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
+        boxes = placedIn(font);
+        if (clear(boxes))
+            break;
     }
-    rects = STACKREADOUT(rects, mFitText->drawnArea(), frame, kGap);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i].rect = rects[i];
     return boxes;
 }
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -292,8 +293,20 @@ TEST_F(LiveTest, AnApparatusPluggedInAfterStartUpIsFoundAndTheRunControlsComeAli
     const QString waiting = "Waiting for the apparatus on\n/dev/ttyACM0\nport1\n\nPlug in its USB cable and switch "
                             "it on: it is looked for every 2 s.\n\n" + hint;
     EXPECT_EQ(connecting.SearchText->text(), waiting);
+    dialogs.realNotices = true;
     tick();
     EXPECT_EQ(dialogs.notices, (QStringList{"Cannot connect to USB", hint}));
+    const auto cannotConnectShown = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible() && box->text() == "Cannot connect to USB")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(cannotConnectShown());
+    // The Connecting window stays in front of the main window, which came up over it.
+    w.show();
+    ASSERT_TRUE(connecting.windowHandle());
+    EXPECT_EQ(connecting.windowHandle()->transientParent(), w.windowHandle());
     tick(4 * 8);
     EXPECT_EQ(dialogs.notices.size(), 2) << "told once";
     EXPECT_TRUE(connecting.isVisible());
@@ -311,6 +324,7 @@ TEST_F(LiveTest, AnApparatusPluggedInAfterStartUpIsFoundAndTheRunControlsComeAli
     ASSERT_FALSE(acquisition().lost());
     EXPECT_TRUE(port->scriptDone());
     EXPECT_FALSE(connecting.isVisible());
+    EXPECT_FALSE(cannotConnectShown()) << "what it said no longer holds";
     EXPECT_EQ(w.manual->text(), "Remote");
 
     seebeckRunOfThreeFrames(w);

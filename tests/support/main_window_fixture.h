@@ -104,6 +104,11 @@ public:
         if (realNotices)
             mReal.showNotice(parent, text, topic);
     }
+    void closeNotices(Topic topic) override
+    {
+        if (realNotices)
+            mReal.closeNotices(topic);
+    }
     bool choosePrinter(QWidget *, QPrinter &) override
     {
         asked << QStringLiteral("print");
