@@ -714,6 +714,47 @@ TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
 // Every fit made appends a row to the results table, whose window opens itself at the first fit
 // and keeps its rows when another file is loaded; a row goes with the Delete key, and the table is
 // saved as CSV through the real save dialog.
+// The fit box and the markers' values keep clear of the axes' labels and of each other, on a lab PC
+// and on a projector, with and without Large text, the window filling the screen.
+TEST_F(FitWindowTest, FitBoxAndMarkerValuesKeepClearOfTheAxesAndOfEachOther)
+{
+    const struct {
+        const char *name;
+        QRect screen;
+        bool large;
+    } cases[] = {
+        {"1024x768", QRect(0, 0, 1024, 740), false},
+        {"1024x768, Large text", QRect(0, 0, 1024, 740), true},
+        {"1920x1080", QRect(0, 0, 1920, 1040), false},
+        {"1920x1080, Large text", QRect(0, 0, 1920, 1040), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        closeWindow();
+        TMAIN &w = window();
+        w.fitToScreen(c.screen);
+        w.show();
+        w.resize(c.screen.size());
+        w.Chart->showLarge(c.large);
+        loadRelaxation();
+        click(w.FitexpButton);
+        click(w.FitexpButton);
+        ASSERT_TRUE(state().fit.EXPFITB);
+        w.Chart->replot();
+        const QRectF plot = w.Chart->axisRect()->rect();
+        const QRectF fitBox = w.Chart->fitText->drawnArea();
+        EXPECT_TRUE(plot.contains(fitBox)) << "clear of the axes and their labels";
+        const auto &boxes = w.Chart->markerReadout->drawnBoxes();
+        ASSERT_EQ(boxes.size(), 3u);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(plot.contains(boxes[i].rect)) << i;
+            EXPECT_FALSE(boxes[i].rect.intersects(fitBox)) << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(boxes[i].rect.intersects(boxes[j].rect)) << j << " and " << i;
+        }
+    }
+}
+
 // The results window opens where a user looks and leaves the chart's fit box (top left) alone:
 // beside the main window where the screen leaves room, else in the screen's far corner; where the
 // user last moved it while that is on the screen.
