@@ -99,6 +99,8 @@ void TMAIN::PrintClick()
         if (!mDialogs.choosePrinter(this, page))
             return;
     }
+    // The print queue and a PDF name the measurement.
+    page.setDocName(CAPTION());
     QCPPainter painter;
     if (!painter.begin(&page)) {
         const QString target = page.outputFormat() == QPrinter::PdfFormat

@@ -258,8 +258,7 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     // window), the text moves right and down, clear of them.
     const QRect plot = parentPlot()->axisRect()->rect();
     const int clearance = h / 3;
-    const QPointF shift(std::max(0, plot.left() + clearance - FITTEXTX0),
-                        std::max(0, plot.top() + clearance - FITTEXTY0));
+    const QPointF shift(std::max(0, plot.left() + clearance - FITTEXTX0), std::max(0, plot.top() - FITTEXTY0));
     // The lines with errors only where they leave room beneath for the markers' values (three lines).
     const bool errorsFit = std::none_of(lines.begin(), lines.end(), [&](const FitTextLine &line) {
         return line.withErrors && line.y + shift.y() + h > plot.bottom() - 2 * h;

@@ -222,9 +222,24 @@ void ThermoChart::updateResiduals()
     mResidualValues->setRange(largest > 0 ? QCPRange(-1.1 * largest, 1.1 * largest) : QCPRange(-1, 1));
     const QColor colour = linear ? kGreen : kBlue;
     colourAxis(mResidualValues, colour);
-    mResidualValues->setLabel(!mFit.LINFITB && !mFit.EXPFITB ? tr("Residual")
-                              : linear                       ? tr("Residual [mV]")
-                                                             : tr("Residual [C]"));
+    QString label = !mFit.LINFITB && !mFit.EXPFITB ? tr("Residual") : linear ? tr("Residual [mV]") : tr("Residual [C]");
+    // Up the side of a plot a quarter of the chart's height: where the title is longer than that
+    // (German, large text), its unit goes on a second line, and then its text is made smaller,
+    // rather than both ends being cut.
+    QFont font = mAxes[TimeAxis]->labelFont();
+    const double room = residualRect->rect().height() - 4;
+    const auto longest = [&font](const QString &text) {
+        double widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, double(QFontMetrics(font).horizontalAdvance(line)));
+        return widest;
+    };
+    if (room > 0 && longest(label) > room)
+        label.replace(QStringLiteral(" ["), QStringLiteral("\n["));
+    if (room > 0 && longest(label) > room)
+        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * room / longest(label))));
+    mResidualValues->setLabelFont(font);
+    mResidualValues->setLabel(label);
     // The marks of whichever labelled axis runs along the bottom of the chart, as far apart.
     const QCPAxis *bottom = XMODE ? mAxes[TempBottomAxis] : mAxes[TimeAxis];
     mResidualTicks->setTicker(bottom->ticker());

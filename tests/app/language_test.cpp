@@ -231,6 +231,30 @@ TEST_F(LanguageTest, AMessageAndTheSaveQuestionAreRealGermanBoxes)
 
 // Whatever a control can show, in each language, at the design size and shrunk onto a 1024 x 768
 // projector: no text is cut.
+// The residual plot's title runs up its side, a quarter of the chart high: whole in German with
+// Large text too ("esiduum [°C" was shown).
+TEST_F(LanguageTest, TheResidualTitleIsWholeInGermanWithLargeText)
+{
+    speak(QStringLiteral("de"));
+    TMAIN &w = window();
+    w.fitToScreen(QRect(0, 0, 1024, 768));
+    w.show();
+    for (bool large : {false, true}) {
+        SCOPED_TRACE(large ? "Large text" : "plain");
+        w.Chart->showLarge(large);
+        state().fit.EXPFITB = true;
+        w.Chart->setResidualsShown(true);
+        w.Chart->replot();
+        w.Chart->replot(); // with the residual plot laid out
+        QCPAxis *values = w.Chart->residualRect->axis(QCPAxis::atLeft);
+        ASSERT_TRUE(values);
+        EXPECT_TRUE(values->label().startsWith(QStringLiteral("Residuum"))) << values->label().toStdString();
+        for (const QString &line : values->label().split(QLatin1Char('\n')))
+            EXPECT_LE(QFontMetrics(values->labelFont()).horizontalAdvance(line), w.Chart->residualRect->rect().height())
+                << line.toStdString();
+    }
+}
+
 TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
 {
     data::DATA_T widest; // the longest numbers the status texts show

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -438,6 +439,31 @@ protected:
 
     QString pdf = folder.filePath(QStringLiteral("page.pdf"));
 };
+
+// The page goes to the printer in vectors with its text as text, not as one picture, and the job
+// is named after the measurement.
+TEST_F(PrintTest, PageIsSentInVectorsAndTextUnderTheMeasurementsName)
+{
+    TMAIN &w = peltierRunShown();
+    fitShown(w);
+    pdfPrinter(w);
+    dialogs.printAnswers = {true};
+    QTest::mouseClick(w.Print, Qt::LeftButton);
+    const auto run = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished());
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("(^|\n)Title: +") + QRegularExpression::escape(w.CAPTION()) + '\n')))
+        << info.toStdString();
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << "the list's two header lines, and no image: " << images.join('\n').toStdString();
+    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Time [s]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("peltier.txt"))) << "the caption line";
+}
 
 TEST_F(PrintTest, PageHoldsTheChartInItsUpperHalfWithScaledLines)
 {
