@@ -87,8 +87,8 @@ void ChartLegend::draw(QCPPainter *painter)
     painter->drawRect(box);
     int y = box.top() + pad;
     for (const Entry &entry : mEntries) {
-        // The entry's shape, its dots a third of the swatch each, as its samples look.
-        const double dot = mark / 3.0;
+        // The entry's shape as its samples look: a square, or dots a third of the swatch each.
+        const double dot = entry.shape == 0 ? mark : mark / 3.0;
         const QPointF centre(box.left() + pad + mark / 2.0, y + line / 2.0);
         for (const QPoint &offset : MARKERSHAPE(entry.shape))
             painter->fillRect(QRectF(centre + QPointF(offset) * dot - QPointF(dot / 2, dot / 2), QSizeF(dot, dot)),
