@@ -54,6 +54,11 @@ QString plainDecimals(double value, int decimals, const QLocale &locale)
 
 } // namespace
 
+char DECIMALCHAR(const QLocale &locale)
+{
+    return locale.decimalPoint() == QLatin1String(",") ? ',' : '.';
+}
+
 QString FULLTEXT(double value, const QLocale &locale)
 {
     return withLocaleSeparator(fit::SHORTESTTEXT(value), locale);
@@ -128,43 +133,43 @@ QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QL
 
 std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLocale &locale)
 {
-    auto number = [&locale](double value) { return FORMATGENERAL4(value, locale); };
     const fit::FitResult &shown = fit.SHOWNRESULT;
+    auto withError = [&locale](double value, double error) { return VALUEWITHERROR(value, error, locale); };
     std::vector<FitTextLine> lines;
     int y = FITTEXTY0;
-    auto withError = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
+    // The formula and each parameter once, with its standard error; then, where the plot has room,
+    // what a student hands in and r².
+    auto line = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces)}); };
+    auto secondary = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
     auto warn = [&](fit::FitKind kind) {
-        const QString warning = QString::fromStdString(fit::TRUSTWARNING(kind, shown));
-        for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            lines.push_back({y += h, {line.toHtmlEscaped()}, true, true});
+        const QString warning = QString::fromStdString(fit::TRUSTWARNING(kind, shown, DECIMALCHAR(locale)));
+        for (const QString &text : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.push_back({y += h, {text.toHtmlEscaped()}, true, true});
     };
     if (fit.LINFITB) {
-        lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
-        lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit.A) + QStringLiteral(" mV/°C")}});
-        lines.push_back({y += h, {QStringLiteral("b= ") + number(fit.ZERO) + QStringLiteral(" mV")}});
+        line({QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")});
+        line({QStringLiteral("a = ") + withError(fit.A, shown.errors[0]) + QStringLiteral(" mV/°C")});
+        line({QStringLiteral("b = ") + withError(fit.ZERO, shown.errors[1]) + QStringLiteral(" mV")});
         const fit::ValueWithError s = fit::SEEBECKCOEFFICIENT(fit.A, shown.errors[0]);
-        withError({QStringLiteral("S = ") + VALUEWITHERROR(s.value, s.error, locale) + QStringLiteral(" µV/K")});
-        withError({QStringLiteral("b = ") + VALUEWITHERROR(fit.ZERO, shown.errors[1], locale) + QStringLiteral(" mV")});
-        withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+        secondary({QStringLiteral("S = ") + withError(s.value, s.error) + QStringLiteral(" µV/K")});
+        secondary({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
         warn(fit::FitKind::Linear);
     }
     if (fit.EXPFITB) {
         // The exponential text starts on the origin line itself, one line above the linear one.
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
-        lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
-        // Referred to time 0 of the apparatus clock, late in a session the amplitude overflows.
-        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C")
-                                                         : QCoreApplication::translate("Chart", "n/a");
-        lines.push_back({y += h, {QStringLiteral("A= ") + amplitude}});
-        lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
+        line({QStringLiteral("&beta"), QStringLiteral(" = ") + withError(fit.BETA, shown.errors[1]) + QStringLiteral(" 1/s")});
+        line({QStringLiteral("T<sub>inf</sub> = ") + withError(fit.T_INF, shown.errors[2]) + QStringLiteral(" °C")});
+        // The amplitude where the fit begins; referred to time 0 of the apparatus clock only where
+        // that lies within a relaxation time of the fit, not carried back over a lab period.
+        line({QStringLiteral("A(%1 s) = ").arg(FULLTEXT(shown.startTime, locale)) +
+              withError(shown.startAmplitude, shown.startAmplitudeError) + QStringLiteral(" °C")});
+        if (shown.amplitudeAtZeroMeaningful())
+            line({QStringLiteral("A = ") + withError(fit.T_0, shown.errors[0]) + QStringLiteral(" °C")});
         const fit::ValueWithError tau = fit::RELAXATIONTIME(fit.BETA, shown.errors[1]);
-        withError({QStringLiteral("τ = 1/"), QStringLiteral("&beta"),
-                   QStringLiteral(" = ") + VALUEWITHERROR(tau.value, tau.error, locale) + QStringLiteral(" s")});
-        withError({QStringLiteral("T<sub>inf</sub> = ") + VALUEWITHERROR(fit.T_INF, shown.errors[2], locale) +
-                   QStringLiteral(" °C")});
-        withError({QStringLiteral("A(%1 s) = ").arg(FULLTEXT(shown.startTime, locale)) +
-                   VALUEWITHERROR(shown.startAmplitude, shown.startAmplitudeError, locale) + QStringLiteral(" °C")});
-        withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+        secondary({QStringLiteral("τ = 1/"), QStringLiteral("&beta"), QStringLiteral(" = ") + withError(tau.value, tau.error) +
+                                                                          QStringLiteral(" s")});
+        secondary({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
         warn(fit::FitKind::Exponential);
     }
     return lines;

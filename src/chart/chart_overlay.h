@@ -27,6 +27,8 @@ QString FORMATGENERAL4(double value, const QLocale &locale);
 // the error's first digit lies beyond 1E5, value and error share a power of ten: (2.1061 ±
 // 0.0012)E15.
 QString VALUEWITHERROR(double value, double error, const QLocale &locale);
+// The locale's decimal separator as the fit library's texts take it: ',' or '.'.
+char DECIMALCHAR(const QLocale &locale);
 // The shortest text that reads back as the same double, with the locale's decimal separator.
 QString FULLTEXT(double value, const QLocale &locale);
 // r² to six decimals.
@@ -46,10 +48,11 @@ struct FitTextLine {
     bool withErrors = false; // a result with its standard error, below the formula and parameters
     bool warning = false;    // the fit should not be trusted (fit::TRUSTWARNING), in red
 };
-// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h: the formula and
-// parameters, then what a student hands in, each with its standard error: the Seebeck coefficient
-// in µV/K, the intercept and r²; or the relaxation time τ = 1/β, T_inf, the amplitude at the first
-// fit point and r²; and, for a fit that should not be trusted, the line that says why.
+// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h: the formula, then
+// each parameter once with its standard error (a and b; or β, T_inf, the amplitude at the first fit
+// point and, where meaningful, A at time 0), then what a student hands in (the Seebeck coefficient
+// in µV/K, or the relaxation time τ = 1/β) and r²; and, for a fit that should not be trusted, the
+// lines that say why.
 std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale);
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);

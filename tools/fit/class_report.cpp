@@ -67,7 +67,7 @@ QString fitFormula(Mode mode)
 }
 
 // Why a file has no results, in words; empty when it has them.
-QString problemOf(Mode mode, const FileEvaluation &file)
+QString problemOf(Mode mode, const FileEvaluation &file, const QLocale &locale)
 {
     switch (file.outcome) {
     case FileEvaluation::Outcome::Unreadable:
@@ -81,7 +81,7 @@ QString problemOf(Mode mode, const FileEvaluation &file)
         break;
     }
     if (file.fit && !file.fit->result.ok())
-        return QString::fromStdString(fit::FITSTATUSMESSAGE(file.fit->result.status));
+        return QString::fromStdString(fit::FITMESSAGE(file.fit->result, chart::DECIMALCHAR(locale)));
     return {};
 }
 
@@ -263,7 +263,7 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     if (!file.readNote.empty())
         name += QLatin1Char('\n') + QString::fromStdString(file.readNote);
     TableRow row{{name}};
-    const QString problem = problemOf(mode, file);
+    const QString problem = problemOf(mode, file, locale);
     if (file.outcome == FileEvaluation::Outcome::Unreadable)
         return {row.cells << problem, true};
     row.cells << kindName(file.peltier) << QString::number(file.samples);
@@ -434,7 +434,7 @@ private:
                        font(10)) + mm(file.readNote.empty() ? 3 : 1);
         if (!file.readNote.empty())
             y += paragraph(y, QString::fromStdString(file.readNote), font(10), kProblem) + mm(3);
-        const QString problem = problemOf(mMode, file);
+        const QString problem = problemOf(mMode, file, mLocale);
         if (file.fit) {
             const fit::IntervalFit &f = *file.fit;
             y += paragraph(y, Report::tr("%1 between samples %2 and %3 (%4 points)")
@@ -445,7 +445,7 @@ private:
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
                 y += resultsTable(f.result, y + mm(1)) + mm(2);
-                const QString warning = QString::fromStdString(fit::TRUSTWARNING(fitKindOf(mMode), f.result));
+                const QString warning = QString::fromStdString(fit::TRUSTWARNING(fitKindOf(mMode), f.result, chart::DECIMALCHAR(mLocale)));
                 if (!warning.isEmpty())
                     y += paragraph(y, warning, font(10), kProblem) + mm(1);
             }

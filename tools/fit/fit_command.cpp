@@ -312,7 +312,7 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
                                             markers[1].value);
     fit::SHOWFIT(loaded.fit, kind, *evaluation.fit);
     if (!evaluation.fit->result.ok()) {
-        err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
+        err << file << ": " << fit::FITMESSAGE(evaluation.fit->result) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
     // A fit made all the same: the warning the window's fit box shows, on one line.
