@@ -45,15 +45,17 @@ inline constexpr int FITTEXTY0 = 20;
 struct FitTextLine {
     int y;
     QStringList pieces; // "&Delta", "&beta" and <sub>..</sub> as the chart's markup has them
-    bool withErrors = false; // a result with its standard error, below the formula and parameters
-    bool warning = false;    // the fit should not be trusted (fit::TRUSTWARNING), in red
+    bool warning = false; // the fit should not be trusted (fit::TRUSTWARNING), in red
 };
-// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h: the formula, then
-// each parameter once with its standard error (a and b; or β, T_inf, the amplitude at the first fit
-// point and, where meaningful, A at time 0), then what a student hands in (the Seebeck coefficient
-// in µV/K, or the relaxation time τ = 1/β) and r²; and, for a fit that should not be trusted, the
-// lines that say why.
-std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale);
+enum class FitTextDetail {
+    Full,    // the formula, each parameter with its standard error, the amplitudes, what a student
+             // hands in (the Seebeck coefficient in µV/K, or τ = 1/β), r² and any warning
+    Compact, // the formula and the parameters alone, for a chart drawn too small for the full text
+};
+// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h. The exponential
+// amplitude comes at the first fit point and, where meaningful, at time 0.
+std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale,
+                                      FitTextDetail detail = FitTextDetail::Full);
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);
 
@@ -112,9 +114,8 @@ private:
 };
 
 // Writes the fit text after everything else is drawn (ChartAfterDraw): origin (100, 20), line
-// height 1.5 times the height of "A" in the title font, in blue. The results with their errors
-// are written only where all of them fit inside the plot (a chart drawn much smaller than the
-// window's shows the formula and parameters alone).
+// height 1.5 times the height of "A" in the title font, in blue. The full text where it fits
+// inside the plot with room below it for the markers' readout, else the compact one.
 class FitTextLayer : public QCPLayerable {
     Q_OBJECT
 public:

@@ -93,17 +93,17 @@ std::string currentChangeWarning(const TrustVerdict &v, char decimalPoint)
     auto seconds = [decimalPoint](double time) { return SECONDSTEXT(time, decimalPoint); };
     const bool changeBefore = !std::isnan(v.stretchFrom), changeAfter = !std::isnan(v.stretchTo);
     if (changeBefore && changeAfter)
-        return lang::withArguments(lang::translate("Fit", "Not to be trusted: the current changes at %1 s and at %2 s, "
+        return lang::withArguments(lang::translate("Fit", "Not to be trusted: the current changes\nat %1 s and at %2 s, "
                                                           "inside the interval.\nPut both markers between %1 s and %2 s."),
                                    {seconds(v.stretchFrom), seconds(v.stretchTo)});
     if (changeAfter)
-        return lang::withArguments(lang::translate("Fit", "Not to be trusted: the current changes at %1 s, inside the "
+        return lang::withArguments(lang::translate("Fit", "Not to be trusted: the current changes\nat %1 s, inside the "
                                                           "interval.\nMove the right marker before %1 s."),
                                    {seconds(v.stretchTo)});
     return lang::withArguments(
-        v.switchedOff ? lang::translate("Fit", "Not to be trusted: the interval starts %1 s before the current was "
+        v.switchedOff ? lang::translate("Fit", "Not to be trusted: the interval starts %1 s\nbefore the current was "
                                                "switched off at %2 s.\nMove the left marker to %2 s.")
-                      : lang::translate("Fit", "Not to be trusted: the interval starts %1 s before the current changed "
+                      : lang::translate("Fit", "Not to be trusted: the interval starts %1 s\nbefore the current changed "
                                                "at %2 s.\nMove the left marker to %2 s."),
         {seconds(v.startsBefore), seconds(v.stretchFrom)});
 }

@@ -37,8 +37,8 @@ TrustVerdict CURRENTVERDICT(const data::DATA_T *log, int32_t first, int32_t last
 Trust TRUST(const FitResult &result);
 // Its short name for machine-readable output ("ok", "current-change", "residual-runs").
 const char *TRUSTKEY(Trust trust);
-// What says so, in UTF-8 and the user's language: the cause, a line break and what to do; empty
-// for a fit to be trusted. Times carry decimalPoint.
+// What says so, in UTF-8 and the user's language: the cause, then on a line of its own what to do,
+// in lines short enough for the fit box; empty for a fit to be trusted. Times carry decimalPoint.
 std::string TRUSTWARNING(FitKind kind, const FitResult &result, char decimalPoint = '.');
 
 } // namespace thermex::fit

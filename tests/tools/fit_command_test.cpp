@@ -189,9 +189,9 @@ TEST_F(FitCommandTest, RelaxationsThatWereRefusedAreFittedAndARefusalSaysWhatToC
 
     // Both markers on the settled tail: refused, and told what the interval must hold.
     EXPECT_EQ(run({"--exp", "--from", "650", "--to", "710", live}), fitcli::EXIT_FITFAILED);
-    EXPECT_EQ(keyValues()["status"], "unusable-start-values");
-    EXPECT_NE(err.str().find(live + ": No start values for the exponential fit from this interval: it must contain the "
-                                    "decay and its tail."),
+    EXPECT_EQ(keyValues()["status"], "singular");
+    EXPECT_NE(err.str().find(live + ": The samples between the markers cannot determine the fit (they do not vary "
+                                    "enough): select an interval over which the curve changes."),
               std::string::npos)
         << err.str();
 }
