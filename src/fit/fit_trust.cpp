@@ -112,11 +112,23 @@ std::string currentChangeWarning(const TrustVerdict &v, char decimalPoint)
 
 std::string TRUSTWARNING(FitKind kind, const FitResult &result, char decimalPoint)
 {
-    switch (TRUST(result)) {
+    return result.ok() ? TRUSTWARNING(kind, result.verdict, decimalPoint) : std::string();
+}
+
+std::string TRUSTWARNINGLINE(FitKind kind, const TrustVerdict &verdict, char decimalPoint)
+{
+    std::string line = TRUSTWARNING(kind, verdict, decimalPoint);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+std::string TRUSTWARNING(FitKind kind, const TrustVerdict &verdict, char decimalPoint)
+{
+    switch (verdict.trust) {
     case Trust::Trusted:
         return {};
     case Trust::CurrentChange:
-        return currentChangeWarning(result.verdict, decimalPoint);
+        return currentChangeWarning(verdict, decimalPoint);
     case Trust::ResidualRuns:
         return kind == FitKind::Exponential
                    ? lang::translate("Fit", "Not to be trusted: the interval holds the flat part or more than one "

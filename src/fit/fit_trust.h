@@ -40,5 +40,8 @@ const char *TRUSTKEY(Trust trust);
 // What says so, in UTF-8 and the user's language: the cause, then on a line of its own what to do,
 // in lines short enough for the fit box; empty for a fit to be trusted. Times carry decimalPoint.
 std::string TRUSTWARNING(FitKind kind, const FitResult &result, char decimalPoint = '.');
+std::string TRUSTWARNING(FitKind kind, const TrustVerdict &verdict, char decimalPoint = '.');
+// The same on one line, for a table cell or a line of text.
+std::string TRUSTWARNINGLINE(FitKind kind, const TrustVerdict &verdict, char decimalPoint = '.');
 
 } // namespace thermex::fit
