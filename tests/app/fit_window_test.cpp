@@ -793,9 +793,9 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     std::getline(file, row);
     EXPECT_FALSE(std::getline(file, more)) << "one row";
     EXPECT_EQ(header, "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
-                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at\r");
+                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note\r");
     const QStringList read = QString::fromStdString(row).trimmed().split(',');
-    ASSERT_EQ(read.size(), 16);
+    ASSERT_EQ(read.size(), 18);
     EXPECT_EQ(read[0], "peltier.txt");
     EXPECT_EQ(read[1], "exponential");
     const data::DATA_T *log = state().log.DATA_LIST.data();
@@ -838,7 +838,10 @@ TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
         w.FitlinButton->setFocus();
         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
         const QStringList cells = clipboard->text().split('\t');
-        ASSERT_EQ(cells.size(), 7) << clipboard->text().toStdString();
+        // Its sine "noise" leaves residuals that run in stretches: the copied line says so after the numbers.
+        ASSERT_EQ(row.verdict.trust, fit::Trust::ResidualRuns);
+        ASSERT_EQ(cells.size(), 8) << clipboard->text().toStdString();
+        EXPECT_EQ(cells[7].toStdString(), fit::TRUSTWARNINGLINE(fit::FitKind::Linear, row.verdict));
         EXPECT_EQ(cells[0], "seebeck.txt");
         EXPECT_EQ(cells[1], "linear");
         const double numbers[] = {row.from, row.to, row.result.value, row.result.error, row.r2};
