@@ -8,10 +8,6 @@
         <translation>(Zeit= %1 s, U_T %2 mV, Temp %3 °C)</translation>
     </message>
     <message>
-        <source>n/a</source>
-        <translation>n. v.</translation>
-    </message>
-    <message>
         <source>unsaved run</source>
         <translation>nicht gespeicherte Messung</translation>
     </message>
@@ -122,12 +118,6 @@ Narrow the interval to its straight part.</source>
 Das Intervall auf den geraden Teil verkleinern.</translation>
     </message>
     <message>
-        <source>Not to be trusted: the points scatter more than the fit explains (low r²).
-Widen the interval or check the measurement.</source>
-        <translation>Unzuverlässig: Die Punkte streuen stärker, als die Anpassung erklärt (kleines r²).
-Das Intervall vergrößern oder die Messung prüfen.</translation>
-    </message>
-    <message>
         <source>Too few samples between the markers for a fit: select a wider interval.</source>
         <translation>Zu wenige Messwerte zwischen den Markern für eine Anpassung: ein breiteres Intervall wählen.</translation>
     </message>
@@ -140,8 +130,52 @@ Das Intervall vergrößern oder die Messung prüfen.</translation>
         <translation>Die Anpassung konvergiert nicht: die Marker auf einen Abschnitt setzen, der dem Verlauf der Kurve folgt.</translation>
     </message>
     <message>
-        <source>No start values for the exponential fit from this interval: it must contain the decay and its tail. Put the first marker where the temperature difference begins to relax and the second where it has settled at its final value.</source>
-        <translation>Aus diesem Intervall ergeben sich keine Startwerte für die Exponentialanpassung: Es muss den Abfall und seinen Ausläufer enthalten. Den ersten Marker dorthin setzen, wo die Temperaturdifferenz zu relaxieren beginnt, den zweiten dorthin, wo sie ihren Endwert erreicht hat.</translation>
+        <source>The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. Place both markers on the same side of it.</source>
+        <translation>Das Intervall überspannt eine Lücke in der Messung von %1 s bis %2 s, in der kein Messwert aufgenommen wurde. Beide Marker auf dieselbe Seite der Lücke setzen.</translation>
+    </message>
+    <message>
+        <source>No relaxation between the markers: an exponential follows the samples there no better than their mean. Put the markers around the decay.</source>
+        <translation>Keine Relaxation zwischen den Markern: Eine Exponentialfunktion folgt den Messwerten dort nicht besser als ihr Mittelwert. Die Marker um den Abfall setzen.</translation>
+    </message>
+    <message>
+        <source>The curve between the markers does not level off: its relaxation is too slow for the interval to tell. Widen the interval to where the temperature difference settles.</source>
+        <translation>Die Kurve zwischen den Markern flacht nicht ab: Ihre Relaxation ist zu langsam, als dass das Intervall sie bestimmen könnte. Das Intervall bis dorthin vergrößern, wo sich die Temperaturdifferenz einstellt.</translation>
+    </message>
+    <message>
+        <source>The decay between the markers is over within a sample: nothing of it is left to fit. Move the left marker to where the decay begins.</source>
+        <translation>Der Abfall zwischen den Markern ist innerhalb eines Messwerts vorbei: Es bleibt nichts davon anzupassen. Den linken Marker an den Beginn des Abfalls setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the current changes
+at %1 s and at %2 s, inside the interval.
+Put both markers between %1 s and %2 s.</source>
+        <translation>Unzuverlässig: Der Strom ändert sich
+bei %1 s und bei %2 s, innerhalb des Intervalls.
+Beide Marker zwischen %1 s und %2 s setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the current changes
+at %1 s, inside the interval.
+Move the right marker before %1 s.</source>
+        <translation>Unzuverlässig: Der Strom ändert sich
+bei %1 s, innerhalb des Intervalls.
+Den rechten Marker vor %1 s setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the interval starts %1 s
+before the current was switched off at %2 s.
+Move the left marker to %2 s.</source>
+        <translation>Unzuverlässig: Das Intervall beginnt %1 s,
+bevor der Strom bei %2 s abgeschaltet wurde.
+Den linken Marker auf %2 s setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the interval starts %1 s
+before the current changed at %2 s.
+Move the left marker to %2 s.</source>
+        <translation>Unzuverlässig: Das Intervall beginnt %1 s,
+bevor sich der Strom bei %2 s änderte.
+Den linken Marker auf %2 s setzen.</translation>
     </message>
 </context>
 <context>
@@ -159,26 +193,6 @@ Messwertdateien, stellt sie dar, passt zwischen zwei Markern eine Ausgleichsgera
 Seebeck-Koeffizienten) oder eine abklingende Exponentialfunktion an, speichert das Diagramm als
 JPEG-Bild oder druckt es.
 thermex-live ist dasselbe Programm, das das Gerät steuert.
-</translation>
-    </message>
-    <message>
-        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
-Documents\thermex\measures, which starts with two example files; run from a folder of its own
-it offers measures\ beside itself.
-</source>
-        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
-bietet Documents\thermex\measures an, der anfangs zwei Beispieldateien enthält; aus einem
-eigenen Ordner gestartet, bietet es measures\ neben sich an.
-</translation>
-    </message>
-    <message>
-        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
-~/thermex/measures, which starts with two example files; run from its build folder it offers
-measures/ beside itself.
-</source>
-        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
-bietet ~/thermex/measures an, der anfangs zwei Beispieldateien enthält; aus seinem Build-Ordner
-gestartet, bietet es measures/ neben sich an.
 </translation>
     </message>
     <message>
@@ -254,6 +268,35 @@ sobald es wieder gefunden ist.
   --help           diese Hilfe zeigen und beenden
   --version        die Version zeigen und beenden
 </translation>
+    </message>
+    <message>
+        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
+Documents\thermex\measures, with two example files in its examples\ folder; run from a folder
+of its own it offers measures\ beside itself.
+</source>
+        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
+bietet Documents\thermex\measures an, mit zwei Beispieldateien in seinem Ordner examples\; aus
+einem eigenen Ordner gestartet, bietet es measures\ neben sich an.
+</translation>
+    </message>
+    <message>
+        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
+~/thermex/measures, with two example files in its examples/ folder; run from its build folder it
+offers measures/ beside itself.
+</source>
+        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
+bietet ~/thermex/measures an, mit zwei Beispieldateien in seinem Ordner examples/; aus seinem
+Build-Ordner gestartet, bietet es measures/ neben sich an.
+</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Soll die Datei ersetzt werden?</translation>
     </message>
 </context>
 <context>
@@ -398,23 +441,9 @@ sobald es wieder gefunden ist.
         <source>the PDF could not be started</source>
         <translation>das PDF konnte nicht begonnen werden</translation>
     </message>
-    <message numerus="yes">
-        <source>%n files fitted</source>
-        <translation>
-            <numerusform>%n Datei angepasst</numerusform>
-            <numerusform>%n Dateien angepasst</numerusform>
-        </translation>
-    </message>
     <message>
         <source>ok, not to be trusted</source>
         <translation>ok, unzuverlässig</translation>
-    </message>
-    <message numerus="yes">
-        <source>, %n not to be trusted</source>
-        <translation>
-            <numerusform>, davon %n unzuverlässig</numerusform>
-            <numerusform>, davon %n unzuverlässig</numerusform>
-        </translation>
     </message>
     <message>
         <source>Result</source>
@@ -460,6 +489,18 @@ sobald es wieder gefunden ist.
         <source>Amplitude A at time 0</source>
         <translation>Amplitude A zur Zeit 0</translation>
     </message>
+    <message>
+        <source>1 file fitted</source>
+        <translation>1 Datei angepasst</translation>
+    </message>
+    <message>
+        <source>%1 files fitted</source>
+        <translation>%1 Dateien angepasst</translation>
+    </message>
+    <message>
+        <source>, %1 not to be trusted</source>
+        <translation>, davon %1 unzuverlässig</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>
@@ -493,6 +534,14 @@ sobald es wieder gefunden ist.
     <message>
         <source>No relaxation to fit: the current last changes fewer than %1 samples before the end of the record. Give the interval with --from and --to.</source>
         <translation>Keine Relaxation zum Anpassen: Der Strom ändert sich zuletzt weniger als %1 Messwerte vor dem Ende der Messung. Das Intervall mit --from und --to angeben.</translation>
+    </message>
+    <message>
+        <source>left out: the journal of a run not saved; name it alone to evaluate it</source>
+        <translation>ausgelassen: die Sicherungsdatei einer nicht gespeicherten Messung; allein angeben, um sie auszuwerten</translation>
+    </message>
+    <message>
+        <source>left out: an example file that comes with thermex, not a measurement of the class</source>
+        <translation>ausgelassen: eine Beispieldatei von thermex, keine Messung des Kurses</translation>
     </message>
 </context>
 <context>
@@ -595,6 +644,10 @@ Ersetzen?</translation>
         <source>Save the table as a CSV file</source>
         <translation>Tabelle als CSV-Datei speichern</translation>
     </message>
+    <message>
+        <source>Not to be trusted</source>
+        <translation>Unzuverlässig</translation>
+    </message>
 </context>
 <context>
     <name>thermex::app::TCONNECTFORM</name>
@@ -691,10 +744,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
     <message>
         <source>Seeback off</source>
         <translation>Seebeck aus</translation>
-    </message>
-    <message>
-        <source>The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. Place both markers on the same side of it.</source>
-        <translation>Das Intervall überspannt eine Lücke in der Messung von %1 s bis %2 s, in der kein Messwert aufgenommen wurde. Beide Marker auf dieselbe Seite der Lücke setzen.</translation>
     </message>
     <message>
         <source>The log is full. The window keeps the first %1 samples and the newest one; the run journal %2 keeps every sample, and Save writes them all.</source>
