@@ -225,9 +225,11 @@ Polished alongTheRate(ExponentialProblem &problem, const Bounds &bounds, double 
     return out;
 }
 
-// Gauss-Newton from the engine's point until a step changes no parameter by more than a billionth
-// of its standard error (or its last digits), each step halved until it lowers the sum of squares;
-// where that does not settle, the optimum along the rate alone.
+// Gauss-Newton from the engine's point until a step changes no parameter by more than a millionth
+// of its standard error and a hundred-millionth of its value (or beyond its last digits), each
+// step halved until it lowers the sum of squares; where that does not settle, the optimum along
+// the rate alone. Summed over 10000 noisy points, the sums' rounding leaves steps of about 1e-7 of
+// an error: a finer test would never settle there.
 Polished polish(ExponentialProblem &problem, const Bounds &bounds, Relaxation3 p)
 {
     Polished out;
@@ -243,7 +245,8 @@ Polished polish(ExponentialProblem &problem, const Bounds &bounds, Relaxation3 p
         for (int i = 0; i < 3; ++i) {
             delta[i] = (*inv)[i][0] * at.jtr[0] + (*inv)[i][1] * at.jtr[1] + (*inv)[i][2] * at.jtr[2];
             const double error = std::sqrt((*inv)[i][i] * at.sse / dof);
-            small = small && std::abs(delta[i]) <= 1e-9 * error + 8 * MACHEP * std::abs(value[i]);
+            const double step = std::abs(delta[i]), size = std::abs(value[i]);
+            small = small && (step <= 8 * MACHEP * size || (step <= 1e-6 * error && step <= 1e-8 * size));
         }
         if (small) {
             out = {FitStatus::Ok, p, at.sse, *inv};
@@ -432,12 +435,14 @@ FitResult EXPONENTIALFIT(FitState &work, const data::DATA_T *log, int32_t count,
         else
             refusal = polished.status;
     };
-    attempt({B[1], B[2], B[3]});
-    if (!found) {
-        std::array<double, 3> second{};
-        if (RELAXATIONSTARTVALUES(XXN, YY, n, second))
-            attempt({second[0], second[1], second[2]});
-    }
+    // The second estimate first: from the interval itself, it starts the engine nearer the optimum
+    // than the usual start values, whose asymptote is the log's second-newest sample.
+    const Relaxation3 usual{B[1], B[2], B[3]};
+    std::array<double, 3> second{};
+    if (RELAXATIONSTARTVALUES(XXN, YY, n, second))
+        attempt({second[0], second[1], second[2]});
+    if (!found)
+        attempt(usual);
     if (!found) {
         const Scanned scanned = scanRates(problem, bounds);
         if (scanned.status == FitStatus::Ok)

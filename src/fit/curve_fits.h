@@ -28,8 +28,8 @@ FitResult LINEARFIT(FitState &work, const data::DATA_T *log, int32_t n0, int32_t
 // It is fitted in the interval's own time, counted from its first fit point, so that the
 // amplitude the engine works on is the excess there, bounded by the data's own spread however late
 // in the log the relaxation lies; A at time 0 is derived from it. The start values are tried in
-// turn: the usual ones (from the log's second-newest sample), the second estimate
-// (RELAXATIONSTARTVALUES), and the best rate of a scan over every rate the interval can tell. A
+// turn: the second estimate (RELAXATIONSTARTVALUES), the usual ones (from the log's second-newest
+// sample), and the best rate of a scan over every rate the interval can tell. A
 // result is the engine's point polished by Gauss-Newton steps to where no step lowers the sum of
 // squares; one that does not converge there, lies on a bound of the rate (TooSlow, TooFast) or of
 // the amplitude or asymptote (TooSlow: the curve is a line), or follows the points no better than
