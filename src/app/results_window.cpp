@@ -57,7 +57,7 @@ QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
 }
 
 ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
-    : QWidget(parent, Qt::Tool), rowsView(new QTableWidget(this)),
+    : QWidget(parent, Qt::Window), rowsView(new QTableWidget(this)),
       DeleteButton(new QPushButton(tr("&Delete"), this)),
       SaveTableButton(new QPushButton(tr("&Save table"), this)), mTable(table)
 {

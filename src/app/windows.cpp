@@ -58,6 +58,7 @@ TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 void TCONNECTFORM::showSearch(const QString &text)
 {
     SearchText->setText(text);
+    setAccessibleDescription(text); // read with the window's title
     const int width = kConnectingGeometry.width() - kConnectingMargins.left() - kConnectingMargins.right();
     const int height = std::max(kConnectingGeometry.height(), SearchText->heightForWidth(width) +
                                                                    kConnectingMargins.top() + kConnectingMargins.bottom());
