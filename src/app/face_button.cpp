@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QShortcut>
 
 namespace thermex::app {
@@ -40,6 +41,17 @@ void FaceButton::giveRightPressKeys()
         if (isVisible() && isEnabled())
             emit mouseReleased(Qt::RightButton);
     });
+}
+
+bool FaceButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()
+        && QKeySequence::mnemonic(text()) == static_cast<QShortcutEvent *>(event)->key()) {
+        setFocus(Qt::ShortcutFocusReason);
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 void FaceButton::mouseReleaseEvent(QMouseEvent *event)

@@ -25,6 +25,9 @@ signals:
     void mouseReleased(Qt::MouseButton button);
 
 protected:
+    // Its Alt letter clicks it at once rather than after a press shown for a moment: keys typed
+    // right after it act on what the click did (the arrows on the markers Fit linear shows).
+    bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
