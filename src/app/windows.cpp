@@ -3,6 +3,8 @@
 #include "app/program_state.h"
 #include "chart/palette.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +27,27 @@ const QPoint kControlsReach(1064, 698);
 const QRect kConnectingGeometry(1100, 166, 259, 124);
 const QMargins kConnectingMargins(8, 8, 8, 8);
 
+// The program's own windows read as windows to a screen reader, not as a filler.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    const bool ours = className == QLatin1String(TMAIN::staticMetaObject.className())
+                      || className == QLatin1String(TCONNECTFORM::staticMetaObject.className())
+                      || className == QLatin1String(ResultsWindow::staticMetaObject.className());
+    if (!ours || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
+// Before the first window is made.
+void offerWindowsToScreenReaders()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
@@ -46,6 +69,7 @@ TMAIN::~TMAIN() = default;
 
 TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 {
+    offerWindowsToScreenReaders();
     setObjectName(QStringLiteral("Connectform"));
     setWindowTitle(tr("Connecting"));
     setGeometry(kConnectingGeometry);
@@ -80,6 +104,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
       mDialogs(dialogs), mExitProcess(std::move(exitProcess)),
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
+    offerWindowsToScreenReaders();
     setObjectName(QStringLiteral("main"));
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);

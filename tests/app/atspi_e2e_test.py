@@ -137,6 +137,7 @@ def main():
         keys("Select Measure Directory", "Escape")
         main_window = wait_for(lambda: window("thermex", "Peltier & Seebeck effects"), "the main window")
         check(walk(main_window, "main") >= 20, "the main window's controls")
+        check(main_window.getRole() == pyatspi.ROLE_FRAME, "the main window reads as a window, not " + main_window.getRoleName())
         chart = find(main_window, pyatspi.ROLE_CHART)
         check(chart is not None and chart.name == "Chart", "the chart by its name")
 
@@ -172,6 +173,7 @@ def main():
 
         results = wait_for(lambda: window("thermex", "Fit results"), "the Results window")
         check(walk(results, "results") >= 3, "the Results window's table and buttons")
+        check(results.getRole() == pyatspi.ROLE_FRAME, "the Results window reads as a window")
         check(find(results, pyatspi.ROLE_TABLE, "Fit results") is not None, "the results table by its name")
         keys("seebeck.txt", "ctrl+q")
         program.wait(timeout=STEP)

@@ -431,6 +431,7 @@ TEST_F(KeyboardTest, EveryWindowAndBoxHasNamesAndRolesForAScreenReader)
             EXPECT_EQ(element->text(QAccessible::Name), name);
         }
         EXPECT_EQ(QAccessible::queryAccessibleInterface(w.Chart)->role(), QAccessible::Chart);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&w)->role(), QAccessible::Window);
         EXPECT_FALSE(QAccessible::queryAccessibleInterface(w.Time)->text(QAccessible::Description).isEmpty())
             << "what the buttons do";
     }
