@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -27,6 +29,14 @@ QStringList QtDialogs::openFileNames(QWidget *parent, const QString &initialDir)
     return dialog.selectedFiles();
 }
 
+QString namedWithSuffix(const QString &name, const QString &suffix)
+{
+    // "gruppe2-peltier-0.5A" has a dot, but "5A" is no kind of file.
+    if (!QMimeDatabase().mimeTypesForFileName(QFileInfo(name).fileName()).isEmpty())
+        return name;
+    return name + QLatin1Char('.') + suffix;
+}
+
 QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix)
 {
     QFileDialog dialog(parent, QString(), initialDir);
@@ -35,9 +45,17 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, cons
     // measurements are).
     dialog.setDefaultSuffix(suffix);
     // Qt asks before an existing file is replaced (two groups, one name); No returns to the dialog.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        // A name whose dot makes no suffix Qt knows gets the suffix too; Qt asked about the name
+        // as typed, so the question for the name with it is asked here.
+        const QString typed = dialog.selectedFiles().constFirst(), named = namedWithSuffix(typed, suffix);
+        if (named == typed || !QFileInfo::exists(named) ||
+            QMessageBox::question(parent, dialog.windowTitle(),
+                                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(named).fileName())) ==
+                QMessageBox::Yes)
+            return named;
+    }
+    return QString();
 }
 
 Dialogs::SaveChoice QtDialogs::saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types,

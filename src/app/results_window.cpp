@@ -45,7 +45,8 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
             linear ? QStringLiteral("b = %1 mV").arg(withError(row.second))
                    : QStringLiteral("T_inf = %1 °C").arg(withError(row.second)),
             chart::R2TEXT(row.r2, locale),
-            QString::fromStdString(row.madeAt)};
+            QString::fromStdString(row.madeAt),
+            QString::fromStdString(fit::TRUSTWARNINGLINE(row.kind, row.verdict, chart::DECIMALCHAR(locale)))};
 }
 
 QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
@@ -53,6 +54,9 @@ QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
     QStringList cells{sourceText(row), fitNameText(row.kind)};
     for (double number : {row.from, row.to, row.result.value, row.result.error, row.r2})
         cells << chart::FULLTEXT(number, locale);
+    // A fit not to be trusted says why, in the cell after its numbers.
+    if (row.verdict.trust != fit::Trust::Trusted)
+        cells << QString::fromStdString(fit::TRUSTWARNINGLINE(row.kind, row.verdict, chart::DECIMALCHAR(locale)));
     return cells.join(QLatin1Char('\t'));
 }
 
@@ -65,10 +69,10 @@ ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
     setWindowTitle(tr("Fit results"));
     resize(760, 220);
     rowsView->setObjectName(QStringLiteral("rowsView"));
-    rowsView->setColumnCount(7);
+    rowsView->setColumnCount(8);
     rowsView->setHorizontalHeaderLabels({tr("File"), tr("Fit"), tr("Interval"),
                                          tr("Result"), tr("T_inf or b"), QStringLiteral("r²"),
-                                         tr("Fitted at")});
+                                         tr("Fitted at"), tr("Not to be trusted")});
     rowsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
     rowsView->verticalHeader()->setVisible(false);

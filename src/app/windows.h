@@ -258,8 +258,6 @@ private:
     bool beginFitPress(FaceButton *button, const QString &idleCaption, fit::FitKind kind, bool markersShown);
     // The fit press after the common start; tells the user when the fit is not shown.
     void fitBetweenMarkers(fit::FitKind kind);
-    // The first sample after a gap in time inside the interval; nothing when the interval has none.
-    std::optional<int32_t> GAPWITHIN(const fit::Interval &interval) const;
 
     // Captions that also tell a state: the handlers compare a button's caption with them.
     static QString peltierOnCaption() { return tr("Pe&ltier on"); }

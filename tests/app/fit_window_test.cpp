@@ -9,6 +9,7 @@
 #include "support/user_input.h"
 
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -314,22 +316,25 @@ TEST_F(FitWindowTest, FitBoxShowsTheSameResultsEarlyAndLateOnTheApparatusClock)
         QStringList box;
         for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
             box << line.pieces.join(QString());
-        ASSERT_EQ(box.size(), 8);
-        EXPECT_EQ(box[2].startsWith(QStringLiteral("A= n/a")), offset > 0) << box[2].toStdString();
+        // A at time 0 only where it lies within a relaxation time of the fit, not hours before it.
+        ASSERT_EQ(box.size(), offset > 0 ? 6 : 7);
+        EXPECT_EQ(box.filter(QRegularExpression("^A = ")).size(), offset > 0 ? 0 : 1) << box.join("\n").toStdString();
         // The amplitude at the first fit point, the sample after the first marker's.
         const QString at = QStringLiteral("A(%1 s) = ").arg(offset + 7);
-        ASSERT_TRUE(box[6].startsWith(at)) << box[6].toStdString();
-        box[6].remove(0, at.size());
-        results.push_back(box.mid(4));
-        // All eight lines drawn, inside the plot.
+        ASSERT_TRUE(box[3].startsWith(at)) << box[3].toStdString();
+        box[3].remove(0, at.size());
+        box.removeIf([](const QString &line) { return line.startsWith("A = "); });
+        results.push_back(box.mid(1));
+        // Every line drawn, inside the plot.
         w.Chart->replot();
         const QRectF drawn = w.Chart->fitText->drawnArea();
         EXPECT_TRUE(QRectF(w.Chart->axisRect()->rect()).contains(drawn));
         const int h = int(std::lround(1.5 * QFontMetrics(w.Chart->fitText->font()).size(0, QStringLiteral("A")).height()));
-        EXPECT_GT(drawn.bottom(), chart::FITTEXTY0 + 7 * h) << "the results below the formula and parameters";
+        EXPECT_GT(drawn.bottom(), chart::FITTEXTY0 + (offset > 0 ? 5 : 6) * h) << "the results below the formula and parameters";
     }
     EXPECT_EQ(results[0], results[1]);
-    EXPECT_TRUE(results[0][0].startsWith(QStringLiteral("τ = 1/&beta = 20.0"))) << results[0][0].toStdString();
+    EXPECT_EQ(results[0].filter(QRegularExpression(QStringLiteral("^τ = 1/&beta = 20\\.0"))).size(), 1)
+        << results[0].join("\n").toStdString();
 }
 
 // The flat part before a relaxation taken into the interval: the box says not to trust the fit and
@@ -428,14 +433,14 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
              w.state().log.DATA_LIST[50].DT = std::numeric_limits<double>::quiet_NaN(); // as a frame could bring it
          },
          false, fit::FitStatus::NoConvergence},
-        {"no start values: both markers on the settled tail, no decay between them",
+        {"no relaxation: both markers on the settled tail, no decay between them",
          [](FitWindowTest &t, TMAIN &w) {
              t.loadLiveRelaxation();
              click(w.FitexpButton);
              t.drag(w.Chart->ChartConstantLine1, w.state().ranges.TIMECONV(650));
              t.drag(w.Chart->ChartConstantLine2, 1.2);
          },
-         false, fit::FitStatus::UnusableStartValues},
+         false, fit::FitStatus::Singular},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -447,10 +452,9 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
             click(button);
         click(button);
 
-        EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(fit::FITSTATUSMESSAGE(c.status))});
-        if (c.status == fit::FitStatus::UnusableStartValues) {
-            EXPECT_TRUE(dialogs.messages.value(0).contains("it must contain the decay and its tail")) << "what to change";
-        }
+        fit::FitResult refused;
+        refused.status = c.status;
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(fit::FITMESSAGE(refused))});
         EXPECT_FALSE(state().fit.LINFITB || state().fit.EXPFITB);
         EXPECT_FALSE(w.Chart->LinFuncSeries->visible() || w.Chart->ExpFuncSeries->visible());
         EXPECT_EQ(test_support::shownCaption(button->text()), c.linear ? "Fit linear" : "Fit exp.");
@@ -703,7 +707,7 @@ TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
         EXPECT_EQ(w.Chart->ExpFuncSeries->visible(), !interval.refused);
         if (interval.refused) {
             ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_EQ(dialogs.messages[0], "The interval spans a gap in the run, from 40.00 s to 61.00 s, where no "
+            EXPECT_EQ(dialogs.messages[0], "The interval spans a gap in the run, from 40 s to 61 s, where no "
                                            "sample was taken. Place both markers on the same side of it.");
         } else {
             EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
@@ -789,9 +793,9 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     std::getline(file, row);
     EXPECT_FALSE(std::getline(file, more)) << "one row";
     EXPECT_EQ(header, "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
-                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at\r");
+                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note\r");
     const QStringList read = QString::fromStdString(row).trimmed().split(',');
-    ASSERT_EQ(read.size(), 16);
+    ASSERT_EQ(read.size(), 18);
     EXPECT_EQ(read[0], "peltier.txt");
     EXPECT_EQ(read[1], "exponential");
     const data::DATA_T *log = state().log.DATA_LIST.data();
@@ -834,7 +838,10 @@ TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
         w.FitlinButton->setFocus();
         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
         const QStringList cells = clipboard->text().split('\t');
-        ASSERT_EQ(cells.size(), 7) << clipboard->text().toStdString();
+        // Its sine "noise" leaves residuals that run in stretches: the copied line says so after the numbers.
+        ASSERT_EQ(row.verdict.trust, fit::Trust::ResidualRuns);
+        ASSERT_EQ(cells.size(), 8) << clipboard->text().toStdString();
+        EXPECT_EQ(cells[7].toStdString(), fit::TRUSTWARNINGLINE(fit::FitKind::Linear, row.verdict));
         EXPECT_EQ(cells[0], "seebeck.txt");
         EXPECT_EQ(cells[1], "linear");
         const double numbers[] = {row.from, row.to, row.result.value, row.result.error, row.r2};

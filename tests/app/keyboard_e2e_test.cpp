@@ -158,7 +158,7 @@ TEST_F(KeyboardOnly, LoadPlaceBothMarkersFitCopySaveTheTableCloseItPrintAndQuit)
     ASSERT_TRUE(pressKeys(main, {"End", "ctrl+c"})) << toolTrouble.toStdString();
     ASSERT_TRUE(waitFor([&] { return copies > copiesOfTheRange; }, kXStepMs)) << "nothing copied";
     const QStringList cells = QGuiApplication::clipboard()->text().split('\t');
-    ASSERT_EQ(cells.size(), 7) << QGuiApplication::clipboard()->text().toStdString();
+    ASSERT_GE(cells.size(), 7) << QGuiApplication::clipboard()->text().toStdString(); // a warning may follow
     EXPECT_EQ(cells[0], "seebeck.txt");
     const double copiedSeebeck = cells[4].toDouble();
 

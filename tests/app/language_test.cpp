@@ -87,7 +87,7 @@ TEST(LanguageChoice, TheLibrariesWithoutQtSpeakTheLanguageWhileItsTranslationsLi
     {
         const lang::Translations german(QStringLiteral("de"));
         EXPECT_EQ(message(), "„%2.txt“ enthält keine Messwerte.");
-        EXPECT_EQ(fit::FITSTATUSMESSAGE(fit::FitStatus::TooFewPoints),
+        EXPECT_EQ(fit::FITMESSAGE(fit::FitResult{}),
                   "Zu wenige Messwerte zwischen den Markern für eine Anpassung: ein breiteres Intervall wählen.");
     }
     EXPECT_EQ(message(), "\"%2.txt\" holds no measurement records.");
@@ -306,13 +306,17 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
             shown.T_0 = 10.5;
             shown.SHOWNRESULT.status = fit::FitStatus::Ok;
             shown.SHOWNRESULT.errors = {0.01, 0.0002, 0.01};
-            for (const auto &[kind, runsZ, r2] : {std::tuple(fit::FitKind::Exponential, -10.0, 0.999),
-                                                  std::tuple(fit::FitKind::Linear, -10.0, 0.999),
-                                                  std::tuple(fit::FitKind::Linear, 0.0, 0.5)}) {
+            fit::TrustVerdict between{fit::Trust::CurrentChange};
+            between.stretchFrom = 1474.25, between.stretchTo = 1720.75, between.startsBefore = 12.5;
+            fit::TrustVerdict switchedOff = between;
+            switchedOff.stretchTo = std::nan(""), switchedOff.switchedOff = true;
+            for (const auto &[kind, verdict] : {std::pair(fit::FitKind::Exponential, fit::TrustVerdict{fit::Trust::ResidualRuns}),
+                                                std::pair(fit::FitKind::Exponential, between),
+                                                std::pair(fit::FitKind::Exponential, switchedOff),
+                                                std::pair(fit::FitKind::Linear, fit::TrustVerdict{fit::Trust::ResidualRuns})}) {
                 shown.LINFITB = kind == fit::FitKind::Linear;
                 shown.EXPFITB = !shown.LINFITB;
-                shown.SHOWNRESULT.runsZ = runsZ;
-                shown.SHOWNRESULT.r2 = r2;
+                shown.SHOWNRESULT.verdict = verdict;
                 const std::string warning = fit::TRUSTWARNING(kind, shown.SHOWNRESULT);
                 SCOPED_TRACE(warning);
                 ASSERT_FALSE(warning.empty());
