@@ -16,6 +16,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 STEP = 30  # seconds any one wait may take
 
@@ -162,7 +163,22 @@ def main():
         type_into("Open", os.path.join(examples, "seebeck.txt"))
         keys("Open", "Return")
         wait_for(lambda: window("thermex", "seebeck.txt"), "the example loaded")
+        # A screen reader is told as the chart's text changes: with each marker moved and the fit.
+        told = []
+
+        def description_changed(event):
+            if event.source is not None and event.source.getRole() == pyatspi.ROLE_CHART:
+                told.append(event.source.description)  # as a reader reads it on hearing of the change
+        pyatspi.Registry.registerEventListener(description_changed, "object:property-change:accessible-description")
         keys("seebeck.txt", "alt+n", *["Right"] * 20, "space", *["Left"] * 20, "Return")
+
+        def heard_the_fit():
+            GLib.MainContext.default().iteration(False)
+            return any("U(T)=aΔT+b" in said for said in told)
+        wait_for(heard_the_fit, "the fit told to the screen reader")
+        # A move that leaves the readout as it was (onto the sample the marker already took) tells nothing.
+        check(len(told) >= 30, "the 40 moves of the markers told to the screen reader: %d changes" % len(told))
+        pyatspi.Registry.deregisterEventListener(description_changed, "object:property-change:accessible-description")
         main_window = wait_for(lambda: window("thermex", "seebeck.txt"), "the main window")
         chart = find(main_window, pyatspi.ROLE_CHART)
         description = wait_for(lambda: chart.description if "U(T)=aΔT+b" in chart.description else None,

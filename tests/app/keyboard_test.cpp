@@ -225,6 +225,29 @@ TEST_F(KeyboardTest, ZoomKeysActAsTheButtonsAndTheWheel)
     EXPECT_EQ(tempWidth(), temp);
 }
 
+// The right presses of Image and Compare... by keys: Shift with the Alt letter, the menu key on the
+// focused button.
+TEST_F(KeyboardTest, ImageAsAndRemovingTheComparedFileByKeys)
+{
+    TMAIN &w = shown();
+    openSeebeckExample();
+    press(Qt::Key_G, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.asked.filter("save as:").size(), 1) << "Shift+Alt+G: image as...";
+
+    const QString compared = QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt";
+    for (int i = 0; i < 2; ++i) {
+        dialogs.openNames.push_back(compared);
+        press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    ASSERT_EQ(w.comparison().compared().size(), 2u);
+    press(Qt::Key_O, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.comparison().compared().size(), 1u) << "Shift+Alt+O: the file added last removed";
+    w.comparison().CompareButton->setFocus(Qt::TabFocusReason);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, {}, w.comparison().CompareButton->mapToGlobal(QPoint()));
+    QApplication::sendEvent(w.comparison().CompareButton, &menuKey);
+    EXPECT_TRUE(w.comparison().compared().empty()) << "the menu key on Compare...";
+}
+
 TEST_F(KeyboardTest, MarkerKeysMoveTheActiveMarkerByASampleAndEnterFitsAsTheSecondPress)
 {
     TMAIN &w = shown();
