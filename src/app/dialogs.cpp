@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -31,10 +30,11 @@ QStringList QtDialogs::openFileNames(QWidget *parent, const QString &initialDir)
 
 QString namedWithSuffix(const QString &name, const QString &suffix)
 {
-    // "gruppe2-peltier-0.5A" has a dot, but "5A" is no kind of file.
-    if (!QMimeDatabase().mimeTypesForFileName(QFileInfo(name).fileName()).isEmpty())
-        return name;
-    return name + QLatin1Char('.') + suffix;
+    // "gruppe2-peltier-0.5A" has a dot, but "5A" names no kind of file: a suffix is one to four
+    // letters and digits that begin with a letter, as "txt", "dat" and "xlsx" do.
+    static const QRegularExpression kindOfFile(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,3}$"));
+    const QString typed = QFileInfo(name).suffix();
+    return kindOfFile.match(typed).hasMatch() ? name : name + QLatin1Char('.') + suffix;
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix)

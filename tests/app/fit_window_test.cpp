@@ -338,17 +338,12 @@ TEST_F(FitWindowTest, FitBoxShowsTheSameResultsEarlyAndLateOnTheApparatusClock)
 }
 
 // The flat part before a relaxation taken into the interval: the box says not to trust the fit and
-// where the left marker belongs; moved there, the fit is trusted.
+// where the left marker belongs, exactly where the file holds the current; moved there, the fit is
+// trusted. The results table marks the fit with the same words.
 TEST_F(FitWindowTest, FitBoxWarnsOfTheFlatPartBeforeTheDecay)
 {
     TMAIN &w = window();
     w.show(); // the chart at its real size: a drag is as precise as a pixel of it
-    load(true, 300, [](int t) {
-        data::DATA_T s;
-        s.TIME = t;
-        s.DT = (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter(t);
-        return s;
-    });
     auto warnings = [this] {
         QStringList lines;
         for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
@@ -356,19 +351,38 @@ TEST_F(FitWindowTest, FitBoxWarnsOfTheFlatPartBeforeTheDecay)
                 lines << line.pieces.join(QString());
         return lines;
     };
-    for (const double from : {1.5, 60.5}) {
-        SCOPED_TRACE(from);
-        click(w.FitexpButton);
-        drag(w.Chart->ChartConstantLine1, unitOf(false, from));
-        drag(w.Chart->ChartConstantLine2, unitOf(false, 289.5));
-        click(w.FitexpButton);
-        ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
-        if (from < 60) {
-            EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval holds the flat part or more than one relaxation.",
-                                               "Move the left marker to where the decay begins."}));
-        } else {
-            EXPECT_EQ(warnings(), QStringList());
-            EXPECT_NEAR(state().fit.BETA, 0.02, 2e-4);
+    for (const bool currentInFile : {false, true}) {
+        SCOPED_TRACE(currentInFile ? "the current switched off at 61 s in the file" : "the current constant in the file");
+        load(true, 300, [currentInFile](int t) {
+            data::DATA_T s;
+            s.TIME = t;
+            s.DT = (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter(t);
+            s.CURRENT = currentInFile && t > 60 ? 0 : 1.5;
+            return s;
+        });
+        for (const double from : {1.5, 60.5}) {
+            SCOPED_TRACE(from);
+            click(w.FitexpButton);
+            drag(w.Chart->ChartConstantLine1, unitOf(false, from));
+            drag(w.Chart->ChartConstantLine2, unitOf(false, 289.5));
+            click(w.FitexpButton);
+            ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+            const QString marked = w.Results->rowsView->item(w.Results->rowsView->rowCount() - 1, 7)->text();
+            if (from > 60) {
+                EXPECT_EQ(warnings(), QStringList());
+                EXPECT_EQ(marked, QString());
+                EXPECT_NEAR(state().fit.BETA, 0.02, 2e-4);
+            } else if (currentInFile) {
+                // The walk gives the sample at 2 s, the fit starts at 3 s.
+                EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval starts 58 s",
+                                                   "before the current was switched off at 61 s.",
+                                                   "Move the left marker to 61 s."}));
+                EXPECT_EQ(marked, warnings().join(' '));
+            } else {
+                EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval holds the flat part or more than one relaxation.",
+                                                   "Move the left marker to where the decay begins."}));
+                EXPECT_EQ(marked, warnings().join(' '));
+            }
         }
     }
 }

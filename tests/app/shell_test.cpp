@@ -1,4 +1,3 @@
-#include "app/dialogs.h"
 #include "app/program_state.h"
 #include "chart/thermo_chart.h"
 #include "data/data_log.h"
@@ -657,6 +656,9 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxtAndAsksBeforeReplacin
         {"anna-peltier", "anna-peltier.txt", 5, Replace::NoThenCancel, 1},
         {"anna-peltier", "anna-peltier.txt", 7, Replace::Yes, 7},
         {"anna.dat", "anna.dat", 1, Replace::NotAsked, 1},
+        // A dot that makes no suffix: still ".txt", and the question for the name the file gets.
+        {"gruppe2-peltier-0.5A", "gruppe2-peltier-0.5A.txt", 1, Replace::NotAsked, 1},
+        {"gruppe2-peltier-0.5A", "gruppe2-peltier-0.5A.txt", 4, Replace::Yes, 4},
         {"anna-peltier.txt", "anna-peltier.txt", 3, Replace::Yes, 3},
     };
     for (const auto &c : cases) {
@@ -693,7 +695,8 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxtAndAsksBeforeReplacin
         file >> first;
         EXPECT_EQ(std::stod(first), c.timeInFile);
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"anna-peltier.txt", "anna.dat"}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{"anna-peltier.txt", "anna.dat", "gruppe2-peltier-0.5A.txt"}));
 }
 
 TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)
@@ -703,43 +706,6 @@ TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)
     window().SAVEQUESTION();
     EXPECT_FALSE(state().SAVEREQUEST);
     EXPECT_EQ(dialogs.asked, QStringList{question});
-}
-
-// The real save dialog: a name typed without a suffix of a kind of file gets ".txt", one with a dot
-// in it too; the replace question is asked for the name the file gets.
-TEST(SaveDialogTest, ANameTypedWithADotStillGetsTheSuffix)
-{
-    QTemporaryDir folder;
-    QFile existing(folder.filePath("gruppe1-0.5A.txt"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.close();
-    const struct {
-        const char *typed, *saved;
-        bool replaceAsked;
-    } cases[] = {
-        {"gruppe2", "gruppe2.txt", false},
-        {"gruppe2-peltier-0.5A", "gruppe2-peltier-0.5A.txt", false},
-        {"gruppe2.txt", "gruppe2.txt", false},
-        {"gruppe1-0.5A", "gruppe1-0.5A.txt", true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        bool asked = false;
-        test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
-            auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            QTest::keyClicks(name, QString::fromUtf8(c.typed));
-            if (c.replaceAsked)
-                test_support::onNextModal<QMessageBox>([&](QMessageBox *question) {
-                    asked = question->text().contains("gruppe1-0.5A.txt");
-                    question->button(QMessageBox::Yes)->click();
-                });
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        app::QtDialogs dialogs;
-        EXPECT_EQ(dialogs.saveFileName(nullptr, folder.path(), QStringLiteral("txt")), folder.filePath(c.saved));
-        EXPECT_EQ(asked, c.replaceAsked);
-    }
 }
 
 } // namespace

@@ -306,7 +306,8 @@ TEST_F(ClassReportTest, RowsTellWhereTheIntervalEndsAndWhereAReadingStopped)
     // Cells wrap their text: compared with single blanks.
     const QString summary = pdfText(1).simplified();
     EXPECT_TRUE(summary.contains(stopped)) << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("20 to 90 20 s to 90 s"))) << summary.toStdString();
+    // From the exponential fit's first point, the sample after the walk's at 20 s.
+    EXPECT_TRUE(summary.contains(QStringLiteral("21 to 90 21 s to 90 s"))) << summary.toStdString();
     EXPECT_TRUE(pdfText(2).simplified().contains(stopped)) << "on the file's page too";
 
     ASSERT_EQ(run({"--linear", "--from", "5", "--to", "20", "--report", reportArgument(), "line.txt"}), fitcli::EXIT_ALLVALID)

@@ -196,7 +196,8 @@ TEST_F(FitCommandTest, RelaxationsThatWereRefusedAreFittedAndARefusalSaysWhatToC
         << err.str();
 }
 
-// The window's readout between the markers: the interval's ends in log order and their differences.
+// The window's readout between the markers: the interval's ends in log order, from the fit's first
+// point, and their differences.
 TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
 {
     struct Case {
@@ -206,10 +207,11 @@ TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
         std::map<std::string, double> values;
         const char *emptyKeys;
     } cases[] = {
-        {"Peltier file: times, no thermovoltage", true, "20.4", "60",
-         {{"n0", 21}, {"n1", 60}, {"t0", 21}, {"t1", 60}, {"dt", 39}, {"dT0", 10 * std::exp(-1.05) - 5},
-          {"dT1", 10 * std::exp(-3.0) - 5}, {"ddT", 10 * (std::exp(-3.0) - std::exp(-1.05))},
-          {"rate", 10 * (std::exp(-3.0) - std::exp(-1.05)) / 39}},
+        // The walk gives the sample at 21 s; the exponential fit, and so the readout, starts after it.
+        {"Peltier file: times from the fit's first point, no thermovoltage", true, "20.4", "60",
+         {{"n0", 22}, {"n1", 60}, {"t0", 22}, {"t1", 60}, {"dt", 38}, {"dT0", 10 * std::exp(-1.1) - 5},
+          {"dT1", 10 * std::exp(-3.0) - 5}, {"ddT", 10 * (std::exp(-3.0) - std::exp(-1.1))},
+          {"rate", 10 * (std::exp(-3.0) - std::exp(-1.1)) / 38}},
          "U0 U1 dU"},
         {"Seebeck file: temperature differences, markers in reverse order", false, "10", "5",
          {{"n0", 10}, {"n1", 20}, {"t0", 10}, {"t1", 20}, {"dt", 10}, {"dT0", 5}, {"dT1", 10}, {"ddT", 5}, {"U0", 0.45},
