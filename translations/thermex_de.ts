@@ -547,8 +547,8 @@ Soll die Datei ersetzt werden?</translation>
 <context>
     <name>thermex::app::Comparison</name>
     <message>
-        <source>Compare...</source>
-        <translation>Vergleich...</translation>
+        <source>C&amp;ompare...</source>
+        <translation>&amp;Vergleich...</translation>
     </message>
 </context>
 <context>
@@ -570,16 +570,16 @@ Soll die Datei ersetzt werden?</translation>
         <translation>CSV, Komma und Dezimalkomma (*.csv)</translation>
     </message>
     <message>
-        <source>Export CSV</source>
-        <translation>CSV-Export</translation>
-    </message>
-    <message>
         <source>Each compared measurement goes to a file of its own beside it. These exist already:
 %1
 Replace them?</source>
         <translation>Jede verglichene Messung kommt in eine eigene Datei daneben. Diese gibt es schon:
 %1
 Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Export CS&amp;V</source>
+        <translation>&amp;CSV-Export</translation>
     </message>
 </context>
 <context>
@@ -599,14 +599,6 @@ Ersetzen?</translation>
     <message>
         <source>%1 to %2 %3</source>
         <translation>%1 bis %2 %3</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-    <message>
-        <source>Save table</source>
-        <translation>Tabelle speichern</translation>
     </message>
     <message>
         <source>Fit results</source>
@@ -643,6 +635,14 @@ Ersetzen?</translation>
     <message>
         <source>Save the table as a CSV file</source>
         <translation>Tabelle als CSV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Save table</source>
+        <translation>Tabelle &amp;speichern</translation>
     </message>
     <message>
         <source>Not to be trusted</source>
@@ -738,14 +738,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Manuell</translation>
     </message>
     <message>
-        <source>Peltier off</source>
-        <translation>Peltier aus</translation>
-    </message>
-    <message>
-        <source>Seeback off</source>
-        <translation>Seebeck aus</translation>
-    </message>
-    <message>
         <source>The log is full. The window keeps the first %1 samples and the newest one; the run journal %2 keeps every sample, and Save writes them all.</source>
         <translation>Der Messwertspeicher ist voll. Das Fenster behält die ersten %1 Messwerte und den neuesten; die Sicherungsdatei %2 behält jeden Messwert, und Speichern schreibt sie alle.</translation>
     </message>
@@ -802,44 +794,12 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Messung ist nicht gespeichert! Speichern?</translation>
     </message>
     <message>
-        <source>Image</source>
-        <translation>Bild</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <source>Time</source>
-        <translation>Zeit</translation>
-    </message>
-    <message>
-        <source>Temperature</source>
-        <translation>Temperatur</translation>
-    </message>
-    <message>
-        <source>U_T</source>
-        <translation>U_T</translation>
-    </message>
-    <message>
         <source>Current</source>
         <translation>Strom</translation>
-    </message>
-    <message>
-        <source>Seebeck off</source>
-        <translation>Seebeck aus</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Current set</source>
-        <translation>Strom setzen</translation>
     </message>
     <message>
         <source>Test</source>
@@ -848,10 +808,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
     <message>
         <source>Measure</source>
         <translation>Messung</translation>
-    </message>
-    <message>
-        <source>ReLoad</source>
-        <translation>Laden</translation>
     </message>
     <message>
         <source>Open a measurement file</source>
@@ -870,32 +826,12 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Peltier- und Seebeck-Effekt</translation>
     </message>
     <message>
-        <source>Peltier on</source>
-        <translation>Peltier an</translation>
-    </message>
-    <message>
-        <source>Seebeck on</source>
-        <translation>Seebeck an</translation>
-    </message>
-    <message>
         <source>Peltier</source>
         <translation>Peltier</translation>
     </message>
     <message>
         <source>Thermo V</source>
         <translation>Thermo-U</translation>
-    </message>
-    <message>
-        <source>Fit linear</source>
-        <translation>Geradenfit</translation>
-    </message>
-    <message>
-        <source>Fit exp.</source>
-        <translation>Exp.-Fit</translation>
-    </message>
-    <message>
-        <source>Select interval</source>
-        <translation>Marker setzen</translation>
     </message>
     <message numerus="yes">
         <source>A Peltier run was not saved: %n samples, the last one at %1 s, written %2.
@@ -926,14 +862,6 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Copy result	%1</source>
         <translation>Ergebnis kopieren	%1</translation>
-    </message>
-    <message>
-        <source>Results</source>
-        <translation>Ergebnisse</translation>
-    </message>
-    <message>
-        <source>Residuals</source>
-        <translation>Residuen</translation>
     </message>
     <message>
         <source>Show the table of fit results</source>
@@ -1067,17 +995,129 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <source>How the chart follows a run: Grow widens a range a sample leaves, Follow fits every range to the run, Last N s scrolls; remembered</source>
         <translation>Wie das Diagramm einer Messung folgt: Erweitern vergrößert einen Bereich, den ein Messwert verlässt, Mitführen passt alle Bereiche der Messung an, Nur N s zeigt die letzten N Sekunden; wird gespeichert</translation>
     </message>
+    <message>
+        <source>Pe&amp;ltier off</source>
+        <translation>&amp;Peltier aus</translation>
+    </message>
+    <message>
+        <source>See&amp;back off</source>
+        <translation>Seebec&amp;k aus</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Ima&amp;ge</source>
+        <translation>B&amp;ild</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Time</source>
+        <translation>&amp;Zeit</translation>
+    </message>
+    <message>
+        <source>Te&amp;mperature</source>
+        <translation>Te&amp;mperatur</translation>
+    </message>
+    <message>
+        <source>&amp;U_T</source>
+        <translation>&amp;U_T</translation>
+    </message>
+    <message>
+        <source>See&amp;beck off</source>
+        <translation>Seebec&amp;k aus</translation>
+    </message>
+    <message>
+        <source>&amp;X</source>
+        <translation>&amp;X</translation>
+    </message>
+    <message>
+        <source>&amp;Current set</source>
+        <translation>Str&amp;om setzen</translation>
+    </message>
+    <message>
+        <source>R&amp;eLoad</source>
+        <translation>&amp;Laden</translation>
+    </message>
+    <message>
+        <source>&amp;Results</source>
+        <translation>Er&amp;gebnisse</translation>
+    </message>
+    <message>
+        <source>Resi&amp;duals</source>
+        <translation>&amp;Residuen</translation>
+    </message>
+    <message>
+        <source>Time minimum</source>
+        <translation>Zeit, Minimum</translation>
+    </message>
+    <message>
+        <source>Time maximum</source>
+        <translation>Zeit, Maximum</translation>
+    </message>
+    <message>
+        <source>Temperature minimum</source>
+        <translation>Temperatur, Minimum</translation>
+    </message>
+    <message>
+        <source>Temperature maximum</source>
+        <translation>Temperatur, Maximum</translation>
+    </message>
+    <message>
+        <source>U_T minimum</source>
+        <translation>U_T, Minimum</translation>
+    </message>
+    <message>
+        <source>U_T maximum</source>
+        <translation>U_T, Maximum</translation>
+    </message>
+    <message>
+        <source>Current in A</source>
+        <translation>Strom in A</translation>
+    </message>
+    <message>
+        <source>X view</source>
+        <translation>X-Ansicht</translation>
+    </message>
+    <message>
+        <source>Chart during a run</source>
+        <translation>Diagramm während einer Messung</translation>
+    </message>
+    <message>
+        <source>Pe&amp;ltier on</source>
+        <translation>&amp;Peltier an</translation>
+    </message>
+    <message>
+        <source>See&amp;beck on</source>
+        <translation>Seebec&amp;k an</translation>
+    </message>
+    <message>
+        <source>Fit li&amp;near</source>
+        <translation>Gerade&amp;nfit</translation>
+    </message>
+    <message>
+        <source>F&amp;it exp.</source>
+        <translation>&amp;Exp.-Fit</translation>
+    </message>
+    <message>
+        <source>Select i&amp;nterval</source>
+        <translation>Marker setze&amp;n</translation>
+    </message>
+    <message>
+        <source>Select &amp;interval</source>
+        <translation>Mark&amp;er setzen</translation>
+    </message>
 </context>
 <context>
     <name>thermex::app::ViewControls</name>
-    <message>
-        <source>Autoscale</source>
-        <translation>Autoskala</translation>
-    </message>
-    <message>
-        <source>Pause view</source>
-        <translation>Standbild</translation>
-    </message>
     <message>
         <source>Large text</source>
         <translation>Große Schrift</translation>
@@ -1095,8 +1135,16 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Nur %1 s</translation>
     </message>
     <message>
-        <source>Resume view</source>
-        <translation>Fortsetzen</translation>
+        <source>&amp;Autoscale</source>
+        <translation>&amp;Autoskala</translation>
+    </message>
+    <message>
+        <source>Pause vie&amp;w</source>
+        <translation>S&amp;tandbild</translation>
+    </message>
+    <message>
+        <source>Resume vie&amp;w</source>
+        <translation>For&amp;tsetzen</translation>
     </message>
 </context>
 <context>
@@ -1124,6 +1172,26 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Residual [C]</source>
         <translation>Residuum [°C]</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Diagramm</translation>
+    </message>
+    <message>
+        <source>Marker 1</source>
+        <translation>Marker 1</translation>
+    </message>
+    <message>
+        <source>Marker 2</source>
+        <translation>Marker 2</translation>
+    </message>
+    <message>
+        <source>Between the markers</source>
+        <translation>Zwischen den Markern</translation>
+    </message>
+    <message>
+        <source>The arrow keys move marker %1</source>
+        <translation>Die Pfeiltasten verschieben Marker %1</translation>
     </message>
 </context>
 </TS>

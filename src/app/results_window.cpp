@@ -61,9 +61,9 @@ QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
 }
 
 ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
-    : QWidget(parent, Qt::Tool), rowsView(new QTableWidget(this)),
-      DeleteButton(new QPushButton(tr("Delete"), this)),
-      SaveTableButton(new QPushButton(tr("Save table"), this)), mTable(table)
+    : QWidget(parent, Qt::Window), rowsView(new QTableWidget(this)),
+      DeleteButton(new QPushButton(tr("&Delete"), this)),
+      SaveTableButton(new QPushButton(tr("&Save table"), this)), mTable(table)
 {
     setObjectName(QStringLiteral("Results"));
     setWindowTitle(tr("Fit results"));
@@ -77,6 +77,9 @@ ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
     rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
     rowsView->verticalHeader()->setVisible(false);
     rowsView->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the table for the buttons; the arrows walk the rows.
+    rowsView->setTabKeyNavigation(false);
+    rowsView->setAccessibleName(tr("Fit results"));
     DeleteButton->setToolTip(tr("Delete the selected rows (%1)")
                                  .arg(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText)));
     SaveTableButton->setToolTip(tr("Save the table as a CSV file"));
@@ -93,6 +96,14 @@ ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
     connect(deleteKey, &QShortcut::activated, this, &ResultsWindow::deleteSelectedRows);
     connect(DeleteButton, &QPushButton::clicked, this, &ResultsWindow::deleteSelectedRows);
     connect(SaveTableButton, &QPushButton::clicked, this, &ResultsWindow::saveTableClicked);
+    // Escape and the desktop's keys that close a window (Ctrl+W, Ctrl+F4) close it.
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    auto *closeKey = new QShortcut(this);
+    closeKey->setKeys(closeKeys);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
     showRows();
 }
 

@@ -37,7 +37,7 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::F
     Chart->ChartConstantLine2->setVisible(true);
     // The caption is the only record of the selection state.
     if (button->text() == idleCaption) {
-        button->setText(selectCaption());
+        button->setText(selectCaption(kind));
         Chart->LinFuncSeries->setVisible(false);
         Chart->ExpFuncSeries->setVisible(false);
         button->setFaceColour(kRed);
@@ -46,6 +46,8 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::F
         mState.fit.LINFITB = false;
         mState.fit.EXPFITB = false;
         Chart->replot(QCustomPlot::rpQueuedReplot);
+        // The arrows move the markers at once.
+        Chart->setFocus(Qt::OtherFocusReason);
         return true;
     }
     button->setText(idleCaption);
@@ -145,6 +147,15 @@ void TMAIN::FitexpButtonClick()
     mDisplay->CLEARLINES();
     if (!beginFitPress(FitexpButton, fitExpCaption(), fit::FitKind::Exponential, markersShown))
         fitBetweenMarkers(fit::FitKind::Exponential);
+}
+
+void TMAIN::ChartEnterPressed()
+{
+    const fit::FitKind kind = mState.log.PELTIERM ? fit::FitKind::Exponential : fit::FitKind::Linear;
+    FaceButton *button = kind == fit::FitKind::Linear ? FitlinButton : FitexpButton;
+    if (button->text() != selectCaption(kind))
+        button->click();
+    button->click();
 }
 
 void TMAIN::ResidualsButtonClick()

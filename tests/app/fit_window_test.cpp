@@ -145,7 +145,7 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     ASSERT_FALSE(window().Chart->xMode());
 
     click(w.FitlinButton);
-    EXPECT_EQ(w.FitlinButton->text(), "Select interval");
+    EXPECT_EQ(test_support::shownCaption(w.FitlinButton->text()), "Select interval");
     EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xFF, 0, 0));
     EXPECT_TRUE(window().Chart->xMode());
     EXPECT_TRUE(w.Chart->thermo_TempLineSeries->visible());
@@ -156,7 +156,7 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     EXPECT_FALSE(state().fit.LINFITB);
 
     click(w.FitlinButton);
-    EXPECT_EQ(w.FitlinButton->text(), "Fit linear");
+    EXPECT_EQ(test_support::shownCaption(w.FitlinButton->text()), "Fit linear");
     EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xC0, 0xC0, 0xC0));
     // dT 1..21 spans the axis: 10 % is dT 3 (sample 3), 90 % is dT 19 (sample 19).
     EXPECT_EQ(state().fit.N0, 3);
@@ -268,14 +268,14 @@ TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
     w.show(); // the chart's layout, without which a drag lands only to the nearest second
     loadRelaxation();
     click(w.FitexpButton);
-    EXPECT_EQ(w.FitexpButton->text(), "Select interval");
+    EXPECT_EQ(test_support::shownCaption(w.FitexpButton->text()), "Select interval");
     EXPECT_FALSE(window().Chart->xMode()) << "the exponential fit keeps the view";
     // Samples 1..90: the first marker left of every sample, the second between t = 89 and 90.
     drag(w.Chart->ChartConstantLine1, -0.05);
     drag(w.Chart->ChartConstantLine2, state().ranges.TIMECONV(89.6));
     click(w.FitexpButton);
 
-    EXPECT_EQ(w.FitexpButton->text(), "Fit exp.");
+    EXPECT_EQ(test_support::shownCaption(w.FitexpButton->text()), "Fit exp.");
     EXPECT_EQ(state().fit.N0, 1);
     EXPECT_EQ(state().fit.N1, 90);
     ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
@@ -411,7 +411,7 @@ TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
     }
     state().log.DATANUM = 0;
     click(window().FitlinButton);
-    EXPECT_EQ(window().FitlinButton->text(), "Fit linear");
+    EXPECT_EQ(test_support::shownCaption(window().FitlinButton->text()), "Fit linear");
 }
 
 // One case per reason a fit is refused or fails: the user is told, nothing is shown as a fit.
@@ -462,7 +462,7 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
         dialogs.messages.clear();
         FaceButton *button = c.linear ? w.FitlinButton : w.FitexpButton;
         c.prepare(*this, w);
-        if (button->text() != "Select interval")
+        if (test_support::shownCaption(button->text()) != "Select interval")
             click(button);
         click(button);
 
@@ -471,7 +471,7 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
         EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(fit::FITMESSAGE(refused))});
         EXPECT_FALSE(state().fit.LINFITB || state().fit.EXPFITB);
         EXPECT_FALSE(w.Chart->LinFuncSeries->visible() || w.Chart->ExpFuncSeries->visible());
-        EXPECT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
+        EXPECT_EQ(test_support::shownCaption(button->text()), c.linear ? "Fit linear" : "Fit exp.");
     }
 }
 
@@ -515,7 +515,7 @@ TEST_F(FitWindowTest, MarkersKeepTheirPlaceInTheDataWhenARangeChanges)
         EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), columnOf(c.linear, first), columnSlack);
         EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), columnOf(c.linear, second), columnSlack);
         click(button);
-        ASSERT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
+        ASSERT_EQ(test_support::shownCaption(button->text()), c.linear ? "Fit linear" : "Fit exp.");
         EXPECT_EQ(state().fit.N0, n0);
         EXPECT_EQ(state().fit.N1, n1);
         EXPECT_TRUE(state().fit.LINFITB || state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
@@ -539,7 +539,7 @@ TEST_F(FitWindowTest, ASecondSelectPressKeepsTheMarkersWhileBothAreOnTheChart)
     const double column1 = c->ChartConstantLine1->pixelX(), column2 = c->ChartConstantLine2->pixelX();
 
     click(w.FitexpButton);
-    EXPECT_EQ(w.FitexpButton->text(), "Select interval");
+    EXPECT_EQ(test_support::shownCaption(w.FitexpButton->text()), "Select interval");
     EXPECT_EQ(c->ChartConstantLine1->pixelX(), column1) << "where the user left it";
     EXPECT_EQ(c->ChartConstantLine2->pixelX(), column2);
     click(w.FitexpButton);
@@ -571,7 +571,7 @@ TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
     drag(w.Chart->ChartConstantLine1, state().ranges.TEMPCONV(5.5));
     loadSeebeckLine(); // hides the markers, keeps the caption
     EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
-    ASSERT_EQ(w.FitlinButton->text(), "Select interval");
+    ASSERT_EQ(test_support::shownCaption(w.FitlinButton->text()), "Select interval");
     click(w.FitlinButton);
     EXPECT_EQ(state().fit.N0, 6);
     EXPECT_TRUE(state().fit.LINFITB);

@@ -39,7 +39,7 @@ struct ControlCase {
     bool visibleAtStart;
 };
 
-// The window layout, in tab order.
+// The window layout, in the order the controls are made (the Tab order is the reading order: keyboard_test).
 const ControlCase kControls[] = {
     {"Save", {968, 304, 96, 34}, "Save", "#c0c0c0", true},
     {"Image", {968, 352, 96, 34}, "Image", "#c0c0c0", true},
@@ -87,7 +87,6 @@ TEST_F(ShellTest, WindowLayoutAtStart)
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
     EXPECT_EQ(w.geometry(), QRect(249, 198, 1085, 717));
 
-    QList<QWidget *> focusOrder;
     for (const ControlCase &c : kControls) {
         SCOPED_TRACE(c.name);
         auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
@@ -96,23 +95,12 @@ TEST_F(ShellTest, WindowLayoutAtStart)
         EXPECT_EQ(control->isVisible(), c.visibleAtStart);
         if (c.caption) {
             const QVariant text = control->property("text");
-            EXPECT_EQ(text.toString(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(test_support::shownCaption(text.toString()), QString::fromUtf8(c.caption));
         }
         if (c.face) {
             EXPECT_EQ(static_cast<FaceButton *>(control)->faceColour().name(), c.face);
         }
-        if (control->focusPolicy() & Qt::TabFocus)
-            focusOrder << control;
     }
-    // Tab moves through the controls in the order of the layout.
-    QList<QWidget *> chain;
-    QWidget *next = focusOrder.first();
-    do {
-        if (focusOrder.contains(next))
-            chain << next;
-        next = next->nextInFocusChain();
-    } while (next != focusOrder.first());
-    EXPECT_EQ(chain, focusOrder);
 }
 
 TEST(WindowPlacement, DesignPlaceWhereTheScreenHoldsItElseEveryControlOnTheScreen)

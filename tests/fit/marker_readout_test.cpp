@@ -124,3 +124,41 @@ TEST(MarkerPlaceTest, WherePressesPutTheMarkers)
 }
 
 } // namespace
+
+namespace {
+
+// The keyboard's step goes by the values the samples take along the axis, not by their order in the
+// log, and never past the range a drag is held within.
+TEST(MarkerStepTest, ToTheNearestSampleValueBeyondHeldWithinTheRange)
+{
+    const SmallLog small;
+    data::Ranges ranges;
+    ranges.TIMEMIN = 0;
+    ranges.TIMEMAX = 60;
+    ranges.TEMPMIN = 0;
+    ranges.TEMPMAX = 7;
+    const struct {
+        const char *name;
+        MarkerAxis axis;
+        double from;
+        bool rightwards;
+        double to;
+    } cases[] = {
+        {"between two values, right", MarkerAxis::TemperatureDifference, 3.5, true, 4},
+        {"between two values, left", MarkerAxis::TemperatureDifference, 3.5, false, 3},
+        {"on a value: the next one up, wherever the log has it", MarkerAxis::TemperatureDifference, 4, true, 6},
+        {"on a value: the next one down", MarkerAxis::TemperatureDifference, 6, false, 4},
+        {"from the range's edge to the first sample", MarkerAxis::TemperatureDifference, 0, true, 1},
+        {"no sample further left: stays", MarkerAxis::TemperatureDifference, 1, false, 1},
+        {"the next sample beyond the range: the range's edge", MarkerAxis::TemperatureDifference, 6, true, 7},
+        {"time, right", MarkerAxis::Time, 25, true, 30},
+        {"time, left", MarkerAxis::Time, 25, false, 20},
+        {"time, past the last sample: stays", MarkerAxis::Time, 50, true, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fit::MARKERSTEP(ranges, small.log, 5, MarkerPlace{c.axis, c.from}, c.rightwards), c.to);
+    }
+}
+
+} // namespace
