@@ -60,7 +60,7 @@ QStringList comparedCsvNames(const QString &logCsv, const std::deque<Comparison:
 
 DataExport::DataExport(QWidget *window, const ProgramState &state, const chart::ThermoChart &chart,
                        const Comparison &comparison, Dialogs &dialogs)
-    : QObject(window), ExportCsvButton(new FaceButton(window, tr("Export CSV"), palette::kSilver)),
+    : QObject(window), ExportCsvButton(new FaceButton(window, tr("Export CS&V"), palette::kSilver)),
       mWindow(window), mState(state), mChart(chart), mComparison(comparison), mDialogs(dialogs)
 {
     ExportCsvButton->setObjectName(QStringLiteral("ExportCsvButton"));
@@ -93,7 +93,7 @@ void DataExport::ExportCsvButtonClick()
         if (QFileInfo::exists(comparedName))
             existing << QFileInfo(comparedName).fileName();
     if (!existing.isEmpty() &&
-        !mDialogs.askYesNo(mWindow, tr("Export CSV"),
+        !mDialogs.askYesNo(mWindow, tr("Export CS&V"),
                            tr("Each compared measurement goes to a file of its own beside it. These exist already:\n%1\n"
                               "Replace them?")
                                .arg(existing.join(QLatin1Char('\n')))))

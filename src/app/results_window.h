@@ -28,7 +28,8 @@ class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
     // A window of its own, not held in front of main (a maximised main window would have it over
-    // the fit box for good), opened beside main; table: the rows it shows and deletes.
+    // the fit box for good), opened beside main; table: the rows it shows and deletes. Not a tool
+    // window: the main window's keys, whose Alt letters its own would clash with, stay out of it.
     ResultsWindow(QWidget &main, fit::ResultsTable &table);
 
     // The table gained its last row: shown, and the window opened at the first fit of the session,

@@ -188,6 +188,8 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
             updateResiduals();
     });
     useTextInPixelSizes();
+    setFocusPolicy(Qt::StrongFocus);
+    offerToScreenReaders();
 }
 
 void ThermoChart::setResidualsShown(bool shown)
@@ -386,6 +388,7 @@ QPointF ThermoChart::unitAt(const QPointF &pixel) const
 void ThermoChart::replotOverlay()
 {
     layer(QStringLiteral("overlay"))->replot();
+    tellSpokenTextChanged();
 }
 
 void ThermoChart::mousePressEvent(QMouseEvent *event)

@@ -26,6 +26,7 @@ ResultRow RESULTROW(FitKind kind, const FitResult &result, const data::DATA_T *l
     row.second = linear ? ValueWithError{p[1], e[1]} : ValueWithError{p[2], e[2]};
     row.r2 = result.r2;
     row.madeAt = std::move(madeAt);
+    row.verdict = result.verdict;
     return row;
 }
 
@@ -42,7 +43,7 @@ std::string ResultsTable::csv() const
 {
     constexpr char kLineEnd[] = "\r\n";
     std::string text = "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
-                       "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at";
+                       "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note";
     text += kLineEnd;
     for (const ResultRow &row : mRows) {
         const bool linear = row.kind == FitKind::Linear;
@@ -52,7 +53,8 @@ std::string ResultsTable::csv() const
                                     SHORTESTTEXT(row.second.value) + "," + SHORTESTTEXT(row.second.error);
         text += CSVFIELD(row.source) + "," + FITNAME(row.kind) + ",";
         text += linear ? interval + ",,," + results + ",,,,," : ",," + interval + ",,,,," + results + ",";
-        text += SHORTESTTEXT(row.r2) + "," + CSVFIELD(row.madeAt) + kLineEnd;
+        text += SHORTESTTEXT(row.r2) + "," + CSVFIELD(row.madeAt) + "," + TRUSTKEY(row.verdict.trust) + "," +
+                CSVFIELD(TRUSTWARNINGLINE(row.kind, row.verdict)) + kLineEnd;
     }
     return text;
 }

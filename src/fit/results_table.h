@@ -26,6 +26,7 @@ struct ResultRow {
     ValueWithError second;  // the intercept b in mV (linear), T_inf in °C (exponential)
     double r2 = 0;
     std::string madeAt; // local date and time of the fit, "2024-05-07 09:03:12"
+    TrustVerdict verdict; // whether the fit should be trusted, and why not
 };
 
 // The row of a fit made (result.ok()) over interval of log[1..].
@@ -43,7 +44,8 @@ public:
     // Comma-separated with "." as decimal separator, CR LF line ends: a header with the units,
     // then a row per fit. Each quantity has its own column (S, b for the linear fit; tau, T_inf
     // for the exponential), the other fit's columns left empty, so a column holds one quantity.
-    // Numbers are the shortest text that reads back as the same value.
+    // Numbers are the shortest text that reads back as the same value. The last two columns mark
+    // a fit not to be trusted: its TRUSTKEY and the warning on one line.
     std::string csv() const;
 
 private:

@@ -26,6 +26,9 @@ TEST(ResultsTableTest, RowsOfBothFitsAndTheirCsv)
     fit::FitResult relaxation = seebeck;
     relaxation.parameters = {12, 0.0025, 3.5};
     relaxation.errors = {0.5, 2.5e-6, 0.25};
+    // Fitted from before the current was switched off: marked, with the reason.
+    relaxation.verdict.trust = fit::Trust::CurrentChange;
+    relaxation.verdict.stretchFrom = 42, relaxation.verdict.startsBefore = 10.5, relaxation.verdict.switchedOff = true;
 
     fit::ResultsTable table;
     table.append(fit::RESULTROW(fit::FitKind::Linear, seebeck, log.data(), {2, 5}, "group 1, \"Anna\".txt",
@@ -45,9 +48,11 @@ TEST(ResultsTableTest, RowsOfBothFitsAndTheirCsv)
 
     EXPECT_EQ(table.csv(),
               "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],tau [s],"
-              "tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at\r\n"
-              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.025,-0.5,0.125,,,,,0.9995,2024-05-07 09:03:12\r\n"
-              "unsaved run,exponential,,,31.5,52.5,,,,,400,0.4,3.5,0.25,0.9995,2024-05-07 09:04:00\r\n");
+              "tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note\r\n"
+              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.025,-0.5,0.125,,,,,0.9995,2024-05-07 09:03:12,ok,\r\n"
+              "unsaved run,exponential,,,31.5,52.5,,,,,400,0.4,3.5,0.25,0.9995,2024-05-07 09:04:00,current-change,"
+              "Not to be trusted: the interval starts 10.5 s before the current was switched off at 42 s. Move the left "
+              "marker to 42 s.\r\n");
 
     table.append(table.rows()[0]);
     table.erase({2, 0, 2, 7});
