@@ -1,5 +1,6 @@
 #include "chart/chart_overlay.h"
 
+#include "chart/paper.h"
 #include "fit/curve_fits.h"
 #include "fit/results_table.h"
 
@@ -294,7 +295,7 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
         if (plot.contains(mDrawnArea) && mDrawnArea.bottom() + kReadoutRoom * h <= plot.bottom())
             break;
     }
-    painter->fillRect(mDrawnArea, QColor(0xFF, 0xFF, 0xFF, 0xC0));
+    painter->fillRect(mDrawnArea, onPaper(*painter, QColor(0xFF, 0xFF, 0xFF, 0xC0)));
     QAbstractTextDocumentLayout::PaintContext warningContext;
     warningContext.palette.setColor(QPalette::Text, QColor(0xC0, 0x00, 0x00));
     for (const Placed &p : placed) {

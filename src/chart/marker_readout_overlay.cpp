@@ -1,6 +1,7 @@
 #include "chart/marker_readout_overlay.h"
 
 #include "chart/palette.h"
+#include "chart/paper.h"
 #include "chart/thermo_chart.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -202,7 +203,7 @@ void MarkerReadoutLayer::draw(QCPPainter *painter)
     mDrawn = layOut();
     for (size_t i = 0; i < mDrawn.size(); ++i) {
         const ReadoutBox &box = mDrawn[i];
-        painter->fillRect(box.rect, kBoxBackground);
+        painter->fillRect(box.rect, onPaper(*painter, kBoxBackground));
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, box.colour);
         painter->save();

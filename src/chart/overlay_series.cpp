@@ -1,5 +1,7 @@
 #include "chart/overlay_series.h"
 
+#include "chart/paper.h"
+
 #include <algorithm>
 
 namespace thermex::chart {
@@ -83,7 +85,7 @@ void ChartLegend::draw(QCPPainter *painter)
     const QRect box(plot.right() - pad * 4 - mark - width, plot.top() + pad,
                     pad * 3 + mark + width, pad * 2 + line * static_cast<int>(mEntries.size()));
     painter->setPen(QPen(Qt::gray, 1));
-    painter->setBrush(QColor(255, 255, 255, 230));
+    painter->setBrush(onPaper(*painter, QColor(255, 255, 255, 230)));
     painter->drawRect(box);
     int y = box.top() + pad;
     for (const Entry &entry : mEntries) {

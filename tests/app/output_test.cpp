@@ -441,7 +441,7 @@ protected:
 };
 
 // The page goes to the printer in vectors with its text as text, not as one picture, and the job
-// is named after the measurement.
+// is named after the measurement; the fit box and the markers' values are on it.
 TEST_F(PrintTest, PageIsSentInVectorsAndTextUnderTheMeasurementsName)
 {
     TMAIN &w = peltierRunShown();
@@ -460,6 +460,17 @@ TEST_F(PrintTest, PageIsSentInVectorsAndTextUnderTheMeasurementsName)
         << info.toStdString();
     const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(images.size(), 2) << "the list's two header lines, and no image: " << images.join('\n').toStdString();
+    // Nothing translucent: a printer engine that cannot blend (Windows') would send the page as
+    // one picture. The fit box's veil and the markers' values are opaque on paper.
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString page = QString::fromLatin1(written.readAll());
+    ASSERT_TRUE(page.contains(QStringLiteral("/ca "))) << "the fill's opacity is written out";
+    const QRegularExpression opacity(QStringLiteral("/(ca|CA) ([0-9.]+)"));
+    for (auto m = opacity.globalMatch(page); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        EXPECT_EQ(found.captured(2).toDouble(), 1.0) << found.captured(0).toStdString();
+    }
     const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Time [s]"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("peltier.txt"))) << "the caption line";
