@@ -50,10 +50,13 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
 
 QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
 {
+    QStringList titles;
+    for (const std::string &title : fit::RESULTLINETITLES(row.kind))
+        titles << QString::fromStdString(title);
     QStringList cells{sourceText(row), fitNameText(row.kind)};
     for (double number : {row.from, row.to, row.result.value, row.result.error, row.r2})
         cells << chart::FULLTEXT(number, locale);
-    return cells.join(QLatin1Char('\t'));
+    return titles.join(QLatin1Char('\t')) + QLatin1Char('\n') + cells.join(QLatin1Char('\t'));
 }
 
 ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
@@ -75,7 +78,7 @@ ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
     rowsView->horizontalHeader()->setStretchLastSection(true);
     DeleteButton->setToolTip(tr("Delete the selected rows (%1)")
                                  .arg(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText)));
-    SaveTableButton->setToolTip(tr("Save the table as a CSV file"));
+    SaveTableButton->setToolTip(tr("Save the table for a spreadsheet, as .xlsx or CSV"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(DeleteButton);

@@ -6,6 +6,7 @@
 #include "fit/curve_fits.h"
 #include "fit/fit_result.h"
 #include "fit/interval.h"
+#include "files/xlsx_writer.h"
 
 #include <cstddef>
 #include <string>
@@ -25,6 +26,8 @@ struct ResultRow {
     ValueWithError result;  // S in µV/K (linear), tau in s (exponential)
     ValueWithError second;  // the intercept b in mV (linear), T_inf in °C (exponential)
     double r2 = 0;
+    std::string trust;        // TRUSTKEY of the fit: "ok", or why it should not be trusted
+    std::string trustWarning; // TRUSTWARNING of the fit, on one line; empty for a fit to be trusted
     std::string madeAt; // local date and time of the fit, "2024-05-07 09:03:12"
 };
 
@@ -40,16 +43,18 @@ public:
     const std::vector<ResultRow> &rows() const { return mRows; }
     bool empty() const { return mRows.empty(); }
 
-    // Comma-separated with "." as decimal separator, CR LF line ends: a header with the units,
-    // then a row per fit. Each quantity has its own column (S, b for the linear fit; tau, T_inf
-    // for the exponential), the other fit's columns left empty, so a column holds one quantity.
-    // Numbers are the shortest text that reads back as the same value.
-    std::string csv() const;
+    // The table for a spreadsheet, named "Fit results": a header with the units, then a row per
+    // fit. Each quantity has its own column (S, b for the linear fit; tau, T_inf for the
+    // exponential), the other fit's columns left empty, so a column holds one quantity.
+    files::Sheet sheet() const;
 
 private:
     std::vector<ResultRow> mRows;
 };
 
+// The titles of the cells of a fit's line that a student copies: file, fit, the interval's ends, S
+// or tau and its error, r²; with the units.
+std::vector<std::string> RESULTLINETITLES(FitKind kind);
 // "linear" or "exponential".
 const char *FITNAME(FitKind kind);
 // The shortest text that reads back as the same double, with "." in every locale.
