@@ -521,16 +521,24 @@ sobald es wieder gefunden ist.
         <translation>CSV, Komma und Dezimalkomma (*.csv)</translation>
     </message>
     <message>
-        <source>Export CSV</source>
-        <translation>CSV-Export</translation>
-    </message>
-    <message>
         <source>Each compared measurement goes to a file of its own beside it. These exist already:
 %1
 Replace them?</source>
         <translation>Jede verglichene Messung kommt in eine eigene Datei daneben. Diese gibt es schon:
 %1
 Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Spreadsheet for Calc and Excel (*.xlsx)</source>
+        <translation>Tabelle für Calc und Excel (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>Datenexport</translation>
+    </message>
+    <message>
+        <source>fit results</source>
+        <translation>Fit-Ergebnisse</translation>
     </message>
 </context>
 <context>
@@ -592,8 +600,8 @@ Ersetzen?</translation>
         <translation>Ausgewählte Zeilen löschen (%1)</translation>
     </message>
     <message>
-        <source>Save the table as a CSV file</source>
-        <translation>Tabelle als CSV-Datei speichern</translation>
+        <source>Save the table for a spreadsheet, as .xlsx or CSV</source>
+        <translation>Tabelle für eine Tabellenkalkulation speichern, als .xlsx oder CSV</translation>
     </message>
 </context>
 <context>
@@ -915,10 +923,6 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Eine oder mehrere weitere Messwertdateien über diese zeichnen; Rechtsklick: die zuletzt hinzugefügte entfernen</translation>
     </message>
     <message>
-        <source>Write the samples as a CSV file for a spreadsheet, and each compared file as one of its own</source>
-        <translation>Messwerte als CSV-Datei für eine Tabellenkalkulation schreiben, jede verglichene Datei in eine eigene</translation>
-    </message>
-    <message>
         <source>unsaved run</source>
         <translation>nicht gespeicherte Messung</translation>
     </message>
@@ -1017,6 +1021,10 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>How the chart follows a run: Grow widens a range a sample leaves, Follow fits every range to the run, Last N s scrolls; remembered</source>
         <translation>Wie das Diagramm einer Messung folgt: Erweitern vergrößert einen Bereich, den ein Messwert verlässt, Mitführen passt alle Bereiche der Messung an, Nur N s zeigt die letzten N Sekunden; wird gespeichert</translation>
+    </message>
+    <message>
+        <source>Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit results, or CSV files</source>
+        <translation>Messwerte für eine Tabellenkalkulation schreiben: eine Arbeitsmappe mit einem Blatt für die Messung, jede verglichene Datei und die Fit-Ergebnisse, oder CSV-Dateien</translation>
     </message>
 </context>
 <context>

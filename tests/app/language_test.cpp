@@ -283,7 +283,7 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                 {w.viewControls().AutoscaleButton, {ViewControls::tr("Autoscale")}},
                 {w.viewControls().PauseButton, {ViewControls::tr("Pause view"), ViewControls::tr("Resume view")}},
                 {w.comparison().CompareButton, {Comparison::tr("Compare...")}},
-                {w.dataExport().ExportCsvButton, {DataExport::tr("Export CSV")}},
+                {w.dataExport().ExportCsvButton, {DataExport::tr("Export data")}},
             };
             for (const auto &c : controls) {
                 // A button's text keeps clear of its border.
