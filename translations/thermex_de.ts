@@ -1026,6 +1026,22 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <source>Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit results, or CSV files</source>
         <translation>Messwerte für eine Tabellenkalkulation schreiben: eine Arbeitsmappe mit einem Blatt für die Messung, jede verglichene Datei und die Fit-Ergebnisse, oder CSV-Dateien</translation>
     </message>
+    <message>
+        <source>another window</source>
+        <translation>einem anderen Fenster</translation>
+    </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <source>A run is being recorded in this measurement folder by %1, which holds the run journal %2, so this run has no journal. Its samples stay in the window; save them when it ends.</source>
+        <translation>In diesem Messordner zeichnet %1 eine Messung auf und hält die Sicherungsdatei %2, daher hat diese Messung keine Sicherungsdatei. Ihre Messwerte bleiben im Fenster; nach dem Ende speichern.</translation>
+    </message>
+    <message>
+        <source>A run is being recorded in this measurement folder by %1. Its run journal %2 is left to it.</source>
+        <translation>In diesem Messordner zeichnet %1 eine Messung auf. Ihre Sicherungsdatei %2 bleibt unberührt.</translation>
+    </message>
 </context>
 <context>
     <name>thermex::app::ViewControls</name>
