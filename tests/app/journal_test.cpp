@@ -3,9 +3,13 @@
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
 #include "support/apparatus_number.h"
+#include "support/fresh_settings.h"
 #include "support/main_window_fixture.h"
+#include "app/user_folders.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
@@ -314,6 +318,49 @@ TEST_F(JournalTest, FullLogIsToldOnceAndSaveWritesEverySampleTheJournalKept)
     QTest::mouseClick(window->Save, Qt::LeftButton);
     EXPECT_EQ(contentOf(folder.filePath("whole-run.txt")), files::formatMeasurement(false, sent));
     EXPECT_FALSE(QFile::exists(journalName()));
+}
+
+// A recovered run of 12 000 samples, more than the log holds: Export, as a workbook and as CSV,
+// and the copy key take every sample from its journal, as Save does.
+TEST_F(JournalTest, ARunThatOutgrewTheLogGoesOutWholeFromItsJournal)
+{
+    test_support::useFreshSettings();
+    std::vector<data::DATA_T> run;
+    for (int second = 1; second <= 12000; ++second)
+        run.push_back(seebeckSample(second));
+    {
+        std::ofstream(QFile::encodeName(journalName()).toStdString(), std::ios::binary)
+            << files::formatMeasurement(false, run);
+    }
+    dialogs.yesNoAnswers = {true};
+    startProgram();
+    ASSERT_EQ(window->state().log.DATANUM, data::DATASIZE) << "the log holds the first 10 000";
+
+    dialogs.saveAsNames = {folder.filePath("run.xlsx")};
+    QTest::mouseClick(window->dataExport().ExportCsvButton, Qt::LeftButton);
+    // Stored uncompressed: the sheet's last row is there to read.
+    const std::string workbook = contentOf(folder.filePath("run.xlsx"));
+    EXPECT_NE(workbook.find("<row r=\"12001\"><c r=\"A12001\"><v>12000</v></c><c r=\"B12001\"><v>1200</v></c>"),
+              std::string::npos);
+    EXPECT_EQ(workbook.find("<row r=\"12002\">"), std::string::npos);
+
+    app::rememberTableFormat(files::TableFormat{';', ','});
+    dialogs.saveAsNames = {folder.filePath("run.csv")};
+    QTest::mouseClick(window->dataExport().ExportCsvButton, Qt::LeftButton);
+    const QStringList lines = QString::fromStdString(contentOf(folder.filePath("run.csv"))).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 12001);
+    EXPECT_EQ(lines[10001], "10001;\"1000,1\";\"1022,1\";22;\"1250,1250\"") << "past the log";
+    EXPECT_EQ(lines[12000], "12000;1200;1222;22;1500");
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 12001);
+    EXPECT_TRUE(copied[12000].startsWith("12000\t")) << copied[12000].toStdString();
+    EXPECT_EQ(dialogs.messages.size(), 1) << "only the loading's, that the window holds the first 10 000";
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
