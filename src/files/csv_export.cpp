@@ -6,9 +6,11 @@ namespace thermex::files {
 
 namespace {
 
-void appendField(std::string &out, std::string_view field)
+void appendField(std::string &out, std::string_view field, char separator)
 {
-    if (field.find_first_of(",;\t\"\r\n") == std::string_view::npos) {
+    // Pasted text is split at tabs alone.
+    const char *splitters = separator == '\t' ? "\t\"\r\n" : ",;\t\"\r\n";
+    if (field.find_first_of(splitters) == std::string_view::npos) {
         out += field;
         return;
     }
@@ -62,9 +64,9 @@ std::string formatCsv(const std::vector<std::vector<Cell>> &rows, TableFormat fo
                 out += format.separator;
             const Cell &cell = row[i];
             if (cell.kind == Cell::Kind::Number)
-                appendField(out, numberText(cell.number, format.decimal));
+                appendField(out, numberText(cell.number, format.decimal), format.separator);
             else if (cell.kind == Cell::Kind::Text)
-                appendField(out, cell.text);
+                appendField(out, cell.text, format.separator);
         }
         out += lineEnd;
     }

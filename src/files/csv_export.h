@@ -29,7 +29,9 @@ Sheet sampleSheet(std::string name, bool peltier, std::span<const data::DATA_T> 
 // so nothing is lost; where that has three decimals, a zero follows, so that no spreadsheet takes
 // the decimal separator for its thousands separator ("21.125" is 21125 in German). A field that
 // holds a comma, a semicolon, a tab, a quote or a line break is quoted, whatever the separator:
-// spreadsheets split at each of the first three by default. Rows end in lineEnd.
+// spreadsheets split a file at each of the first three by default. Tab-separated, for the
+// clipboard, whose text spreadsheets split at tabs alone, only a tab, a quote or a line break is.
+// Rows end in lineEnd.
 std::string formatCsv(const std::vector<std::vector<Cell>> &rows, TableFormat format, std::string_view lineEnd);
 
 // The samples as CSV, with sampleSheet's columns.

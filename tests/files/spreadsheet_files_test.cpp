@@ -104,6 +104,27 @@ TEST(SpreadsheetFiles, SheetNamesAreValidAndUnique)
     }
 }
 
+// A file's field is quoted where a spreadsheet's default separators would split it, whatever
+// separator it uses; pasted text, split at tabs alone, only where a tab, quote or line break would.
+TEST(SpreadsheetFiles, FieldsAreQuotedWhereTheReaderWouldSplitThem)
+{
+    const std::vector<std::vector<Cell>> rows{
+        {Cell::of(0.44), Cell::of(21.125), Cell::of("a;b"), Cell::of("say \"hi\""), Cell::of(-3)}};
+    const struct {
+        files::TableFormat format;
+        const char *text;
+    } cases[] = {
+        {{';', ','}, "\"0,44\";\"21,1250\";\"a;b\";\"say \"\"hi\"\"\";-3\n"},
+        {{',', '.'}, "0.44,21.1250,\"a;b\",\"say \"\"hi\"\"\",-3\n"},
+        {{';', '.'}, "0.44;21.1250;\"a;b\";\"say \"\"hi\"\"\";-3\n"},
+        {{'\t', ','}, "0,44\t21,1250\ta;b\t\"say \"\"hi\"\"\"\t-3\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(files::formatCsv(rows, c.format, "\n"), c.text);
+    }
+}
+
 TEST(SpreadsheetFiles, CalcOpensTheWorkbookWithNumbersAsNumbersInEveryLanguage)
 {
     if (!test_support::calcAvailable())

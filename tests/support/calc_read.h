@@ -30,8 +30,10 @@ struct CalcSheet {
 };
 using CalcBook = std::vector<CalcSheet>;
 
-// Calc's text import dialog as it opens for a new user: comma, semicolon and tab ticked as
-// separators, " as text delimiter, UTF-8, special numbers not detected. The headless conversion
+// Calc's text import dialog as it opens for a new user (the defaults of its settings
+// Calc/Dialogs/CSVImport): comma, semicolon and tab ticked as separators, " as text delimiter,
+// special numbers not detected, quoted fields not forced to text; UTF-8, which the byte order mark
+// tells it. The headless conversion
 // alone would use a comma only, which is not what a user gets on a double click.
 inline const QString kCalcTextImportDefaults = QStringLiteral("Text - txt - csv (StarCalc):44/59/9,34,76,1,,,false,false");
 
