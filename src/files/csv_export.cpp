@@ -38,11 +38,6 @@ std::string numberText(double value, char decimal)
 
 } // namespace
 
-TableFormat spreadsheetFormat(char localeDecimal)
-{
-    return localeDecimal == ',' ? TableFormat{';', ','} : TableFormat{',', '.'};
-}
-
 Sheet sampleSheet(std::string name, bool peltier, std::span<const data::DATA_T> samples)
 {
     Sheet sheet{std::move(name), {}};

@@ -17,9 +17,6 @@ struct TableFormat {
     char separator = ',';
     char decimal = '.';
 };
-// What the desktop's spreadsheet reads as numbers: where the locale writes a decimal comma, a
-// semicolon between the fields and the decimal comma; else a comma and the decimal point.
-TableFormat spreadsheetFormat(char localeDecimal);
 
 // The measurement file's columns, titled as in its header: time, temperature difference, the two
 // temperatures, and the current (Peltier) or the thermovoltage (Seebeck); then a row per sample.
