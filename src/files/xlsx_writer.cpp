@@ -163,30 +163,17 @@ std::string cutTo(std::string text, std::size_t limit)
 
 std::string sheetXml(const Sheet &sheet)
 {
-    std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      "\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     // Each column as wide as its widest text or number, so nothing shows as ### at first.
     std::vector<std::size_t> widths;
-    for (const auto &row : sheet.rows) {
-        widths.resize(std::max(widths.size(), row.size()), 8);
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const Cell &cell = row[c];
-            const std::size_t width =
-                cell.kind == Cell::Kind::Text ? characterCount(cell.text) : std::min<std::size_t>(numberText(cell.number).size(), 20);
-            widths[c] = std::max(widths[c], std::min<std::size_t>(width + 2, 60));
-        }
-    }
-    if (!widths.empty()) {
-        xml += "<cols>";
-        for (std::size_t c = 0; c < widths.size(); ++c)
-            xml += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) + "\" width=\"" +
-                   std::to_string(widths[c]) + "\" customWidth=\"1\"/>";
-        xml += "</cols>";
-    }
-    xml += "<sheetData>";
+    const auto widen = [&widths](std::size_t column, std::size_t characters) {
+        if (widths.size() <= column)
+            widths.resize(column + 1, 8);
+        widths[column] = std::max(widths[column], std::min<std::size_t>(characters + 2, 60));
+    };
+    std::string data = "<sheetData>";
     for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
         const std::string rowNumber = std::to_string(r + 1);
-        xml += "<row r=\"" + rowNumber + "\">";
+        data += "<row r=\"" + rowNumber + "\">";
         const char *style = r == 0 ? " s=\"1\"" : "";
         for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
             const Cell &cell = sheet.rows[r][c];
@@ -194,17 +181,30 @@ std::string sheetXml(const Sheet &sheet)
                 continue;
             const std::string reference = columnName(c) + rowNumber;
             if (cell.kind == Cell::Kind::Number && std::isfinite(cell.number)) {
-                xml += "<c r=\"" + reference + "\"" + style + "><v>" + numberText(cell.number) + "</v></c>";
+                const std::string number = numberText(cell.number);
+                widen(c, std::min<std::size_t>(number.size(), 18));
+                data += "<c r=\"" + reference + "\"" + style + "><v>" + number + "</v></c>";
                 continue;
             }
-            xml += "<c r=\"" + reference + "\"" + style + " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
-            appendEscaped(xml, cell.kind == Cell::Kind::Text ? cell.text : numberText(cell.number));
-            xml += "</t></is></c>";
+            const std::string text = cell.kind == Cell::Kind::Text ? cell.text : numberText(cell.number);
+            widen(c, characterCount(text));
+            data += "<c r=\"" + reference + "\"" + style + " t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+            appendEscaped(data, text);
+            data += "</t></is></c>";
         }
-        xml += "</row>";
+        data += "</row>";
     }
-    xml += "</sheetData></worksheet>";
-    return xml;
+    data += "</sheetData></worksheet>";
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                      "\n<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    if (!widths.empty()) {
+        xml += "<cols>";
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            xml += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) + "\" width=\"" +
+                   std::to_string(widths[c]) + "\" customWidth=\"1\"/>";
+        xml += "</cols>";
+    }
+    return xml + data;
 }
 
 } // namespace
