@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QIODevice>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -361,6 +362,35 @@ TEST_F(JournalTest, ARunThatOutgrewTheLogGoesOutWholeFromItsJournal)
     ASSERT_EQ(copied.size(), 12001);
     EXPECT_TRUE(copied[12000].startsWith("12000\t")) << copied[12000].toStdString();
     EXPECT_EQ(dialogs.messages.size(), 1) << "only the loading's, that the window holds the first 10 000";
+}
+
+// Another program records a run in the folder and holds its journal's lock: this window neither
+// offers, sets aside nor deletes that journal, says why, and its own run has no journal. (The
+// other program is this process here; two processes: recovery_e2e.)
+TEST_F(JournalTest, AJournalHeldByAnotherProgramIsLeftAlone)
+{
+    const std::vector<data::DATA_T> theirRun{seebeckSample(1), seebeckSample(2)};
+    const std::string theirs = files::formatMeasurement(false, theirRun);
+    {
+        std::ofstream(QFile::encodeName(journalName()).toStdString(), std::ios::binary) << theirs;
+    }
+    QLockFile other(journalName() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    dialogs.asked.clear();
+    startProgram();
+    EXPECT_EQ(dialogs.asked.size(), 1) << "the folder question alone: " << dialogs.asked.join('\n').toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].startsWith("A run is being recorded in this measurement folder by ")) << dialogs.notices[0].toStdString();
+
+    seebeckRun(1, 3);
+    ASSERT_EQ(dialogs.notices.size(), 2);
+    EXPECT_TRUE(dialogs.notices[1].contains("so this run has no journal")) << dialogs.notices[1].toStdString();
+    ASSERT_TRUE(window->state().SAVEREQUEST);
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
+    QTest::mouseClick(window->Quit, Qt::LeftButton);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(contentOf(journalName()), theirs) << "their journal, untouched";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "nothing set aside: the journal and its lock";
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)
