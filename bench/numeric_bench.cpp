@@ -103,3 +103,33 @@ void BM_NlfitBatchExponentialNoisy10000Points(benchmark::State& state) {
 BENCHMARK(BM_NlfitBatchExponentialNoisy10000Points)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The program's exponential fit of an interval, start values and checks included: 10 exp(-0.002 t)
+// - 5 with noise of deviation 0.02, one sample every 0.25 s in a record of 20000 samples, fitted
+// over its samples 2..10000; early in a session (time 0) and late (the same run 15000 s on).
+void BM_ExponentialFit10000Points(benchmark::State& state) {
+    const double offset = static_cast<double>(state.range(0));
+    const std::vector<double> times = fixture::evenTimes(20000, 0.25);
+    const std::vector<double> values = fixture::relaxationSamples({10.0, 0.002, -5.0}, times, 0.02, 2024);
+    std::vector<thermex::data::DATA_T> log(times.size() + 1);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        log[i + 1].TIME = offset + times[i];
+        log[i + 1].DT = values[i];
+    }
+    thermex::fit::FitState work;
+    work.DIMFITSTORAGE();
+    const auto count = static_cast<std::int32_t>(times.size());
+    for (auto _ : state) {
+        const thermex::fit::FitResult result = thermex::fit::EXPONENTIALFIT(work, log.data(), count, 1, 10000);
+        if (!result.ok()) {
+            state.SkipWithError("the fit was refused");
+            return;
+        }
+        benchmark::DoNotOptimize(result.parameters[1]);
+    }
+}
+BENCHMARK(BM_ExponentialFit10000Points)->Arg(0)->Arg(15000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -8,10 +8,6 @@
         <translation>(Zeit= %1 s, U_T %2 mV, Temp %3 °C)</translation>
     </message>
     <message>
-        <source>n/a</source>
-        <translation>n. v.</translation>
-    </message>
-    <message>
         <source>unsaved run</source>
         <translation>nicht gespeicherte Messung</translation>
     </message>
@@ -122,12 +118,6 @@ Narrow the interval to its straight part.</source>
 Das Intervall auf den geraden Teil verkleinern.</translation>
     </message>
     <message>
-        <source>Not to be trusted: the points scatter more than the fit explains (low r²).
-Widen the interval or check the measurement.</source>
-        <translation>Unzuverlässig: Die Punkte streuen stärker, als die Anpassung erklärt (kleines r²).
-Das Intervall vergrößern oder die Messung prüfen.</translation>
-    </message>
-    <message>
         <source>Too few samples between the markers for a fit: select a wider interval.</source>
         <translation>Zu wenige Messwerte zwischen den Markern für eine Anpassung: ein breiteres Intervall wählen.</translation>
     </message>
@@ -140,8 +130,52 @@ Das Intervall vergrößern oder die Messung prüfen.</translation>
         <translation>Die Anpassung konvergiert nicht: die Marker auf einen Abschnitt setzen, der dem Verlauf der Kurve folgt.</translation>
     </message>
     <message>
-        <source>No start values for the exponential fit from this interval: it must contain the decay and its tail. Put the first marker where the temperature difference begins to relax and the second where it has settled at its final value.</source>
-        <translation>Aus diesem Intervall ergeben sich keine Startwerte für die Exponentialanpassung: Es muss den Abfall und seinen Ausläufer enthalten. Den ersten Marker dorthin setzen, wo die Temperaturdifferenz zu relaxieren beginnt, den zweiten dorthin, wo sie ihren Endwert erreicht hat.</translation>
+        <source>The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. Place both markers on the same side of it.</source>
+        <translation>Das Intervall überspannt eine Lücke in der Messung von %1 s bis %2 s, in der kein Messwert aufgenommen wurde. Beide Marker auf dieselbe Seite der Lücke setzen.</translation>
+    </message>
+    <message>
+        <source>No relaxation between the markers: an exponential follows the samples there no better than their mean. Put the markers around the decay.</source>
+        <translation>Keine Relaxation zwischen den Markern: Eine Exponentialfunktion folgt den Messwerten dort nicht besser als ihr Mittelwert. Die Marker um den Abfall setzen.</translation>
+    </message>
+    <message>
+        <source>The curve between the markers does not level off: its relaxation is too slow for the interval to tell. Widen the interval to where the temperature difference settles.</source>
+        <translation>Die Kurve zwischen den Markern flacht nicht ab: Ihre Relaxation ist zu langsam, als dass das Intervall sie bestimmen könnte. Das Intervall bis dorthin vergrößern, wo sich die Temperaturdifferenz einstellt.</translation>
+    </message>
+    <message>
+        <source>The decay between the markers is over within a sample: nothing of it is left to fit. Move the left marker to where the decay begins.</source>
+        <translation>Der Abfall zwischen den Markern ist innerhalb eines Messwerts vorbei: Es bleibt nichts davon anzupassen. Den linken Marker an den Beginn des Abfalls setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the current changes
+at %1 s and at %2 s, inside the interval.
+Put both markers between %1 s and %2 s.</source>
+        <translation>Unzuverlässig: Der Strom ändert sich
+bei %1 s und bei %2 s, innerhalb des Intervalls.
+Beide Marker zwischen %1 s und %2 s setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the current changes
+at %1 s, inside the interval.
+Move the right marker before %1 s.</source>
+        <translation>Unzuverlässig: Der Strom ändert sich
+bei %1 s, innerhalb des Intervalls.
+Den rechten Marker vor %1 s setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the interval starts %1 s
+before the current was switched off at %2 s.
+Move the left marker to %2 s.</source>
+        <translation>Unzuverlässig: Das Intervall beginnt %1 s,
+bevor der Strom bei %2 s abgeschaltet wurde.
+Den linken Marker auf %2 s setzen.</translation>
+    </message>
+    <message>
+        <source>Not to be trusted: the interval starts %1 s
+before the current changed at %2 s.
+Move the left marker to %2 s.</source>
+        <translation>Unzuverlässig: Das Intervall beginnt %1 s,
+bevor sich der Strom bei %2 s änderte.
+Den linken Marker auf %2 s setzen.</translation>
     </message>
 </context>
 <context>
@@ -159,26 +193,6 @@ Messwertdateien, stellt sie dar, passt zwischen zwei Markern eine Ausgleichsgera
 Seebeck-Koeffizienten) oder eine abklingende Exponentialfunktion an, speichert das Diagramm als
 JPEG-Bild oder druckt es.
 thermex-live ist dasselbe Programm, das das Gerät steuert.
-</translation>
-    </message>
-    <message>
-        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
-Documents\thermex\measures, which starts with two example files; run from a folder of its own
-it offers measures\ beside itself.
-</source>
-        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
-bietet Documents\thermex\measures an, der anfangs zwei Beispieldateien enthält; aus einem
-eigenen Ordner gestartet, bietet es measures\ neben sich an.
-</translation>
-    </message>
-    <message>
-        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
-~/thermex/measures, which starts with two example files; run from its build folder it offers
-measures/ beside itself.
-</source>
-        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
-bietet ~/thermex/measures an, der anfangs zwei Beispieldateien enthält; aus seinem Build-Ordner
-gestartet, bietet es measures/ neben sich an.
 </translation>
     </message>
     <message>
@@ -254,6 +268,35 @@ sobald es wieder gefunden ist.
   --help           diese Hilfe zeigen und beenden
   --version        die Version zeigen und beenden
 </translation>
+    </message>
+    <message>
+        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
+Documents\thermex\measures, with two example files in its examples\ folder; run from a folder
+of its own it offers measures\ beside itself.
+</source>
+        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
+bietet Documents\thermex\measures an, mit zwei Beispieldateien in seinem Ordner examples\; aus
+einem eigenen Ordner gestartet, bietet es measures\ neben sich an.
+</translation>
+    </message>
+    <message>
+        <source>At start-up it asks for the folder of measurement files and images. An installed thermex offers
+~/thermex/measures, with two example files in its examples/ folder; run from its build folder it
+offers measures/ beside itself.
+</source>
+        <translation>Beim Start fragt es nach dem Ordner für Messwertdateien und Bilder. Ein installiertes thermex
+bietet ~/thermex/measures an, mit zwei Beispieldateien in seinem Ordner examples/; aus seinem
+Build-Ordner gestartet, bietet es measures/ neben sich an.
+</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 existiert bereits.
+Soll die Datei ersetzt werden?</translation>
     </message>
 </context>
 <context>
@@ -398,23 +441,9 @@ sobald es wieder gefunden ist.
         <source>the PDF could not be started</source>
         <translation>das PDF konnte nicht begonnen werden</translation>
     </message>
-    <message numerus="yes">
-        <source>%n files fitted</source>
-        <translation>
-            <numerusform>%n Datei angepasst</numerusform>
-            <numerusform>%n Dateien angepasst</numerusform>
-        </translation>
-    </message>
     <message>
         <source>ok, not to be trusted</source>
         <translation>ok, unzuverlässig</translation>
-    </message>
-    <message numerus="yes">
-        <source>, %n not to be trusted</source>
-        <translation>
-            <numerusform>, davon %n unzuverlässig</numerusform>
-            <numerusform>, davon %n unzuverlässig</numerusform>
-        </translation>
     </message>
     <message>
         <source>Result</source>
@@ -460,6 +489,18 @@ sobald es wieder gefunden ist.
         <source>Amplitude A at time 0</source>
         <translation>Amplitude A zur Zeit 0</translation>
     </message>
+    <message>
+        <source>1 file fitted</source>
+        <translation>1 Datei angepasst</translation>
+    </message>
+    <message>
+        <source>%1 files fitted</source>
+        <translation>%1 Dateien angepasst</translation>
+    </message>
+    <message>
+        <source>, %1 not to be trusted</source>
+        <translation>, davon %1 unzuverlässig</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>
@@ -494,12 +535,20 @@ sobald es wieder gefunden ist.
         <source>No relaxation to fit: the current last changes fewer than %1 samples before the end of the record. Give the interval with --from and --to.</source>
         <translation>Keine Relaxation zum Anpassen: Der Strom ändert sich zuletzt weniger als %1 Messwerte vor dem Ende der Messung. Das Intervall mit --from und --to angeben.</translation>
     </message>
+    <message>
+        <source>left out: the journal of a run not saved; name it alone to evaluate it</source>
+        <translation>ausgelassen: die Sicherungsdatei einer nicht gespeicherten Messung; allein angeben, um sie auszuwerten</translation>
+    </message>
+    <message>
+        <source>left out: an example file that comes with thermex, not a measurement of the class</source>
+        <translation>ausgelassen: eine Beispieldatei von thermex, keine Messung des Kurses</translation>
+    </message>
 </context>
 <context>
     <name>thermex::app::Comparison</name>
     <message>
-        <source>Compare...</source>
-        <translation>Vergleich...</translation>
+        <source>C&amp;ompare...</source>
+        <translation>&amp;Vergleich...</translation>
     </message>
 </context>
 <context>
@@ -533,8 +582,8 @@ Ersetzen?</translation>
         <translation>Tabelle für Calc und Excel (*.xlsx)</translation>
     </message>
     <message>
-        <source>Export data</source>
-        <translation>Datenexport</translation>
+        <source>Export &amp;values</source>
+        <translation>&amp;Werte-Export</translation>
     </message>
     <message>
         <source>fit results</source>
@@ -558,14 +607,6 @@ Ersetzen?</translation>
     <message>
         <source>%1 to %2 %3</source>
         <translation>%1 bis %2 %3</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-    <message>
-        <source>Save table</source>
-        <translation>Tabelle speichern</translation>
     </message>
     <message>
         <source>Fit results</source>
@@ -598,6 +639,18 @@ Ersetzen?</translation>
     <message>
         <source>Delete the selected rows (%1)</source>
         <translation>Ausgewählte Zeilen löschen (%1)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Save table</source>
+        <translation>Tabelle &amp;speichern</translation>
+    </message>
+    <message>
+        <source>Not to be trusted</source>
+        <translation>Unzuverlässig</translation>
     </message>
     <message>
         <source>Save the table for a spreadsheet, as .xlsx or CSV</source>
@@ -693,18 +746,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Manuell</translation>
     </message>
     <message>
-        <source>Peltier off</source>
-        <translation>Peltier aus</translation>
-    </message>
-    <message>
-        <source>Seeback off</source>
-        <translation>Seebeck aus</translation>
-    </message>
-    <message>
-        <source>The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. Place both markers on the same side of it.</source>
-        <translation>Das Intervall überspannt eine Lücke in der Messung von %1 s bis %2 s, in der kein Messwert aufgenommen wurde. Beide Marker auf dieselbe Seite der Lücke setzen.</translation>
-    </message>
-    <message>
         <source>The log is full. The window keeps the first %1 samples and the newest one; the run journal %2 keeps every sample, and Save writes them all.</source>
         <translation>Der Messwertspeicher ist voll. Das Fenster behält die ersten %1 Messwerte und den neuesten; die Sicherungsdatei %2 behält jeden Messwert, und Speichern schreibt sie alle.</translation>
     </message>
@@ -761,44 +802,12 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Messung ist nicht gespeichert! Speichern?</translation>
     </message>
     <message>
-        <source>Image</source>
-        <translation>Bild</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
     <message>
-        <source>Time</source>
-        <translation>Zeit</translation>
-    </message>
-    <message>
-        <source>Temperature</source>
-        <translation>Temperatur</translation>
-    </message>
-    <message>
-        <source>U_T</source>
-        <translation>U_T</translation>
-    </message>
-    <message>
         <source>Current</source>
         <translation>Strom</translation>
-    </message>
-    <message>
-        <source>Seebeck off</source>
-        <translation>Seebeck aus</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Current set</source>
-        <translation>Strom setzen</translation>
     </message>
     <message>
         <source>Test</source>
@@ -807,10 +816,6 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
     <message>
         <source>Measure</source>
         <translation>Messung</translation>
-    </message>
-    <message>
-        <source>ReLoad</source>
-        <translation>Laden</translation>
     </message>
     <message>
         <source>Open a measurement file</source>
@@ -829,32 +834,12 @@ Das USB-Kabel einstecken und das Gerät einschalten: Es wird alle %2 s gesucht.<
         <translation>Peltier- und Seebeck-Effekt</translation>
     </message>
     <message>
-        <source>Peltier on</source>
-        <translation>Peltier an</translation>
-    </message>
-    <message>
-        <source>Seebeck on</source>
-        <translation>Seebeck an</translation>
-    </message>
-    <message>
         <source>Peltier</source>
         <translation>Peltier</translation>
     </message>
     <message>
         <source>Thermo V</source>
         <translation>Thermo-U</translation>
-    </message>
-    <message>
-        <source>Fit linear</source>
-        <translation>Geradenfit</translation>
-    </message>
-    <message>
-        <source>Fit exp.</source>
-        <translation>Exp.-Fit</translation>
-    </message>
-    <message>
-        <source>Select interval</source>
-        <translation>Marker setzen</translation>
     </message>
     <message numerus="yes">
         <source>A Peltier run was not saved: %n samples, the last one at %1 s, written %2.
@@ -885,14 +870,6 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Copy result	%1</source>
         <translation>Ergebnis kopieren	%1</translation>
-    </message>
-    <message>
-        <source>Results</source>
-        <translation>Ergebnisse</translation>
-    </message>
-    <message>
-        <source>Residuals</source>
-        <translation>Residuen</translation>
     </message>
     <message>
         <source>Show the table of fit results</source>
@@ -1023,8 +1000,124 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Wie das Diagramm einer Messung folgt: Erweitern vergrößert einen Bereich, den ein Messwert verlässt, Mitführen passt alle Bereiche der Messung an, Nur N s zeigt die letzten N Sekunden; wird gespeichert</translation>
     </message>
     <message>
-        <source>Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit results, or CSV files</source>
-        <translation>Messwerte für eine Tabellenkalkulation schreiben: eine Arbeitsmappe mit einem Blatt für die Messung, jede verglichene Datei und die Fit-Ergebnisse, oder CSV-Dateien</translation>
+        <source>Pe&amp;ltier off</source>
+        <translation>&amp;Peltier aus</translation>
+    </message>
+    <message>
+        <source>See&amp;back off</source>
+        <translation>Seebec&amp;k aus</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Ima&amp;ge</source>
+        <translation>B&amp;ild</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Time</source>
+        <translation>&amp;Zeit</translation>
+    </message>
+    <message>
+        <source>Te&amp;mperature</source>
+        <translation>Te&amp;mperatur</translation>
+    </message>
+    <message>
+        <source>&amp;U_T</source>
+        <translation>&amp;U_T</translation>
+    </message>
+    <message>
+        <source>See&amp;beck off</source>
+        <translation>Seebec&amp;k aus</translation>
+    </message>
+    <message>
+        <source>&amp;X</source>
+        <translation>&amp;X</translation>
+    </message>
+    <message>
+        <source>&amp;Current set</source>
+        <translation>Str&amp;om setzen</translation>
+    </message>
+    <message>
+        <source>R&amp;eLoad</source>
+        <translation>&amp;Laden</translation>
+    </message>
+    <message>
+        <source>&amp;Results</source>
+        <translation>Er&amp;gebnisse</translation>
+    </message>
+    <message>
+        <source>Resi&amp;duals</source>
+        <translation>&amp;Residuen</translation>
+    </message>
+    <message>
+        <source>Time minimum</source>
+        <translation>Zeit, Minimum</translation>
+    </message>
+    <message>
+        <source>Time maximum</source>
+        <translation>Zeit, Maximum</translation>
+    </message>
+    <message>
+        <source>Temperature minimum</source>
+        <translation>Temperatur, Minimum</translation>
+    </message>
+    <message>
+        <source>Temperature maximum</source>
+        <translation>Temperatur, Maximum</translation>
+    </message>
+    <message>
+        <source>U_T minimum</source>
+        <translation>U_T, Minimum</translation>
+    </message>
+    <message>
+        <source>U_T maximum</source>
+        <translation>U_T, Maximum</translation>
+    </message>
+    <message>
+        <source>Current in A</source>
+        <translation>Strom in A</translation>
+    </message>
+    <message>
+        <source>X view</source>
+        <translation>X-Ansicht</translation>
+    </message>
+    <message>
+        <source>Chart during a run</source>
+        <translation>Diagramm während einer Messung</translation>
+    </message>
+    <message>
+        <source>Pe&amp;ltier on</source>
+        <translation>&amp;Peltier an</translation>
+    </message>
+    <message>
+        <source>See&amp;beck on</source>
+        <translation>Seebec&amp;k an</translation>
+    </message>
+    <message>
+        <source>Fit li&amp;near</source>
+        <translation>Gerade&amp;nfit</translation>
+    </message>
+    <message>
+        <source>F&amp;it exp.</source>
+        <translation>&amp;Exp.-Fit</translation>
+    </message>
+    <message>
+        <source>Select i&amp;nterval</source>
+        <translation>Marker setze&amp;n</translation>
+    </message>
+    <message>
+        <source>Select &amp;interval</source>
+        <translation>Mark&amp;er setzen</translation>
     </message>
     <message>
         <source>another window</source>
@@ -1042,17 +1135,13 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <source>A run is being recorded in this measurement folder by %1. Its run journal %2 is left to it.</source>
         <translation>In diesem Messordner zeichnet %1 eine Messung auf. Ihre Sicherungsdatei %2 bleibt unberührt.</translation>
     </message>
+    <message>
+        <source>Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit results, or CSV files</source>
+        <translation>Messwerte für eine Tabellenkalkulation schreiben: eine Arbeitsmappe mit einem Blatt für die Messung, jede verglichene Datei und die Fit-Ergebnisse, oder CSV-Dateien</translation>
+    </message>
 </context>
 <context>
     <name>thermex::app::ViewControls</name>
-    <message>
-        <source>Autoscale</source>
-        <translation>Autoskala</translation>
-    </message>
-    <message>
-        <source>Pause view</source>
-        <translation>Standbild</translation>
-    </message>
     <message>
         <source>Large text</source>
         <translation>Große Schrift</translation>
@@ -1070,8 +1159,16 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Nur %1 s</translation>
     </message>
     <message>
-        <source>Resume view</source>
-        <translation>Fortsetzen</translation>
+        <source>&amp;Autoscale</source>
+        <translation>&amp;Autoskala</translation>
+    </message>
+    <message>
+        <source>Pause vie&amp;w</source>
+        <translation>S&amp;tandbild</translation>
+    </message>
+    <message>
+        <source>Resume vie&amp;w</source>
+        <translation>For&amp;tsetzen</translation>
     </message>
 </context>
 <context>
@@ -1099,6 +1196,26 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Residual [C]</source>
         <translation>Residuum [°C]</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Diagramm</translation>
+    </message>
+    <message>
+        <source>Marker 1</source>
+        <translation>Marker 1</translation>
+    </message>
+    <message>
+        <source>Marker 2</source>
+        <translation>Marker 2</translation>
+    </message>
+    <message>
+        <source>Between the markers</source>
+        <translation>Zwischen den Markern</translation>
+    </message>
+    <message>
+        <source>The arrow keys move marker %1</source>
+        <translation>Die Pfeiltasten verschieben Marker %1</translation>
     </message>
 </context>
 </TS>

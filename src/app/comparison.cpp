@@ -9,7 +9,7 @@
 namespace thermex::app {
 
 Comparison::Comparison(QWidget *window, chart::ThermoChart &chart, const QString &measureFolder, Dialogs &dialogs)
-    : QObject(window), CompareButton(new FaceButton(window, tr("Compare..."), palette::kSilver)),
+    : QObject(window), CompareButton(new FaceButton(window, tr("C&ompare..."), palette::kSilver)),
       mWindow(window), mChart(chart), mMeasureFolder(measureFolder), mDialogs(dialogs)
 {
     CompareButton->setObjectName(QStringLiteral("CompareButton"));

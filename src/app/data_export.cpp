@@ -66,7 +66,7 @@ std::span<const data::DATA_T> samplesOf(const data::DataLog &log)
 
 DataExport::DataExport(QWidget *window, const ProgramState &state, const chart::ThermoChart &chart,
                        const Comparison &comparison, Dialogs &dialogs, WholeRun wholeRun)
-    : QObject(window), ExportCsvButton(new FaceButton(window, tr("Export data"), palette::kSilver)),
+    : QObject(window), ExportCsvButton(new FaceButton(window, tr("Export &values"), palette::kSilver)),
       mWindow(window), mState(state), mChart(chart), mComparison(comparison), mDialogs(dialogs),
       mWholeRun(std::move(wholeRun))
 {
@@ -85,7 +85,15 @@ std::optional<DataExport::Choice> DataExport::chooseFile(QWidget *parent, const 
     const Dialogs::SaveChoice choice = mDialogs.saveFileAs(parent, mState.SAVEDIRECTORY + name + suffix, types, offered);
     if (choice.fileName.isEmpty())
         return std::nullopt;
-    const std::optional<files::TableFormat> format = kTypes[std::clamp(choice.type, 0, int(std::size(kTypes)) - 1)].format;
+    std::optional<files::TableFormat> format = kTypes[std::clamp(choice.type, 0, int(std::size(kTypes)) - 1)].format;
+    // A name typed with the other format's suffix means that format: a workbook is never named
+    // .csv, nor a CSV .xlsx. CSV then in the desktop's numbers: where the locale writes a decimal
+    // comma, a semicolon and the decimal comma; else a comma and the decimal point.
+    const QString typedSuffix = QFileInfo(choice.fileName).suffix().toLower();
+    if (typedSuffix == QLatin1String("xlsx"))
+        format.reset();
+    else if (typedSuffix == QLatin1String("csv") && !format)
+        format = QLocale().decimalPoint() == QLatin1String(",") ? files::TableFormat{';', ','} : files::TableFormat{',', '.'};
     rememberTableFormat(format);
     return Choice{choice.fileName, format};
 }
@@ -130,7 +138,7 @@ void DataExport::ExportCsvButtonClick()
         if (QFileInfo::exists(comparedName))
             existing << QFileInfo(comparedName).fileName();
     if (!existing.isEmpty() &&
-        !mDialogs.askYesNo(mWindow, tr("Export data"),
+        !mDialogs.askYesNo(mWindow, ExportCsvButton->text().remove(QLatin1Char('&')),
                            tr("Each compared measurement goes to a file of its own beside it. These exist already:\n%1\n"
                               "Replace them?")
                                .arg(existing.join(QLatin1Char('\n')))))

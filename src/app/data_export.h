@@ -47,7 +47,8 @@ public:
     FaceButton *ExportCsvButton;
 
 private:
-    // The file and type chosen in the save dialog; the type is remembered. format: nothing for .xlsx.
+    // The file and type chosen in the save dialog, or the suffix typed; the type is remembered.
+    // format: nothing for .xlsx.
     struct Choice {
         QString fileName;
         std::optional<files::TableFormat> format;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -27,6 +28,15 @@ QStringList QtDialogs::openFileNames(QWidget *parent, const QString &initialDir)
     return dialog.selectedFiles();
 }
 
+QString namedWithSuffix(const QString &name, const QString &suffix)
+{
+    // "gruppe2-peltier-0.5A" has a dot, but "5A" names no kind of file: a suffix is one to four
+    // letters and digits that begin with a letter, as "txt", "dat" and "xlsx" do.
+    static const QRegularExpression kindOfFile(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,3}$"));
+    const QString typed = QFileInfo(name).suffix();
+    return kindOfFile.match(typed).hasMatch() ? name : name + QLatin1Char('.') + suffix;
+}
+
 QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, const QString &suffix)
 {
     QFileDialog dialog(parent, QString(), initialDir);
@@ -35,9 +45,17 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &initialDir, cons
     // measurements are).
     dialog.setDefaultSuffix(suffix);
     // Qt asks before an existing file is replaced (two groups, one name); No returns to the dialog.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        // A name whose dot makes no suffix Qt knows gets the suffix too; Qt asked about the name
+        // as typed, so the question for the name with it is asked here.
+        const QString typed = dialog.selectedFiles().constFirst(), named = namedWithSuffix(typed, suffix);
+        if (named == typed || !QFileInfo::exists(named) ||
+            QMessageBox::question(parent, dialog.windowTitle(),
+                                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(named).fileName())) ==
+                QMessageBox::Yes)
+            return named;
+    }
+    return QString();
 }
 
 Dialogs::SaveChoice QtDialogs::saveFileAs(QWidget *parent, const QString &initialFile, const QStringList &types,

@@ -14,6 +14,10 @@ namespace thermex::app {
 
 // Every modal question the program asks goes through here, so tests can answer it.
 // A returned empty text means the user cancelled.
+// The name with ".suffix" where it has no suffix of a kind of file (one to four letters and digits
+// from a letter on): a name typed with a dot in it ("gruppe2-peltier-0.5A") still gets it.
+QString namedWithSuffix(const QString &name, const QString &suffix);
+
 class Dialogs {
 public:
     // Cancel first: an answer never given is a cancel.

@@ -26,14 +26,14 @@ const char *const kAnalysisUsage = QT_TRANSLATE_NOOP(
 const char *const kAnalysisStart = QT_TRANSLATE_NOOP(
     "Help",
     "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
-    "Documents\\thermex\\measures, which starts with two example files; run from a folder of its own\n"
-    "it offers measures\\ beside itself.\n");
+    "Documents\\thermex\\measures, with two example files in its examples\\ folder; run from a folder\n"
+    "of its own it offers measures\\ beside itself.\n");
 #else
 const char *const kAnalysisStart = QT_TRANSLATE_NOOP(
     "Help",
     "At start-up it asks for the folder of measurement files and images. An installed thermex offers\n"
-    "~/thermex/measures, which starts with two example files; run from its build folder it offers\n"
-    "measures/ beside itself.\n");
+    "~/thermex/measures, with two example files in its examples/ folder; run from its build folder it\n"
+    "offers measures/ beside itself.\n");
 #endif
 const char *const kAnalysisOptions = QT_TRANSLATE_NOOP(
     "Help",

@@ -45,37 +45,45 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
             linear ? QStringLiteral("b = %1 mV").arg(withError(row.second))
                    : QStringLiteral("T_inf = %1 °C").arg(withError(row.second)),
             chart::R2TEXT(row.r2, locale),
-            QString::fromStdString(row.madeAt)};
+            QString::fromStdString(row.madeAt),
+            QString::fromStdString(fit::TRUSTWARNINGLINE(row.kind, row.verdict, chart::DECIMALCHAR(locale)))};
 }
 
 QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
 {
+    // A fit not to be trusted says why, in the cell after its numbers.
+    const bool withNote = row.verdict.trust != fit::Trust::Trusted;
     QStringList titles;
-    for (const std::string &title : fit::RESULTLINETITLES(row.kind))
+    for (const std::string &title : fit::RESULTLINETITLES(row.kind, withNote))
         titles << QString::fromStdString(title);
     QStringList cells{sourceText(row), fitNameText(row.kind)};
     for (double number : {row.from, row.to, row.result.value, row.result.error, row.r2})
         cells << chart::FULLTEXT(number, locale);
+    if (withNote)
+        cells << QString::fromStdString(fit::TRUSTWARNINGLINE(row.kind, row.verdict, chart::DECIMALCHAR(locale)));
     return titles.join(QLatin1Char('\t')) + QLatin1Char('\n') + cells.join(QLatin1Char('\t'));
 }
 
 ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
-    : QWidget(parent, Qt::Tool), rowsView(new QTableWidget(this)),
-      DeleteButton(new QPushButton(tr("Delete"), this)),
-      SaveTableButton(new QPushButton(tr("Save table"), this)), mTable(table)
+    : QWidget(parent, Qt::Window), rowsView(new QTableWidget(this)),
+      DeleteButton(new QPushButton(tr("&Delete"), this)),
+      SaveTableButton(new QPushButton(tr("&Save table"), this)), mTable(table)
 {
     setObjectName(QStringLiteral("Results"));
     setWindowTitle(tr("Fit results"));
     resize(760, 220);
     rowsView->setObjectName(QStringLiteral("rowsView"));
-    rowsView->setColumnCount(7);
+    rowsView->setColumnCount(8);
     rowsView->setHorizontalHeaderLabels({tr("File"), tr("Fit"), tr("Interval"),
                                          tr("Result"), tr("T_inf or b"), QStringLiteral("r²"),
-                                         tr("Fitted at")});
+                                         tr("Fitted at"), tr("Not to be trusted")});
     rowsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rowsView->setSelectionBehavior(QAbstractItemView::SelectRows);
     rowsView->verticalHeader()->setVisible(false);
     rowsView->horizontalHeader()->setStretchLastSection(true);
+    // Tab leaves the table for the buttons; the arrows walk the rows.
+    rowsView->setTabKeyNavigation(false);
+    rowsView->setAccessibleName(tr("Fit results"));
     DeleteButton->setToolTip(tr("Delete the selected rows (%1)")
                                  .arg(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText)));
     SaveTableButton->setToolTip(tr("Save the table for a spreadsheet, as .xlsx or CSV"));
@@ -92,6 +100,14 @@ ResultsWindow::ResultsWindow(QWidget *parent, fit::ResultsTable &table)
     connect(deleteKey, &QShortcut::activated, this, &ResultsWindow::deleteSelectedRows);
     connect(DeleteButton, &QPushButton::clicked, this, &ResultsWindow::deleteSelectedRows);
     connect(SaveTableButton, &QPushButton::clicked, this, &ResultsWindow::saveTableClicked);
+    // Escape and the desktop's keys that close a window (Ctrl+W, Ctrl+F4) close it.
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys << key;
+    auto *closeKey = new QShortcut(this);
+    closeKey->setKeys(closeKeys);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
     showRows();
 }
 

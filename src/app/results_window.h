@@ -22,8 +22,9 @@ QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale);
 class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    // A tool window of parent, which it stays in front of without blocking it; table: the rows it
-    // shows and deletes.
+    // A window of parent's, which it stays in front of without blocking it; table: the rows it shows
+    // and deletes. Not a tool window: the main window's keys, whose Alt letters its own would clash
+    // with, stay out of it.
     ResultsWindow(QWidget *parent, fit::ResultsTable &table);
 
     // The table gained its last row: shown, and the window opened at the first fit of the session,

@@ -346,7 +346,7 @@ void TMAIN::PEmodeClick()
         return;
     if (mState.acquisition.RUNNING) {
         STORELASTSAMPLE();
-        PEmode->setText(tr("Peltier off"));
+        PEmode->setText(tr("Pe&ltier off"));
         SENDUNLESSLOST(QStringLiteral("CURRENT 0"));
         SENDUNLESSLOST(QStringLiteral("THERMO 0"));
         mRunWaitsUntil.reset();
@@ -381,7 +381,7 @@ void TMAIN::SBmodeClick()
         return;
     if (mState.acquisition.RUNNING) {
         STORELASTSAMPLE();
-        SBmode->setText(tr("Seeback off"));
+        SBmode->setText(tr("See&back off"));
         SENDUNLESSLOST(QStringLiteral("THERMO 1"));
         mRunWaitsUntil.reset();
         mState.acquisition.RUNNING = false;

@@ -37,7 +37,7 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::F
     Chart->ChartConstantLine2->setVisible(true);
     // The caption is the only record of the selection state.
     if (button->text() == idleCaption) {
-        button->setText(selectCaption());
+        button->setText(selectCaption(kind));
         Chart->LinFuncSeries->setVisible(false);
         Chart->ExpFuncSeries->setVisible(false);
         button->setFaceColour(kRed);
@@ -46,6 +46,8 @@ bool TMAIN::beginFitPress(FaceButton *button, const QString &idleCaption, fit::F
         mState.fit.LINFITB = false;
         mState.fit.EXPFITB = false;
         Chart->replot(QCustomPlot::rpQueuedReplot);
+        // The arrows move the markers at once.
+        Chart->setFocus(Qt::OtherFocusReason);
         return true;
     }
     button->setText(idleCaption);
@@ -59,21 +61,11 @@ void TMAIN::fitBetweenMarkers(fit::FitKind kind)
     const fit::IntervalFit selected =
         fit::FITBETWEENMARKERS(mState.fit, kind, mState.log.DATA_LIST.data(), mState.log.DATANUM,
                                Chart->ChartConstantLine1->place().value, Chart->ChartConstantLine2->place().value);
-    if (const std::optional<int32_t> gap = GAPWITHIN(selected.interval)) {
-        // Nothing was measured across it: a curve through both sides would be made up.
-        (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(false);
-        Chart->replot(QCustomPlot::rpQueuedReplot);
-        mDialogs.showMessage(this, tr("The interval spans a gap in the run, from %1 s to %2 s, where no sample was taken. "
-                                      "Place both markers on the same side of it.")
-                                       .arg(device::fixedText(mState.log.DATA_LIST[*gap - 1].TIME, 2),
-                                            device::fixedText(mState.log.DATA_LIST[*gap].TIME, 2)));
-        return;
-    }
     fit::SHOWFIT(mState.fit, kind, selected);
     (kind == fit::FitKind::Linear ? Chart->LinFuncSeries : Chart->ExpFuncSeries)->setVisible(selected.result.ok());
     Chart->replot(QCustomPlot::rpQueuedReplot);
     if (!selected.result.ok()) {
-        mDialogs.showMessage(this, QString::fromStdString(fit::FITSTATUSMESSAGE(selected.result.status)));
+        mDialogs.showMessage(this, QString::fromStdString(fit::FITMESSAGE(selected.result, chart::DECIMALCHAR(Chart->locale()))));
         return;
     }
     mState.results.append(*SHOWNROW());
@@ -130,16 +122,6 @@ void TMAIN::SAVETABLE()
     mDataExport->SAVETABLE(Results);
 }
 
-std::optional<int32_t> TMAIN::GAPWITHIN(const fit::Interval &interval) const
-{
-    const auto [first, last] = std::minmax(interval.N0, interval.N1);
-    for (int32_t after : data::TIMEGAPS(mState.log)) {
-        if (after > first && after <= last)
-            return after;
-    }
-    return std::nullopt;
-}
-
 void TMAIN::FitlinButtonClick()
 {
     if (mState.log.DATANUM == 0 || mState.log.PELTIERM)
@@ -160,6 +142,15 @@ void TMAIN::FitexpButtonClick()
     mDisplay->CLEARLINES();
     if (!beginFitPress(FitexpButton, fitExpCaption(), fit::FitKind::Exponential, markersShown))
         fitBetweenMarkers(fit::FitKind::Exponential);
+}
+
+void TMAIN::ChartEnterPressed()
+{
+    const fit::FitKind kind = mState.log.PELTIERM ? fit::FitKind::Exponential : fit::FitKind::Linear;
+    FaceButton *button = kind == fit::FitKind::Linear ? FitlinButton : FitexpButton;
+    if (button->text() != selectCaption(kind))
+        button->click();
+    button->click();
 }
 
 void TMAIN::ResidualsButtonClick()

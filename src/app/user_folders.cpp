@@ -44,9 +44,12 @@ bool makeMeasureFolder(const QString &folder, const QString &examplesFolder)
         return true;
     if (!dir.mkpath(QStringLiteral(".")))
         return false;
+    // In a folder of their own: a class's *.txt in the measurement folder takes in its runs alone.
     const QDir examples(examplesFolder);
-    for (const QString &name : examples.entryList(QDir::Files))
-        QFile::copy(examples.filePath(name), dir.filePath(name));
+    const QStringList names = examples.entryList(QDir::Files);
+    if (!names.isEmpty() && dir.mkdir(QStringLiteral("examples")))
+        for (const QString &name : names)
+            QFile::copy(examples.filePath(name), dir.filePath(QStringLiteral("examples/") + name));
     return true;
 }
 

@@ -24,8 +24,8 @@ QString installedExamplesFolder(const QString &programFolder);
 // Where a user keeps files of their own: the home folder, or Documents on Windows.
 QString usersOwnFolder();
 
-// Creates the measurement folder when it is missing and copies the examples into the new folder,
-// so a new user can press ReLoad at once. False when the folder is not there afterwards.
+// Creates the measurement folder when it is missing and copies the examples into examples/ in the
+// new folder, so a new user can press ReLoad at once. False when the folder is not there afterwards.
 bool makeMeasureFolder(const QString &folder, const QString &examplesFolder);
 
 // The folder the folder question offers: the one chosen last time, kept in the user's settings,

@@ -19,8 +19,8 @@ constexpr int32_t kScrollChoices[] = {30, 60, 120, 300, 600};
 
 ViewControls::ViewControls(QWidget *window, chart::ChartDisplay &display, data::LiveView &view,
                            const device::Acquisition &acquisition, bool analysisOnly)
-    : QObject(window), AutoscaleButton(new FaceButton(window, tr("Autoscale"), kSilver)),
-      PauseButton(new FaceButton(window, tr("Pause view"), kSilver)), LiveScaleBox(new QComboBox(window)),
+    : QObject(window), AutoscaleButton(new FaceButton(window, tr("&Autoscale"), kSilver)),
+      PauseButton(new FaceButton(window, tr("Pause vie&w"), kSilver)), LiveScaleBox(new QComboBox(window)),
       LargeTextBox(new QCheckBox(tr("Large text"), window)),
       mDisplay(display), mView(view), mAcquisition(acquisition)
 {
@@ -75,7 +75,7 @@ void ViewControls::PauseButtonClick()
     if (!mAcquisition.RUNNING)
         return;
     mDisplay.freeze();
-    PauseButton->setText(tr("Resume view"));
+    PauseButton->setText(tr("Resume vie&w"));
     PauseButton->setFaceColour(kYellow);
 }
 
@@ -84,7 +84,7 @@ void ViewControls::endPause()
     if (!mDisplay.frozen())
         return;
     mDisplay.thaw(mView);
-    PauseButton->setText(tr("Pause view"));
+    PauseButton->setText(tr("Pause vie&w"));
     PauseButton->setFaceColour(kSilver);
 }
 

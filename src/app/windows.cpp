@@ -3,6 +3,8 @@
 #include "app/program_state.h"
 #include "chart/palette.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,6 +27,27 @@ const QPoint kControlsReach(1064, 698);
 const QRect kConnectingGeometry(1100, 166, 259, 124);
 const QMargins kConnectingMargins(8, 8, 8, 8);
 
+// The program's own windows read as windows to a screen reader, not as a filler.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    const bool ours = className == QLatin1String(TMAIN::staticMetaObject.className())
+                      || className == QLatin1String(TCONNECTFORM::staticMetaObject.className())
+                      || className == QLatin1String(ResultsWindow::staticMetaObject.className());
+    if (!ours || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+}
+
+// Before the first window is made.
+void offerWindowsToScreenReaders()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 ScreenFit fitOnScreen(const QRect &design, const QPoint &controlsReach, const QRect &available, int titleBarHeight)
@@ -46,6 +69,7 @@ TMAIN::~TMAIN() = default;
 
 TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 {
+    offerWindowsToScreenReaders();
     setObjectName(QStringLiteral("Connectform"));
     setWindowTitle(tr("Connecting"));
     setGeometry(kConnectingGeometry);
@@ -58,6 +82,7 @@ TCONNECTFORM::TCONNECTFORM() : SearchText(new QLabel(this))
 void TCONNECTFORM::showSearch(const QString &text)
 {
     SearchText->setText(text);
+    setAccessibleDescription(text); // read with the window's title
     const int width = kConnectingGeometry.width() - kConnectingMargins.left() - kConnectingMargins.right();
     const int height = std::max(kConnectingGeometry.height(), SearchText->heightForWidth(width) +
                                                                    kConnectingMargins.top() + kConnectingMargins.bottom());
@@ -79,6 +104,7 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
       mDialogs(dialogs), mExitProcess(std::move(exitProcess)),
       mOwnLink(link ? nullptr : std::make_unique<device::Link>()), mLink(link ? link : mOwnLink.get())
 {
+    offerWindowsToScreenReaders();
     setObjectName(QStringLiteral("main"));
     setGeometry(kDesignGeometry);
     setAutoFillBackground(true);
@@ -97,6 +123,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
     connectHandlers();
     connectShortcuts();
     explainControls();
+    orderTabs();
+    nameControls();
     connectDeviceHandlers();
     mGrowth.capture(*this, Chart);
     setMinimumSize(mGrowth.layoutSize());
@@ -189,13 +217,13 @@ void TMAIN::createControls()
     };
     const QColor defaultText;
 
-    Save = button("Save", 968, 304, 96, 34, tr("Save"), kSilver);
-    Image = button("Image", 968, 352, 96, 34, tr("Image"), kSilver);
-    Print = button("Print", 968, 400, 96, 34, tr("Print"), kSilver);
-    Quit = button("Quit", 968, 664, 96, 34, tr("Quit"), kMoneyGreen);
-    Time = button("Time", 120, 544, 104, 34, tr("Time"), kYellow);
-    Temperature = button("Temperature", 376, 544, 104, 34, tr("Temperature"), kSkyBlue);
-    ThermoButton = button("ThermoButton", 624, 544, 104, 34, tr("U_T"), kLime);
+    Save = button("Save", 968, 304, 96, 34, tr("&Save"), kSilver);
+    Image = button("Image", 968, 352, 96, 34, tr("Ima&ge"), kSilver);
+    Print = button("Print", 968, 400, 96, 34, tr("&Print"), kSilver);
+    Quit = button("Quit", 968, 664, 96, 34, tr("&Quit"), kMoneyGreen);
+    Time = button("Time", 120, 544, 104, 34, tr("&Time"), kYellow);
+    Temperature = button("Temperature", 376, 544, 104, 34, tr("Te&mperature"), kSkyBlue);
+    ThermoButton = button("ThermoButton", 624, 544, 104, 34, tr("&U_T"), kLime);
     using data::kTimeReach, data::kTemperatureReach, data::kThermoReach;
     // Each range edit takes its quantity's whole reach: one typed beyond its partner exchanges the two.
     Timeeditmin = spinEdit("Timeeditmin", 51, 600, 109, kTimeReach.min, kTimeReach.max, 1, 0);
@@ -210,7 +238,7 @@ void TMAIN::createControls()
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setGeometry(QRect(QPoint(40, 24), chart::ThermoChart::kDesignSize));
     currentButton = button("currentButton", 856, 599, 96, 34, tr("Current"), kWhite);
-    SBmode = button("SBmode", 968, 160, 96, 34, tr("Seebeck off"), kWhite);
+    SBmode = button("SBmode", 968, 160, 96, 34, tr("See&beck off"), kWhite);
     dLeditmax = spinEdit("dLeditmax", 680, 600, 109, kThermoReach.min, kThermoReach.max, 0.01, 0);
     currentedit = spinEdit("currentedit", 856, 648, 96, 0, 6.8, 0.1, 0);
     manual = button("manual", 968, 552, 96, 34, tr("Manual"), kSilver);
@@ -218,20 +246,20 @@ void TMAIN::createControls()
     CurrentText = text("CurrentText", 864, 16, 152, 25, withoutValues.current, defaultText);
     T2Text = text("T2Text", 864, 64, 152, 25, withoutValues.t0, defaultText);
     coursortext = text("coursortext", 184, 680, 456, 24, QString(), defaultText);
-    xmodeButton = button("xmodeButton", 840, 520, 40, 34, tr("X"), kMoneyGreen);
+    xmodeButton = button("xmodeButton", 840, 520, 40, 34, tr("&X"), kMoneyGreen);
     T1Text = text("T1Text", 864, 120, 152, 25, withoutValues.t, defaultText);
-    currentButton1 = button("currentButton1", 968, 208, 96, 34, tr("Current set"), kSilver);
+    currentButton1 = button("currentButton1", 968, 208, 96, 34, tr("&Current set"), kSilver);
     currentedit1 = spinEdit("currentedit1", 856, 209, 96, 0, 6.8, 0.1, 0);
-    PEmode = button("PEmode", 968, 256, 96, 34, tr("Peltier off"), kWhite);
+    PEmode = button("PEmode", 968, 256, 96, 34, tr("Pe&ltier off"), kWhite);
     PE_SBmode = button("PE_SBmode", 968, 600, 96, 34, peltierModeCaption(), kSilver);
     Text1 = text("Text1", 656, 680, 56, 24, tr("Test"), kRed);
     Text2 = text("Text2", 728, 680, 72, 25, tr("Measure"), kRed);
-    RedrawButton = button("RedrawButton", 856, 304, 96, 34, tr("ReLoad"), kSilver);
+    RedrawButton = button("RedrawButton", 856, 304, 96, 34, tr("R&eLoad"), kSilver);
     FitlinButton = button("FitlinButton", 968, 448, 96, 34, fitLinearCaption(), kSilver);
     FitexpButton = button("FitexpButton", 968, 496, 96, 34, fitExpCaption(), kSilver);
     // In the places of the device controls that are never shown.
-    ResultsButton = button("ResultsButton", 968, 552, 96, 34, tr("Results"), kSilver);
-    ResidualsButton = button("ResidualsButton", 968, 600, 96, 34, tr("Residuals"), kSilver);
+    ResultsButton = button("ResultsButton", 968, 552, 96, 34, tr("&Results"), kSilver);
+    ResidualsButton = button("ResidualsButton", 968, 600, 96, 34, tr("Resi&duals"), kSilver);
     Results = new ResultsWindow(this, mState.results);
 
     for (QWidget *hidden : std::initializer_list<QWidget *>{currentButton, currentedit, manual, PE_SBmode, Text1, Text2})
@@ -269,6 +297,7 @@ void TMAIN::connectHandlers()
     connect(Chart, &chart::ThermoChart::wheelTurned, this,
             [display](QPointF unit, double steps) { display->zoomAbout(unit, steps); });
     connect(Chart, &chart::ThermoChart::fitBoxMenuRequested, this, &TMAIN::FITBOXMENU);
+    connect(Chart, &chart::ThermoChart::fitKeyPressed, this, &TMAIN::ChartEnterPressed);
 
     using chart::Quantity, chart::RangeBound;
     for (Quantity quantity : {Quantity::Time, Quantity::Temperature, Quantity::Thermo}) {
@@ -369,6 +398,46 @@ void TMAIN::explainControls()
     };
     for (const auto &t : tips)
         t.control->setToolTip(t.tip);
+}
+
+void TMAIN::orderTabs()
+{
+    // Reading order: down the chart's part of the window, then down the column right of it, row by
+    // row, left to right. Hidden controls are passed over.
+    QWidget *const order[] = {
+        Chart, Time, Temperature, ThermoButton, Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin,
+        dLeditmax, mViewControls->LargeTextBox, SBmode, currentedit1, currentButton1, PEmode, RedrawButton, Save,
+        mViewControls->AutoscaleButton, Image, mViewControls->PauseButton, Print, mViewControls->LiveScaleBox,
+        FitlinButton, FitexpButton, xmodeButton, ResultsButton, mDataExport->ExportCsvButton, ResidualsButton,
+        mComparison->CompareButton, Quit,
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TMAIN::nameControls()
+{
+    // The buttons are named by their captions, the texts by what they show; the controls without
+    // a caption of their own by what they set. Their tooltips describe them.
+    const struct {
+        QWidget *control;
+        QString name;
+    } names[] = {
+        {Timeeditmin, tr("Time minimum")},
+        {Timeeditmax, tr("Time maximum")},
+        {Tempeditmin, tr("Temperature minimum")},
+        {Tempeditmax, tr("Temperature maximum")},
+        {dLeditmin, tr("U_T minimum")},
+        {dLeditmax, tr("U_T maximum")},
+        {currentedit1, tr("Current in A")},
+        {xmodeButton, tr("X view")},
+        {mViewControls->LiveScaleBox, tr("Chart during a run")},
+    };
+    for (const auto &n : names)
+        n.control->setAccessibleName(n.name);
+    // The zoom buttons, Image and Compare... do something else on the right press.
+    for (FaceButton *button : {Time, Temperature, ThermoButton, Image, mComparison->CompareButton})
+        button->giveRightPressKeys();
 }
 
 bool TMAIN::eventFilter(QObject *watched, QEvent *event)

@@ -159,6 +159,9 @@ public:
     void FitexpButtonClick();
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
     void ChartMouseUp(Qt::MouseButton button, QPointF pixel);
+    // Enter on the chart while the markers are shown: the fit button's fit press, after its select
+    // press where the markers stand from a fit made before.
+    void ChartEnterPressed();
 
     // The table of fit results: opened by its button, saved as CSV.
     void ResultsButtonClick() { Results->open(); }
@@ -206,6 +209,10 @@ private:
     void connectShortcuts();
     // Tooltips for the controls without a key of their own: what a click, and each mouse button, does.
     void explainControls();
+    // The Tab order, in one place.
+    void orderTabs();
+    // Names for a screen reader where a caption does not give one; the keys of the right presses.
+    void nameControls();
     bool FormClose() { return CLOSEP(); }
     void connectDeviceHandlers();
     // Searches at start-up with the Connecting window shown; true when the apparatus answered.
@@ -258,17 +265,19 @@ private:
     bool beginFitPress(FaceButton *button, const QString &idleCaption, fit::FitKind kind, bool markersShown);
     // The fit press after the common start; tells the user when the fit is not shown.
     void fitBetweenMarkers(fit::FitKind kind);
-    // The first sample after a gap in time inside the interval; nothing when the interval has none.
-    std::optional<int32_t> GAPWITHIN(const fit::Interval &interval) const;
 
     // Captions that also tell a state: the handlers compare a button's caption with them.
-    static QString peltierOnCaption() { return tr("Peltier on"); }
-    static QString seebeckOnCaption() { return tr("Seebeck on"); }
+    static QString peltierOnCaption() { return tr("Pe&ltier on"); }
+    static QString seebeckOnCaption() { return tr("See&beck on"); }
     static QString peltierModeCaption() { return tr("Peltier"); }
     static QString thermoModeCaption() { return tr("Thermo V"); }
-    static QString fitLinearCaption() { return tr("Fit linear"); }
-    static QString fitExpCaption() { return tr("Fit exp."); }
-    static QString selectCaption() { return tr("Select interval"); }
+    static QString fitLinearCaption() { return tr("Fit li&near"); }
+    static QString fitExpCaption() { return tr("F&it exp."); }
+    // The select caption keeps the Alt letter of its button's idle caption.
+    static QString selectCaption(fit::FitKind kind)
+    {
+        return kind == fit::FitKind::Linear ? tr("Select i&nterval") : tr("Select &interval");
+    }
 
     const bool mAnalysisOnly;
     const QString mProgramFile;

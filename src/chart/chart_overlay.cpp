@@ -54,6 +54,11 @@ QString plainDecimals(double value, int decimals, const QLocale &locale)
 
 } // namespace
 
+char DECIMALCHAR(const QLocale &locale)
+{
+    return locale.decimalPoint() == QLatin1String(",") ? ',' : '.';
+}
+
 QString FULLTEXT(double value, const QLocale &locale)
 {
     return withLocaleSeparator(fit::SHORTESTTEXT(value), locale);
@@ -126,46 +131,51 @@ QString CURSORREADOUT(double gx, double gy, const data::Ranges &ranges, const QL
         .arg(numbers.toString(time, 'f', 1), numbers.toString(thermo, 'f', 3), numbers.toString(temperature, 'f', 1));
 }
 
-std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLocale &locale)
+std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLocale &locale, FitTextDetail detail)
 {
-    auto number = [&locale](double value) { return FORMATGENERAL4(value, locale); };
     const fit::FitResult &shown = fit.SHOWNRESULT;
+    const bool full = detail == FitTextDetail::Full;
+    // A parameter with its standard error, or alone in the compact text.
+    auto value = [&](double v, double error) { return full ? VALUEWITHERROR(v, error, locale) : FORMATGENERAL4(v, locale); };
     std::vector<FitTextLine> lines;
     int y = FITTEXTY0;
-    auto withError = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces), true}); };
+    auto line = [&](QStringList pieces) { lines.push_back({y += h, std::move(pieces)}); };
+    // The formula and each parameter once; in full, each with its standard error, the amplitudes,
+    // what a student hands in, r² and the warning of a fit not to be trusted.
     auto warn = [&](fit::FitKind kind) {
-        const QString warning = QString::fromStdString(fit::TRUSTWARNING(kind, shown));
-        for (const QString &line : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            lines.push_back({y += h, {line.toHtmlEscaped()}, true, true});
+        const QString warning = QString::fromStdString(fit::TRUSTWARNING(kind, shown, DECIMALCHAR(locale)));
+        for (const QString &text : warning.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.push_back({y += h, {text.toHtmlEscaped()}, true});
     };
     if (fit.LINFITB) {
-        lines.push_back({y += h, {QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")}});
-        lines.push_back({y += h, {QStringLiteral("a"), QStringLiteral("="), number(fit.A) + QStringLiteral(" mV/°C")}});
-        lines.push_back({y += h, {QStringLiteral("b= ") + number(fit.ZERO) + QStringLiteral(" mV")}});
-        const fit::ValueWithError s = fit::SEEBECKCOEFFICIENT(fit.A, shown.errors[0]);
-        withError({QStringLiteral("S = ") + VALUEWITHERROR(s.value, s.error, locale) + QStringLiteral(" µV/K")});
-        withError({QStringLiteral("b = ") + VALUEWITHERROR(fit.ZERO, shown.errors[1], locale) + QStringLiteral(" mV")});
-        withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
-        warn(fit::FitKind::Linear);
+        line({QStringLiteral("U(T)=a"), QStringLiteral("&Delta"), QStringLiteral("T+b")});
+        line({QStringLiteral("a = ") + value(fit.A, shown.errors[0]) + QStringLiteral(" mV/°C")});
+        line({QStringLiteral("b = ") + value(fit.ZERO, shown.errors[1]) + QStringLiteral(" mV")});
+        if (full) {
+            const fit::ValueWithError s = fit::SEEBECKCOEFFICIENT(fit.A, shown.errors[0]);
+            line({QStringLiteral("S = ") + VALUEWITHERROR(s.value, s.error, locale) + QStringLiteral(" µV/K")});
+            line({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+            warn(fit::FitKind::Linear);
+        }
     }
     if (fit.EXPFITB) {
         // The exponential text starts on the origin line itself, one line above the linear one.
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
-        lines.push_back({y += h, {QStringLiteral("&beta"), QStringLiteral("="), number(fit.BETA) + QStringLiteral(" 1/s")}});
-        // Referred to time 0 of the apparatus clock, late in a session the amplitude overflows.
-        const QString amplitude = std::isfinite(fit.T_0) ? number(fit.T_0) + QStringLiteral(" °C")
-                                                         : QCoreApplication::translate("Chart", "n/a");
-        lines.push_back({y += h, {QStringLiteral("A= ") + amplitude}});
-        lines.push_back({y += h, {QStringLiteral("T<sub>inf</sub>= ") + number(fit.T_INF) + QStringLiteral(" °C")}});
-        const fit::ValueWithError tau = fit::RELAXATIONTIME(fit.BETA, shown.errors[1]);
-        withError({QStringLiteral("τ = 1/"), QStringLiteral("&beta"),
-                   QStringLiteral(" = ") + VALUEWITHERROR(tau.value, tau.error, locale) + QStringLiteral(" s")});
-        withError({QStringLiteral("T<sub>inf</sub> = ") + VALUEWITHERROR(fit.T_INF, shown.errors[2], locale) +
-                   QStringLiteral(" °C")});
-        withError({QStringLiteral("A(%1 s) = ").arg(FULLTEXT(shown.startTime, locale)) +
-                   VALUEWITHERROR(shown.startAmplitude, shown.startAmplitudeError, locale) + QStringLiteral(" °C")});
-        withError({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
-        warn(fit::FitKind::Exponential);
+        line({QStringLiteral("&beta"), QStringLiteral(" = ") + value(fit.BETA, shown.errors[1]) + QStringLiteral(" 1/s")});
+        line({QStringLiteral("T<sub>inf</sub> = ") + value(fit.T_INF, shown.errors[2]) + QStringLiteral(" °C")});
+        if (full) {
+            // The amplitude where the fit begins; referred to time 0 of the apparatus clock only
+            // where that lies within a relaxation time of the fit, not carried back over a lab period.
+            line({QStringLiteral("A(%1 s) = ").arg(FULLTEXT(shown.startTime, locale)) +
+                  VALUEWITHERROR(shown.startAmplitude, shown.startAmplitudeError, locale) + QStringLiteral(" °C")});
+            if (shown.amplitudeAtZeroMeaningful())
+                line({QStringLiteral("A = ") + VALUEWITHERROR(fit.T_0, shown.errors[0], locale) + QStringLiteral(" °C")});
+            const fit::ValueWithError tau = fit::RELAXATIONTIME(fit.BETA, shown.errors[1]);
+            line({QStringLiteral("τ = 1/"), QStringLiteral("&beta"),
+                  QStringLiteral(" = ") + VALUEWITHERROR(tau.value, tau.error, locale) + QStringLiteral(" s")});
+            line({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
+            warn(fit::FitKind::Exponential);
+        }
     }
     return lines;
 }
@@ -253,28 +263,32 @@ void FitTextLayer::ChartAfterDraw(QCPPainter *painter)
     QTextDocument piece;
     piece.setDocumentMargin(0);
     piece.setDefaultFont(mFont);
-    const std::vector<FitTextLine> lines = FITTEXTLINES(mFit, h, parentPlot()->locale());
-    const int plotBottom = parentPlot()->axisRect()->rect().bottom();
-    const bool errorsFit = std::none_of(lines.begin(), lines.end(),
-                                        [&](const FitTextLine &line) { return line.withErrors && line.y + h > plotBottom; });
     // Laid out first: the text stands on a veil of the plot's white, so that the curve it crosses
-    // leaves it readable on a projector.
+    // leaves it readable on a projector. The full text where it fits inside the plot with room
+    // below it for the markers' readout, else the compact one (a chart drawn much smaller than the
+    // window's).
+    constexpr int kReadoutRoom = 3; // lines
     struct Placed {
         QString html;
         QPointF at;
         bool warning;
     };
     std::vector<Placed> placed;
-    for (const FitTextLine &line : lines) {
-        if (line.withErrors && !errorsFit)
-            continue;
-        double x = FITTEXTX0;
-        for (const QString &markup : line.pieces) {
-            piece.setHtml(FITTEXTHTML(markup));
-            placed.push_back({FITTEXTHTML(markup), QPointF(x, line.y), line.warning});
-            mDrawnArea |= QRectF(QPointF(x, line.y), piece.size());
-            x += piece.idealWidth();
+    const QRectF plot = parentPlot()->axisRect()->rect();
+    for (const FitTextDetail detail : {FitTextDetail::Full, FitTextDetail::Compact}) {
+        placed.clear();
+        mDrawnArea = QRectF();
+        for (const FitTextLine &line : FITTEXTLINES(mFit, h, parentPlot()->locale(), detail)) {
+            double x = FITTEXTX0;
+            for (const QString &markup : line.pieces) {
+                piece.setHtml(FITTEXTHTML(markup));
+                placed.push_back({FITTEXTHTML(markup), QPointF(x, line.y), line.warning});
+                mDrawnArea |= QRectF(QPointF(x, line.y), piece.size());
+                x += piece.idealWidth();
+            }
         }
+        if (plot.contains(mDrawnArea) && mDrawnArea.bottom() + kReadoutRoom * h <= plot.bottom())
+            break;
     }
     painter->fillRect(mDrawnArea, QColor(0xFF, 0xFF, 0xFF, 0xC0));
     QAbstractTextDocumentLayout::PaintContext warningContext;

@@ -27,6 +27,8 @@ QString FORMATGENERAL4(double value, const QLocale &locale);
 // the error's first digit lies beyond 1E5, value and error share a power of ten: (2.1061 ±
 // 0.0012)E15.
 QString VALUEWITHERROR(double value, double error, const QLocale &locale);
+// The locale's decimal separator as the fit library's texts take it: ',' or '.'.
+char DECIMALCHAR(const QLocale &locale);
 // The shortest text that reads back as the same double, with the locale's decimal separator.
 QString FULLTEXT(double value, const QLocale &locale);
 // r² to six decimals.
@@ -43,14 +45,17 @@ inline constexpr int FITTEXTY0 = 20;
 struct FitTextLine {
     int y;
     QStringList pieces; // "&Delta", "&beta" and <sub>..</sub> as the chart's markup has them
-    bool withErrors = false; // a result with its standard error, below the formula and parameters
-    bool warning = false;    // the fit should not be trusted (fit::TRUSTWARNING), in red
+    bool warning = false; // the fit should not be trusted (fit::TRUSTWARNING), in red
 };
-// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h: the formula and
-// parameters, then what a student hands in, each with its standard error: the Seebeck coefficient
-// in µV/K, the intercept and r²; or the relaxation time τ = 1/β, T_inf, the amplitude at the first
-// fit point and r²; and, for a fit that should not be trusted, the line that says why.
-std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale);
+enum class FitTextDetail {
+    Full,    // the formula, each parameter with its standard error, the amplitudes, what a student
+             // hands in (the Seebeck coefficient in µV/K, or τ = 1/β), r² and any warning
+    Compact, // the formula and the parameters alone, for a chart drawn too small for the full text
+};
+// The lines for the fit results now shown (LINFITB, EXPFITB), for line height h. The exponential
+// amplitude comes at the first fit point and, where meaningful, at time 0.
+std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int lineHeight, const QLocale &locale,
+                                      FitTextDetail detail = FitTextDetail::Full);
 // The markup as HTML: "&Delta" and "&beta" without their semicolons become entities.
 QString FITTEXTHTML(const QString &piece);
 
@@ -109,9 +114,8 @@ private:
 };
 
 // Writes the fit text after everything else is drawn (ChartAfterDraw): origin (100, 20), line
-// height 1.5 times the height of "A" in the title font, in blue. The results with their errors
-// are written only where all of them fit inside the plot (a chart drawn much smaller than the
-// window's shows the formula and parameters alone).
+// height 1.5 times the height of "A" in the title font, in blue. The full text where it fits
+// inside the plot with room below it for the markers' readout, else the compact one.
 class FitTextLayer : public QCPLayerable {
     Q_OBJECT
 public:

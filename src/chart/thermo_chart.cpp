@@ -145,6 +145,8 @@ ThermoChart::ThermoChart(QWidget *parent, const data::DataLog &log, const data::
             updateResiduals();
     });
     useTextInPixelSizes();
+    setFocusPolicy(Qt::StrongFocus);
+    offerToScreenReaders();
 }
 
 void ThermoChart::setResidualsShown(bool shown)
@@ -326,6 +328,7 @@ QPointF ThermoChart::unitAt(const QPointF &pixel) const
 void ThermoChart::replotOverlay()
 {
     layer(QStringLiteral("overlay"))->replot();
+    tellSpokenTextChanged();
 }
 
 void ThermoChart::mousePressEvent(QMouseEvent *event)

@@ -113,6 +113,17 @@ public:
     // A rectangle dragged with Shift and the left button smaller than this, in pixels, zooms nothing.
     static constexpr int kLeastRectangle = 4;
 
+    // The keyboard (chart_keys.cpp). With the focus and the markers shown, one marker is the active
+    // one: Tab stops at each marker in turn before it leaves the chart, and Space switches.
+    bool markersShown() const;
+    IntervalMarker *activeMarker() const { return mActive == 0 ? ChartConstantLine1 : ChartConstantLine2; }
+    void setActiveMarker(int index) { mActive = index; update(); }
+    // What a screen reader says of the chart beyond its name: the fit text, its warning and the
+    // markers' readout, as plain text.
+    QString spokenText() const;
+    // Shift with the arrows moves a marker by this fraction of the range.
+    static constexpr double kLargeMarkerStep = 0.1;
+
 signals:
     // A press or release that the marker drag tool did not take, nor the fit box.
     void ChartMouseDown(Qt::MouseButton button, QPointF pixel);
@@ -128,6 +139,9 @@ signals:
     void wheelTurned(QPointF unitAt, double steps);
     // The right button pressed on the fit text: its menu is wanted there (global pixel).
     void fitBoxMenuRequested(QPoint global);
+    // Enter with the focus on the chart while the markers are shown: the interval between them is to
+    // be fitted.
+    void fitKeyPressed();
 
 protected:
     bool event(QEvent *event) override;
@@ -135,8 +149,18 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    // Over the drawn chart, on screen alone: the focus frame and the active marker.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The chart's name and description for a screen reader, kept up to date.
+    void offerToScreenReaders();
+    // After a drawing: a screen reader is told when what it says of the chart changed.
+    void tellSpokenTextChanged();
     // Before every drawing while the residuals are shown.
     void updateResiduals();
     void useTextInPixelSizes();
@@ -149,6 +173,8 @@ private:
     bool mTempOnLeft = false;
     bool XMODE = false;
     bool mLarge = false;
+    int mActive = 0;    // the marker the keys move: 0 ChartConstantLine1, 1 ChartConstantLine2
+    QString mSpokenText; // as a screen reader was last told
     std::vector<std::pair<OverlaySeries *, QString>> mOverlays;
     QString mLogName;
     void showLegend();

@@ -14,11 +14,11 @@ void DataLog::APPENDCURDATA()
     DATA_LIST[DATANUM] = CURDATA;
 }
 
-double GAPSTEP(const DataLog &log)
+double GAPSTEP(const DATA_T *log, int32_t count)
 {
     std::vector<double> steps;
-    for (int32_t i = 2; i <= log.DATANUM; ++i) {
-        const double step = log.DATA_LIST[i].TIME - log.DATA_LIST[i - 1].TIME;
+    for (int32_t i = 2; i <= count; ++i) {
+        const double step = log[i].TIME - log[i - 1].TIME;
         // Samples at one time are no sampling interval.
         if (step > 0 && std::isfinite(step))
             steps.push_back(step);
@@ -30,17 +30,36 @@ double GAPSTEP(const DataLog &log)
     return 5 * *middle;
 }
 
-std::vector<int32_t> TIMEGAPS(const DataLog &log)
+double GAPSTEP(const DataLog &log)
 {
-    const double gapStep = GAPSTEP(log);
+    return GAPSTEP(log.DATA_LIST.data(), log.DATANUM);
+}
+
+std::vector<int32_t> TIMEGAPS(const DATA_T *log, int32_t count)
+{
+    const double gapStep = GAPSTEP(log, count);
     std::vector<int32_t> gaps;
     if (std::isnan(gapStep))
         return gaps;
-    for (int32_t i = 2; i <= log.DATANUM; ++i) {
-        if (log.DATA_LIST[i].TIME - log.DATA_LIST[i - 1].TIME > gapStep)
+    for (int32_t i = 2; i <= count; ++i) {
+        if (log[i].TIME - log[i - 1].TIME > gapStep)
             gaps.push_back(i);
     }
     return gaps;
+}
+
+std::vector<int32_t> TIMEGAPS(const DataLog &log)
+{
+    return TIMEGAPS(log.DATA_LIST.data(), log.DATANUM);
+}
+
+std::optional<int32_t> GAPWITHIN(const DATA_T *log, int32_t count, int32_t first, int32_t last)
+{
+    const auto [from, to] = std::minmax(first, last);
+    for (int32_t after : TIMEGAPS(log, count))
+        if (after > from && after <= to)
+            return after;
+    return std::nullopt;
 }
 
 } // namespace thermex::data

@@ -2,6 +2,7 @@
 // One apparatus sample and the data log of a measurement.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace thermex::data {
@@ -33,11 +34,16 @@ struct DataLog {
 };
 
 // The least jump in time that makes a gap, as after a run waited for its lost apparatus: five
-// typical sampling intervals (the median of the steps forward in time). Not a number while the log
-// has no such step.
+// typical sampling intervals (the median of the steps forward in time) of log[1..count]. Not a
+// number while the log has no such step.
+double GAPSTEP(const DATA_T *log, int32_t count);
 double GAPSTEP(const DataLog &log);
 // The gaps in a log's time: indices of the samples that come more than GAPSTEP after the one before
 // them, in rising order.
+std::vector<int32_t> TIMEGAPS(const DATA_T *log, int32_t count);
 std::vector<int32_t> TIMEGAPS(const DataLog &log);
+// The first sample after a gap between samples first and last (in either order); none when the
+// stretch has no gap.
+std::optional<int32_t> GAPWITHIN(const DATA_T *log, int32_t count, int32_t first, int32_t last);
 
 } // namespace thermex::data

@@ -39,23 +39,27 @@ Interval GETINTERVAL(const data::DATA_T *log, int32_t count, double marker1, dou
 
 Relaxation LASTRELAXATION(const data::DATA_T *log, int32_t count)
 {
-    int32_t offAt = 0, changeAt = 0;
-    double level = log[1].CURRENT; // where the current last settled
-    for (int32_t i = 2; i <= count; ++i) {
+    const std::vector<CurrentChange> changes = CURRENTCHANGES(log, 1, count);
+    if (changes.empty())
+        return {};
+    const CurrentChange &last = changes.back();
+    return {last.switchedOff ? RelaxationStart::CurrentOff : RelaxationStart::CurrentChange, {last.at, count}};
+}
+
+std::vector<CurrentChange> CURRENTCHANGES(const data::DATA_T *log, int32_t first, int32_t last)
+{
+    std::vector<CurrentChange> changes;
+    double level = log[first].CURRENT; // where the current last settled
+    for (int32_t i = first + 1; i <= last; ++i) {
         const double current = log[i].CURRENT;
-        if (std::abs(current) < CURRENTOFF && !(std::abs(log[i - 1].CURRENT) < CURRENTOFF))
-            offAt = i;
-        if (std::abs(current - level) >= CURRENTSTEP) {
-            changeAt = i;
+        const bool switchedOff = std::abs(current) < CURRENTOFF && !(std::abs(log[i - 1].CURRENT) < CURRENTOFF);
+        const bool stepped = std::abs(current - level) >= CURRENTSTEP;
+        if (stepped)
             level = current;
-        }
+        if (switchedOff || stepped)
+            changes.push_back({i, switchedOff});
     }
-    Relaxation relaxation;
-    if (offAt > 0 && offAt >= changeAt)
-        relaxation = {RelaxationStart::CurrentOff, {offAt, count}};
-    else if (changeAt > 0)
-        relaxation = {RelaxationStart::CurrentChange, {changeAt, count}};
-    return relaxation;
+    return changes;
 }
 
 } // namespace thermex::fit

@@ -4,6 +4,7 @@
 #include "data/data_log.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace thermex::fit {
 
@@ -89,5 +90,14 @@ struct Relaxation {
 // From the current's last change to the end of log[1..count] (count >= 1): a current switched on
 // again after it fell to zero starts a later relaxation.
 Relaxation LASTRELAXATION(const data::DATA_T *log, int32_t count);
+
+// A sample at which the current changes: it falls below CURRENTOFF (switchedOff), or moves
+// CURRENTSTEP or more from the level it last settled at, or both.
+struct CurrentChange {
+    int32_t at;
+    bool switchedOff;
+};
+// The changes over log[first..last], measured from the current at first, in log order.
+std::vector<CurrentChange> CURRENTCHANGES(const data::DATA_T *log, int32_t first, int32_t last);
 
 } // namespace thermex::fit

@@ -26,6 +26,23 @@ double MARKERVALUEAT(const data::Ranges &ranges, MarkerAxis axis, double unit)
     return std::clamp(range.min + std::clamp(unit, 0.0, 1.0) * (range.max - range.min), range.min, range.max);
 }
 
+double MARKERSTEP(const data::Ranges &ranges, const data::DATA_T *log, int32_t count, MarkerPlace place, bool rightwards)
+{
+    const double from = place.value;
+    double nearest = from;
+    bool found = false;
+    for (int32_t i = 1; i <= count; ++i) {
+        const double v = place.axis == MarkerAxis::Time ? log[i].TIME : log[i].DT;
+        const bool beyond = rightwards ? v > from : v < from;
+        if (beyond && (!found || (rightwards ? v < nearest : v > nearest))) {
+            nearest = v;
+            found = true;
+        }
+    }
+    const data::RangeLimits range = rangeOf(ranges, place.axis);
+    return std::clamp(nearest, range.min, range.max);
+}
+
 bool ONCHART(const data::Ranges &ranges, MarkerPlace place)
 {
     const data::RangeLimits range = rangeOf(ranges, place.axis);

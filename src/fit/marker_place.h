@@ -2,6 +2,7 @@
 // Where an interval marker stands: on a value of the data, a time or a temperature difference. A
 // change of the chart's ranges moves a marker on the plot, never off the samples it was put on.
 
+#include "data/data_log.h"
 #include "data/ranges.h"
 
 #include <array>
@@ -27,6 +28,10 @@ inline constexpr double kSelectFirst = 0.1, kSelectSecond = 0.9;
 double MARKERUNIT(const data::Ranges &ranges, MarkerPlace place);
 // The value at a unit position of the axis, held within its range: a marker never leaves the plot.
 double MARKERVALUEAT(const data::Ranges &ranges, MarkerAxis axis, double unit);
+// The keyboard's step of a marker by one sample: to the nearest value of a sample of log[1..count]
+// beyond the marker's on its axis, rightwards (up the axis) or leftwards, held within the range as
+// a drag holds it; where no sample lies beyond, the marker stays.
+double MARKERSTEP(const data::Ranges &ranges, const data::DATA_T *log, int32_t count, MarkerPlace place, bool rightwards);
 // Whether the range shows the marker's value.
 bool ONCHART(const data::Ranges &ranges, MarkerPlace place);
 

@@ -1,5 +1,7 @@
 #include "fit/marker_readout.h"
 
+#include "fit/curve_fits.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -13,6 +15,11 @@ MarkerReadout MARKERREADOUT(const data::DATA_T *log, int32_t count, MarkerAxis a
     r.marker1 = sampleAt(log, count, marker1);
     r.marker2 = sampleAt(log, count, marker2);
     r.interval = {std::min(r.marker1, r.marker2), std::max(r.marker1, r.marker2)};
+    // The exponential fit takes the samples after the left marker's: its first fit point is shown.
+    if (axis == MarkerAxis::Time && r.interval.N0 < r.interval.N1) {
+        int32_t &left = r.marker1 == r.interval.N0 ? r.marker1 : r.marker2;
+        left = r.interval.N0 = FITPOINTS(FitKind::Exponential, r.interval).N0;
+    }
     const data::DATA_T &first = log[r.interval.N0];
     const data::DATA_T &last = log[r.interval.N1];
     r.dt = last.TIME - first.TIME;

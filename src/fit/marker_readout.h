@@ -11,7 +11,9 @@
 namespace thermex::fit {
 
 struct MarkerReadout {
-    // The samples the walk assigns to ChartConstantLine1 and ChartConstantLine2 (DATA_LIST indices).
+    // The samples the walk assigns to ChartConstantLine1 and ChartConstantLine2 (DATA_LIST indices);
+    // on the time axis, where the exponential fit takes the samples after the left marker's, the
+    // left marker's is its first fit point, the sample the fit text names.
     int32_t marker1 = 1;
     int32_t marker2 = 1;
     // The same two indices in log order, N0 <= N1, as a fit takes them.

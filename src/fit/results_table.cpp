@@ -12,7 +12,7 @@ namespace {
 constexpr const char *kTitles[] = {
     "file", "fit", "dT from [\xC2\xB0" "C]", "dT to [\xC2\xB0" "C]", "t from [s]", "t to [s]", "S [\xC2\xB5V/K]",
     "S_err [\xC2\xB5V/K]", "b [mV]", "b_err [mV]", "tau [s]", "tau_err [s]", "T_inf [\xC2\xB0" "C]",
-    "T_inf_err [\xC2\xB0" "C]", "r\xC2\xB2", "trust", "trust warning", "fitted at"};
+    "T_inf_err [\xC2\xB0" "C]", "r\xC2\xB2", "fitted at", "trust", "trust note"};
 
 } // namespace
 
@@ -35,10 +35,8 @@ ResultRow RESULTROW(FitKind kind, const FitResult &result, const data::DATA_T *l
     row.result = linear ? SEEBECKCOEFFICIENT(p[0], e[0]) : RELAXATIONTIME(p[1], e[1]);
     row.second = linear ? ValueWithError{p[1], e[1]} : ValueWithError{p[2], e[2]};
     row.r2 = result.r2;
-    row.trust = TRUSTKEY(TRUST(result));
-    row.trustWarning = TRUSTWARNING(kind, result);
-    std::replace(row.trustWarning.begin(), row.trustWarning.end(), '\n', ' ');
     row.madeAt = std::move(madeAt);
+    row.verdict = result.verdict;
     return row;
 }
 
@@ -79,20 +77,23 @@ files::Sheet ResultsTable::sheet() const
             cells.insert(cells.end(), results.begin(), results.end());
         }
         cells.push_back(Cell::of(row.r2));
-        cells.push_back(Cell::of(row.trust));
-        cells.push_back(row.trustWarning.empty() ? Cell{} : Cell::of(row.trustWarning));
         cells.push_back(Cell::of(row.madeAt));
+        cells.push_back(Cell::of(TRUSTKEY(row.verdict.trust)));
+        const std::string note = TRUSTWARNINGLINE(row.kind, row.verdict);
+        cells.push_back(note.empty() ? Cell{} : Cell::of(note));
         table.rows.push_back(std::move(cells));
     }
     return table;
 }
 
-std::vector<std::string> RESULTLINETITLES(FitKind kind)
+std::vector<std::string> RESULTLINETITLES(FitKind kind, bool withNote)
 {
     const bool linear = kind == FitKind::Linear;
     std::vector<std::string> titles;
     for (int column : {0, 1, linear ? 2 : 4, linear ? 3 : 5, linear ? 6 : 10, linear ? 7 : 11, 14})
         titles.emplace_back(kTitles[column]);
+    if (withNote)
+        titles.emplace_back(kTitles[17]);
     return titles;
 }
 

@@ -26,9 +26,8 @@ struct ResultRow {
     ValueWithError result;  // S in µV/K (linear), tau in s (exponential)
     ValueWithError second;  // the intercept b in mV (linear), T_inf in °C (exponential)
     double r2 = 0;
-    std::string trust;        // TRUSTKEY of the fit: "ok", or why it should not be trusted
-    std::string trustWarning; // TRUSTWARNING of the fit, on one line; empty for a fit to be trusted
     std::string madeAt; // local date and time of the fit, "2024-05-07 09:03:12"
+    TrustVerdict verdict; // whether the fit should be trusted, and why not
 };
 
 // The row of a fit made (result.ok()) over interval of log[1..].
@@ -53,8 +52,8 @@ private:
 };
 
 // The titles of the cells of a fit's line that a student copies: file, fit, the interval's ends, S
-// or tau and its error, r²; with the units.
-std::vector<std::string> RESULTLINETITLES(FitKind kind);
+// or tau and its error, r², with the units; withNote: then the trust note of a fit not to be trusted.
+std::vector<std::string> RESULTLINETITLES(FitKind kind, bool withNote);
 // "linear" or "exponential".
 const char *FITNAME(FitKind kind);
 // The shortest text that reads back as the same double, with "." in every locale.

@@ -151,12 +151,12 @@ TEST_F(DataExportTest, TheWorkbookOpensInCalcWithTheLogTheComparedFilesAndTheFit
     const auto &results = book[2].rows;
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0][6].text, "S [µV/K]");
-    EXPECT_EQ(results[0][15].text, "trust");
+    EXPECT_EQ(results[0][16].text, "trust");
     EXPECT_EQ(results[1][0].text, "seebeck.txt");
     EXPECT_TRUE(results[1][6].number);
     EXPECT_NEAR(results[1][6].value, fitted.result.value, std::abs(fitted.result.value) * 1e-14);
     EXPECT_NEAR(results[1][7].value, fitted.result.error, std::abs(fitted.result.error) * 1e-14);
-    EXPECT_EQ(results[1][15].text.toStdString(), fitted.trust);
+    EXPECT_EQ(results[1][16].text.toStdString(), fit::TRUSTKEY(fitted.verdict.trust));
 }
 
 // Save table offers the types of Export, the workbook first, and writes the table as the sheet

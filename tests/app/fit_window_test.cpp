@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -144,7 +146,7 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     ASSERT_FALSE(window().Chart->xMode());
 
     click(w.FitlinButton);
-    EXPECT_EQ(w.FitlinButton->text(), "Select interval");
+    EXPECT_EQ(test_support::shownCaption(w.FitlinButton->text()), "Select interval");
     EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xFF, 0, 0));
     EXPECT_TRUE(window().Chart->xMode());
     EXPECT_TRUE(w.Chart->thermo_TempLineSeries->visible());
@@ -155,7 +157,7 @@ TEST_F(FitWindowTest, LinearFitInTwoPressesOnASeebeckFile)
     EXPECT_FALSE(state().fit.LINFITB);
 
     click(w.FitlinButton);
-    EXPECT_EQ(w.FitlinButton->text(), "Fit linear");
+    EXPECT_EQ(test_support::shownCaption(w.FitlinButton->text()), "Fit linear");
     EXPECT_EQ(w.FitlinButton->faceColour(), QColor(0xC0, 0xC0, 0xC0));
     // dT 1..21 spans the axis: 10 % is dT 3 (sample 3), 90 % is dT 19 (sample 19).
     EXPECT_EQ(state().fit.N0, 3);
@@ -267,14 +269,14 @@ TEST_F(FitWindowTest, ExponentialWorkedExampleThroughTheWindow)
     w.show(); // the chart's layout, without which a drag lands only to the nearest second
     loadRelaxation();
     click(w.FitexpButton);
-    EXPECT_EQ(w.FitexpButton->text(), "Select interval");
+    EXPECT_EQ(test_support::shownCaption(w.FitexpButton->text()), "Select interval");
     EXPECT_FALSE(window().Chart->xMode()) << "the exponential fit keeps the view";
     // Samples 1..90: the first marker left of every sample, the second between t = 89 and 90.
     drag(w.Chart->ChartConstantLine1, -0.05);
     drag(w.Chart->ChartConstantLine2, state().ranges.TIMECONV(89.6));
     click(w.FitexpButton);
 
-    EXPECT_EQ(w.FitexpButton->text(), "Fit exp.");
+    EXPECT_EQ(test_support::shownCaption(w.FitexpButton->text()), "Fit exp.");
     EXPECT_EQ(state().fit.N0, 1);
     EXPECT_EQ(state().fit.N1, 90);
     ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
@@ -315,36 +317,34 @@ TEST_F(FitWindowTest, FitBoxShowsTheSameResultsEarlyAndLateOnTheApparatusClock)
         QStringList box;
         for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
             box << line.pieces.join(QString());
-        ASSERT_EQ(box.size(), 8);
-        EXPECT_EQ(box[2].startsWith(QStringLiteral("A= n/a")), offset > 0) << box[2].toStdString();
+        // A at time 0 only where it lies within a relaxation time of the fit, not hours before it.
+        ASSERT_EQ(box.size(), offset > 0 ? 6 : 7);
+        EXPECT_EQ(box.filter(QRegularExpression("^A = ")).size(), offset > 0 ? 0 : 1) << box.join("\n").toStdString();
         // The amplitude at the first fit point, the sample after the first marker's.
         const QString at = QStringLiteral("A(%1 s) = ").arg(offset + 7);
-        ASSERT_TRUE(box[6].startsWith(at)) << box[6].toStdString();
-        box[6].remove(0, at.size());
-        results.push_back(box.mid(4));
-        // All eight lines drawn, inside the plot.
+        ASSERT_TRUE(box[3].startsWith(at)) << box[3].toStdString();
+        box[3].remove(0, at.size());
+        box.removeIf([](const QString &line) { return line.startsWith("A = "); });
+        results.push_back(box.mid(1));
+        // Every line drawn, inside the plot.
         w.Chart->replot();
         const QRectF drawn = w.Chart->fitText->drawnArea();
         EXPECT_TRUE(QRectF(w.Chart->axisRect()->rect()).contains(drawn));
         const int h = int(std::lround(1.5 * QFontMetrics(w.Chart->fitText->font()).size(0, QStringLiteral("A")).height()));
-        EXPECT_GT(drawn.bottom(), chart::FITTEXTY0 + 7 * h) << "the results below the formula and parameters";
+        EXPECT_GT(drawn.bottom(), chart::FITTEXTY0 + (offset > 0 ? 5 : 6) * h) << "the results below the formula and parameters";
     }
     EXPECT_EQ(results[0], results[1]);
-    EXPECT_TRUE(results[0][0].startsWith(QStringLiteral("τ = 1/&beta = 20.0"))) << results[0][0].toStdString();
+    EXPECT_EQ(results[0].filter(QRegularExpression(QStringLiteral("^τ = 1/&beta = 20\\.0"))).size(), 1)
+        << results[0].join("\n").toStdString();
 }
 
 // The flat part before a relaxation taken into the interval: the box says not to trust the fit and
-// where the left marker belongs; moved there, the fit is trusted.
+// where the left marker belongs, exactly where the file holds the current; moved there, the fit is
+// trusted. The results table marks the fit with the same words.
 TEST_F(FitWindowTest, FitBoxWarnsOfTheFlatPartBeforeTheDecay)
 {
     TMAIN &w = window();
     w.show(); // the chart at its real size: a drag is as precise as a pixel of it
-    load(true, 300, [](int t) {
-        data::DATA_T s;
-        s.TIME = t;
-        s.DT = (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter(t);
-        return s;
-    });
     auto warnings = [this] {
         QStringList lines;
         for (const chart::FitTextLine &line : chart::FITTEXTLINES(state().fit, 21, QLocale::c()))
@@ -352,19 +352,38 @@ TEST_F(FitWindowTest, FitBoxWarnsOfTheFlatPartBeforeTheDecay)
                 lines << line.pieces.join(QString());
         return lines;
     };
-    for (const double from : {1.5, 60.5}) {
-        SCOPED_TRACE(from);
-        click(w.FitexpButton);
-        drag(w.Chart->ChartConstantLine1, unitOf(false, from));
-        drag(w.Chart->ChartConstantLine2, unitOf(false, 289.5));
-        click(w.FitexpButton);
-        ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
-        if (from < 60) {
-            EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval holds the flat part or more than one relaxation.",
-                                               "Move the left marker to where the decay begins."}));
-        } else {
-            EXPECT_EQ(warnings(), QStringList());
-            EXPECT_NEAR(state().fit.BETA, 0.02, 2e-4);
+    for (const bool currentInFile : {false, true}) {
+        SCOPED_TRACE(currentInFile ? "the current switched off at 61 s in the file" : "the current constant in the file");
+        load(true, 300, [currentInFile](int t) {
+            data::DATA_T s;
+            s.TIME = t;
+            s.DT = (t <= 60 ? 12 : 10.5 * std::exp(-0.02 * (t - 60)) + 1.5) + 0.01 * scatter(t);
+            s.CURRENT = currentInFile && t > 60 ? 0 : 1.5;
+            return s;
+        });
+        for (const double from : {1.5, 60.5}) {
+            SCOPED_TRACE(from);
+            click(w.FitexpButton);
+            drag(w.Chart->ChartConstantLine1, unitOf(false, from));
+            drag(w.Chart->ChartConstantLine2, unitOf(false, 289.5));
+            click(w.FitexpButton);
+            ASSERT_TRUE(state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
+            const QString marked = w.Results->rowsView->item(w.Results->rowsView->rowCount() - 1, 7)->text();
+            if (from > 60) {
+                EXPECT_EQ(warnings(), QStringList());
+                EXPECT_EQ(marked, QString());
+                EXPECT_NEAR(state().fit.BETA, 0.02, 2e-4);
+            } else if (currentInFile) {
+                // The walk gives the sample at 2 s, the fit starts at 3 s.
+                EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval starts 58 s",
+                                                   "before the current was switched off at 61 s.",
+                                                   "Move the left marker to 61 s."}));
+                EXPECT_EQ(marked, warnings().join(' '));
+            } else {
+                EXPECT_EQ(warnings(), QStringList({"Not to be trusted: the interval holds the flat part or more than one relaxation.",
+                                                   "Move the left marker to where the decay begins."}));
+                EXPECT_EQ(marked, warnings().join(' '));
+            }
         }
     }
 }
@@ -393,7 +412,7 @@ TEST_F(FitWindowTest, PressesOnTheWrongKindOfLogChangeNothing)
     }
     state().log.DATANUM = 0;
     click(window().FitlinButton);
-    EXPECT_EQ(window().FitlinButton->text(), "Fit linear");
+    EXPECT_EQ(test_support::shownCaption(window().FitlinButton->text()), "Fit linear");
 }
 
 // One case per reason a fit is refused or fails: the user is told, nothing is shown as a fit.
@@ -429,14 +448,14 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
              w.state().log.DATA_LIST[50].DT = std::numeric_limits<double>::quiet_NaN(); // as a frame could bring it
          },
          false, fit::FitStatus::NoConvergence},
-        {"no start values: both markers on the settled tail, no decay between them",
+        {"no relaxation: both markers on the settled tail, no decay between them",
          [](FitWindowTest &t, TMAIN &w) {
              t.loadLiveRelaxation();
              click(w.FitexpButton);
              t.drag(w.Chart->ChartConstantLine1, w.state().ranges.TIMECONV(650));
              t.drag(w.Chart->ChartConstantLine2, 1.2);
          },
-         false, fit::FitStatus::UnusableStartValues},
+         false, fit::FitStatus::Singular},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,17 +463,16 @@ TEST_F(FitWindowTest, FailedFitsAreToldAndNeverShown)
         dialogs.messages.clear();
         FaceButton *button = c.linear ? w.FitlinButton : w.FitexpButton;
         c.prepare(*this, w);
-        if (button->text() != "Select interval")
+        if (test_support::shownCaption(button->text()) != "Select interval")
             click(button);
         click(button);
 
-        EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(fit::FITSTATUSMESSAGE(c.status))});
-        if (c.status == fit::FitStatus::UnusableStartValues) {
-            EXPECT_TRUE(dialogs.messages.value(0).contains("it must contain the decay and its tail")) << "what to change";
-        }
+        fit::FitResult refused;
+        refused.status = c.status;
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromStdString(fit::FITMESSAGE(refused))});
         EXPECT_FALSE(state().fit.LINFITB || state().fit.EXPFITB);
         EXPECT_FALSE(w.Chart->LinFuncSeries->visible() || w.Chart->ExpFuncSeries->visible());
-        EXPECT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
+        EXPECT_EQ(test_support::shownCaption(button->text()), c.linear ? "Fit linear" : "Fit exp.");
     }
 }
 
@@ -498,7 +516,7 @@ TEST_F(FitWindowTest, MarkersKeepTheirPlaceInTheDataWhenARangeChanges)
         EXPECT_NEAR(w.Chart->ChartConstantLine1->pixelX(), columnOf(c.linear, first), columnSlack);
         EXPECT_NEAR(w.Chart->ChartConstantLine2->pixelX(), columnOf(c.linear, second), columnSlack);
         click(button);
-        ASSERT_EQ(button->text(), c.linear ? "Fit linear" : "Fit exp.");
+        ASSERT_EQ(test_support::shownCaption(button->text()), c.linear ? "Fit linear" : "Fit exp.");
         EXPECT_EQ(state().fit.N0, n0);
         EXPECT_EQ(state().fit.N1, n1);
         EXPECT_TRUE(state().fit.LINFITB || state().fit.EXPFITB) << dialogs.messages.join("\n").toStdString();
@@ -522,7 +540,7 @@ TEST_F(FitWindowTest, ASecondSelectPressKeepsTheMarkersWhileBothAreOnTheChart)
     const double column1 = c->ChartConstantLine1->pixelX(), column2 = c->ChartConstantLine2->pixelX();
 
     click(w.FitexpButton);
-    EXPECT_EQ(w.FitexpButton->text(), "Select interval");
+    EXPECT_EQ(test_support::shownCaption(w.FitexpButton->text()), "Select interval");
     EXPECT_EQ(c->ChartConstantLine1->pixelX(), column1) << "where the user left it";
     EXPECT_EQ(c->ChartConstantLine2->pixelX(), column2);
     click(w.FitexpButton);
@@ -554,7 +572,7 @@ TEST_F(FitWindowTest, ReloadDuringSelectionFitsWithTheMarkersLastPositions)
     drag(w.Chart->ChartConstantLine1, state().ranges.TEMPCONV(5.5));
     loadSeebeckLine(); // hides the markers, keeps the caption
     EXPECT_FALSE(w.Chart->ChartConstantLine1->visible());
-    ASSERT_EQ(w.FitlinButton->text(), "Select interval");
+    ASSERT_EQ(test_support::shownCaption(w.FitlinButton->text()), "Select interval");
     click(w.FitlinButton);
     EXPECT_EQ(state().fit.N0, 6);
     EXPECT_TRUE(state().fit.LINFITB);
@@ -704,7 +722,7 @@ TEST_F(FitWindowTest, AGapInTheRunIsShadedAndAFitAcrossItRefused)
         EXPECT_EQ(w.Chart->ExpFuncSeries->visible(), !interval.refused);
         if (interval.refused) {
             ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_EQ(dialogs.messages[0], "The interval spans a gap in the run, from 40.00 s to 61.00 s, where no "
+            EXPECT_EQ(dialogs.messages[0], "The interval spans a gap in the run, from 40 s to 61 s, where no "
                                            "sample was taken. Place both markers on the same side of it.");
         } else {
             EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("\n").toStdString();
@@ -793,7 +811,7 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     std::getline(file, row);
     EXPECT_FALSE(std::getline(file, more)) << "one row";
     EXPECT_EQ(header, "\xEF\xBB\xBF" "file,fit,dT from [°C],dT to [°C],t from [s],t to [s],S [µV/K],S_err [µV/K],b [mV],"
-                      "b_err [mV],tau [s],tau_err [s],T_inf [°C],T_inf_err [°C],r²,trust,trust warning,fitted at\r");
+                      "b_err [mV],tau [s],tau_err [s],T_inf [°C],T_inf_err [°C],r²,fitted at,trust,trust note\r");
     const QStringList read = QString::fromStdString(row).trimmed().split(',');
     ASSERT_EQ(read.size(), 18);
     EXPECT_EQ(read[0], "peltier.txt");
@@ -804,8 +822,8 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     EXPECT_NEAR(read[10].toDouble(), 20, 1e-5) << "tau = 1/0.05 s";
     EXPECT_NEAR(read[12].toDouble(), -5, 1e-5);
     EXPECT_NEAR(read[14].toDouble(), 1, 1e-9);
-    EXPECT_EQ(read[15].toStdString(), state().results.rows()[0].trust);
-    EXPECT_EQ(read[17], "2024-05-07 09:03:12");
+    EXPECT_EQ(read[15], "2024-05-07 09:03:12");
+    EXPECT_EQ(read[16].toStdString(), fit::TRUSTKEY(state().results.rows()[0].verdict.trust));
 }
 
 // Ctrl+C, the fit box's menu and the keyboard's menu key put the fit shown on the clipboard as
@@ -840,9 +858,12 @@ TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
         const QStringList lines = clipboard->text().split('\n');
         ASSERT_EQ(lines.size(), 2) << "the titles with the units, then the values";
-        EXPECT_EQ(lines[0], "file\tfit\tdT from [°C]\tdT to [°C]\tS [µV/K]\tS_err [µV/K]\tr²");
+        EXPECT_EQ(lines[0], "file\tfit\tdT from [°C]\tdT to [°C]\tS [µV/K]\tS_err [µV/K]\tr²\ttrust note");
         const QStringList cells = lines[1].split('\t');
-        ASSERT_EQ(cells.size(), 7) << clipboard->text().toStdString();
+        // Its sine "noise" leaves residuals that run in stretches: the copied line says so after the numbers.
+        ASSERT_EQ(row.verdict.trust, fit::Trust::ResidualRuns);
+        ASSERT_EQ(cells.size(), 8) << clipboard->text().toStdString();
+        EXPECT_EQ(cells[7].toStdString(), fit::TRUSTWARNINGLINE(fit::FitKind::Linear, row.verdict));
         EXPECT_EQ(cells[0], "seebeck.txt");
         EXPECT_EQ(cells[1], "linear");
         const double numbers[] = {row.from, row.to, row.result.value, row.result.error, row.r2};

@@ -6,6 +6,7 @@
 #include "support/fresh_settings.h"
 #include "support/main_window_fixture.h"
 #include "app/user_folders.h"
+#include "support/user_input.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -431,7 +432,7 @@ TEST_F(JournalTest, ASilentApparatusEndsTheRunWithItsSamplesInTheLogAndTheJourna
     const std::vector<data::DATA_T> sent = seebeckRun(1, 3, false);
     tick(1 + 12); // a request that no frame answers, then 3 s of silence
     EXPECT_FALSE(window->state().acquisition.RUNNING);
-    EXPECT_EQ(window->SBmode->text(), "Seeback off");
+    EXPECT_EQ(test_support::shownCaption(window->SBmode->text()), "Seeback off");
     ASSERT_EQ(dialogs.notices.size(), 1);
     EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus does not answer")) << dialogs.notices[0].toStdString();
     EXPECT_TRUE(window->state().SAVEREQUEST);

@@ -87,7 +87,7 @@ TEST(LanguageChoice, TheLibrariesWithoutQtSpeakTheLanguageWhileItsTranslationsLi
     {
         const lang::Translations german(QStringLiteral("de"));
         EXPECT_EQ(message(), "„%2.txt“ enthält keine Messwerte.");
-        EXPECT_EQ(fit::FITSTATUSMESSAGE(fit::FitStatus::TooFewPoints),
+        EXPECT_EQ(fit::FITMESSAGE(fit::FitResult{}),
                   "Zu wenige Messwerte zwischen den Markern für eine Anpassung: ein breiteres Intervall wählen.");
     }
     EXPECT_EQ(message(), "\"%2.txt\" holds no measurement records.");
@@ -140,7 +140,7 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
     };
     for (const auto &c : captions) {
         SCOPED_TRACE(c.control->objectName().toStdString());
-        EXPECT_EQ(c.control->property("text").toString(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(test_support::shownCaption(c.control->property("text").toString()), QString::fromUtf8(c.caption));
     }
     const struct {
         QWidget *control;
@@ -162,10 +162,10 @@ TEST_F(LanguageTest, CaptionsTooltipsAxesAndStatusTextsSpeakGerman)
     EXPECT_EQ(w.Chart->axis(chart::TempAxis)->label(), "Temperatur [°C]");
     EXPECT_EQ(w.Chart->axis(chart::ThermoAxis)->label(), " U_T [mV]");
     EXPECT_EQ(w.Results->windowTitle(), "Fit-Ergebnisse");
-    EXPECT_EQ(w.Results->DeleteButton->text(), "Löschen");
-    EXPECT_EQ(w.Results->SaveTableButton->text(), "Tabelle speichern");
+    EXPECT_EQ(test_support::shownCaption(w.Results->DeleteButton->text()), "Löschen");
+    EXPECT_EQ(test_support::shownCaption(w.Results->SaveTableButton->text()), "Tabelle speichern");
     EXPECT_EQ(w.Results->rowsView->horizontalHeaderItem(6)->text(), "Gefittet am");
-    EXPECT_EQ(w.viewControls().AutoscaleButton->text(), "Autoskala");
+    EXPECT_EQ(test_support::shownCaption(w.viewControls().AutoscaleButton->text()), "Autoskala");
     EXPECT_EQ(w.viewControls().LiveScaleBox->itemText(2), "Nur 30 s");
     EXPECT_TRUE(w.CAPTION().startsWith("nicht gespeicherte Messung, ")) << w.CAPTION().toStdString();
 
@@ -253,20 +253,20 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                 QWidget *control;
                 QStringList texts;
             } controls[] = {
-                {w.Save, {TMAIN::tr("Save")}},
-                {w.Image, {TMAIN::tr("Image")}},
-                {w.Print, {TMAIN::tr("Print")}},
-                {w.Quit, {TMAIN::tr("Quit")}},
-                {w.Time, {TMAIN::tr("Time")}},
-                {w.Temperature, {TMAIN::tr("Temperature")}},
-                {w.ThermoButton, {TMAIN::tr("U_T")}},
-                {w.xmodeButton, {TMAIN::tr("X")}},
-                {w.RedrawButton, {TMAIN::tr("ReLoad")}},
-                {w.SBmode, {TMAIN::tr("Seebeck off"), TMAIN::tr("Seebeck on"), TMAIN::tr("Seeback off")}},
-                {w.PEmode, {TMAIN::tr("Peltier off"), TMAIN::tr("Peltier on")}},
-                {w.currentButton1, {TMAIN::tr("Current set")}},
-                {w.FitlinButton, {TMAIN::tr("Fit linear"), TMAIN::tr("Select interval")}},
-                {w.FitexpButton, {TMAIN::tr("Fit exp."), TMAIN::tr("Select interval")}},
+                {w.Save, {TMAIN::tr("&Save")}},
+                {w.Image, {TMAIN::tr("Ima&ge")}},
+                {w.Print, {TMAIN::tr("&Print")}},
+                {w.Quit, {TMAIN::tr("&Quit")}},
+                {w.Time, {TMAIN::tr("&Time")}},
+                {w.Temperature, {TMAIN::tr("Te&mperature")}},
+                {w.ThermoButton, {TMAIN::tr("&U_T")}},
+                {w.xmodeButton, {TMAIN::tr("&X")}},
+                {w.RedrawButton, {TMAIN::tr("R&eLoad")}},
+                {w.SBmode, {TMAIN::tr("See&beck off"), TMAIN::tr("See&beck on"), TMAIN::tr("See&back off")}},
+                {w.PEmode, {TMAIN::tr("Pe&ltier off"), TMAIN::tr("Pe&ltier on")}},
+                {w.currentButton1, {TMAIN::tr("&Current set")}},
+                {w.FitlinButton, {TMAIN::tr("Fit li&near"), TMAIN::tr("Select i&nterval")}},
+                {w.FitexpButton, {TMAIN::tr("F&it exp."), TMAIN::tr("Select &interval")}},
                 {w.currentButton, {TMAIN::tr("Current")}},
                 {w.manual, {TMAIN::tr("Manual"), TMAIN::tr("Remote")}},
                 {w.PE_SBmode, {TMAIN::tr("Peltier"), TMAIN::tr("Thermo V")}},
@@ -278,19 +278,19 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                 {w.thermofText, {status.thermo}},
                 {w.Text1, {TMAIN::tr("Test")}},
                 {w.Text2, {TMAIN::tr("Measure")}},
-                {w.ResultsButton, {TMAIN::tr("Results")}},
-                {w.ResidualsButton, {TMAIN::tr("Residuals")}},
-                {w.viewControls().AutoscaleButton, {ViewControls::tr("Autoscale")}},
-                {w.viewControls().PauseButton, {ViewControls::tr("Pause view"), ViewControls::tr("Resume view")}},
-                {w.comparison().CompareButton, {Comparison::tr("Compare...")}},
-                {w.dataExport().ExportCsvButton, {DataExport::tr("Export data")}},
+                {w.ResultsButton, {TMAIN::tr("&Results")}},
+                {w.ResidualsButton, {TMAIN::tr("Resi&duals")}},
+                {w.viewControls().AutoscaleButton, {ViewControls::tr("&Autoscale")}},
+                {w.viewControls().PauseButton, {ViewControls::tr("Pause vie&w"), ViewControls::tr("Resume vie&w")}},
+                {w.comparison().CompareButton, {Comparison::tr("C&ompare...")}},
+                {w.dataExport().ExportCsvButton, {DataExport::tr("Export &values")}},
             };
             for (const auto &c : controls) {
                 // A button's text keeps clear of its border.
                 const int room = c.control->width() - (qobject_cast<QPushButton *>(c.control) ? 2 : 0);
                 for (const QString &text : c.texts) {
                     SCOPED_TRACE(text.toStdString());
-                    EXPECT_LE(QFontMetrics(c.control->font()).horizontalAdvance(text), room);
+                    EXPECT_LE(QFontMetrics(c.control->font()).horizontalAdvance(test_support::shownCaption(text)), room);
                 }
             }
             // The boxes want room for their widest text beside the tick or the arrow.
@@ -306,13 +306,17 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
             shown.T_0 = 10.5;
             shown.SHOWNRESULT.status = fit::FitStatus::Ok;
             shown.SHOWNRESULT.errors = {0.01, 0.0002, 0.01};
-            for (const auto &[kind, runsZ, r2] : {std::tuple(fit::FitKind::Exponential, -10.0, 0.999),
-                                                  std::tuple(fit::FitKind::Linear, -10.0, 0.999),
-                                                  std::tuple(fit::FitKind::Linear, 0.0, 0.5)}) {
+            fit::TrustVerdict between{fit::Trust::CurrentChange};
+            between.stretchFrom = 1474.25, between.stretchTo = 1720.75, between.startsBefore = 12.5;
+            fit::TrustVerdict switchedOff = between;
+            switchedOff.stretchTo = std::nan(""), switchedOff.switchedOff = true;
+            for (const auto &[kind, verdict] : {std::pair(fit::FitKind::Exponential, fit::TrustVerdict{fit::Trust::ResidualRuns}),
+                                                std::pair(fit::FitKind::Exponential, between),
+                                                std::pair(fit::FitKind::Exponential, switchedOff),
+                                                std::pair(fit::FitKind::Linear, fit::TrustVerdict{fit::Trust::ResidualRuns})}) {
                 shown.LINFITB = kind == fit::FitKind::Linear;
                 shown.EXPFITB = !shown.LINFITB;
-                shown.SHOWNRESULT.runsZ = runsZ;
-                shown.SHOWNRESULT.r2 = r2;
+                shown.SHOWNRESULT.verdict = verdict;
                 const std::string warning = fit::TRUSTWARNING(kind, shown.SHOWNRESULT);
                 SCOPED_TRACE(warning);
                 ASSERT_FALSE(warning.empty());

@@ -240,8 +240,8 @@ TEST_F(LiveTest, StartUpConnectsAndTakesRemoteControl)
                          {{"SETTEMP 25.5", ""}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}});
     EXPECT_TRUE(acquisition().CONNECTED);
     EXPECT_FALSE(acquisition().MANUALB);
-    EXPECT_EQ(w.manual->text(), "Remote");
-    EXPECT_EQ(w.PE_SBmode->text(), "Peltier");
+    EXPECT_EQ(test_support::shownCaption(w.manual->text()), "Remote");
+    EXPECT_EQ(test_support::shownCaption(w.PE_SBmode->text()), "Peltier");
     for (FaceButton *b : {w.SBmode, w.PEmode, w.currentButton})
         EXPECT_EQ(b->faceColour().name(), "#c0c0c0") << b->objectName().toStdString();
     EXPECT_EQ(w.Timer.interval(), 250);
@@ -311,7 +311,7 @@ TEST_F(LiveTest, AnApparatusPluggedInAfterStartUpIsFoundAndTheRunControlsComeAli
     ASSERT_FALSE(acquisition().lost());
     EXPECT_TRUE(port->scriptDone());
     EXPECT_FALSE(connecting.isVisible());
-    EXPECT_EQ(w.manual->text(), "Remote");
+    EXPECT_EQ(test_support::shownCaption(w.manual->text()), "Remote");
 
     seebeckRunOfThreeFrames(w);
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
@@ -615,7 +615,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_TRUE(acquisition().RUNNING) << "2.75 s after the request";
     tick();
     EXPECT_FALSE(acquisition().RUNNING) << "3 s after the request";
-    EXPECT_EQ(w.PEmode->text(), "Peltier off");
+    EXPECT_EQ(test_support::shownCaption(w.PEmode->text()), "Peltier off");
     EXPECT_TRUE(state().SAVEREQUEST);
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
     ASSERT_EQ(dialogs.notices.size(), 1);
@@ -628,7 +628,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     // A run cannot start meanwhile; the unsaved run is not touched.
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(acquisition().RUNNING);
-    EXPECT_EQ(w.SBmode->text(), "Seebeck off");
+    EXPECT_EQ(test_support::shownCaption(w.SBmode->text()), "Seebeck off");
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith("The apparatus is not connected, so a run cannot start."));
     EXPECT_TRUE(dialogs.asked.isEmpty()) << "no save question";
@@ -643,7 +643,7 @@ TEST_F(LiveTest, SilenceStopsTheRunAndTheApparatusIsFoundAgainByItself)
     EXPECT_FALSE(acquisition().lost());
     EXPECT_TRUE(port->scriptDone());
     EXPECT_FALSE(connecting.isVisible());
-    EXPECT_EQ(w.manual->text(), "Remote");
+    EXPECT_EQ(test_support::shownCaption(w.manual->text()), "Remote");
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.notices.size(), 1) << "nothing more to tell";
 
@@ -712,7 +712,7 @@ TEST_F(LiveTest, ARunGoesOnInTheSameLogOnceThePulledCableIsPluggedInAgain)
         ASSERT_FALSE(acquisition().lost());
         EXPECT_TRUE(port->scriptDone()) << "the run's mode is sent again after the handshake";
         EXPECT_FALSE(connecting.isVisible());
-        EXPECT_EQ(runButton->text(), c.peltier ? "Peltier on" : "Seebeck on");
+        EXPECT_EQ(test_support::shownCaption(runButton->text()), c.peltier ? "Peltier on" : "Seebeck on");
         device::Instant firstReadAfter{};
         for (double time : {1, 2, 3}) {
             answerNextRequest(sampleAt(time), c.mode);
@@ -792,7 +792,7 @@ TEST_F(LiveTest, ARunWaitingForTheApparatusStopsWhenTheTimeIsUpOrItsButtonIsPres
             EXPECT_EQ(dialogs.notices.size(), 1);
         }
         EXPECT_FALSE(acquisition().RUNNING);
-        EXPECT_EQ(w.SBmode->text(), "Seeback off");
+        EXPECT_EQ(test_support::shownCaption(w.SBmode->text()), "Seeback off");
         EXPECT_TRUE(state().SAVEREQUEST);
         EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2, 3}));
 
@@ -892,7 +892,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     expect({"CURRENT 2.551", "THERMO 2"});
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
     EXPECT_TRUE(acquisition().RUNNING && acquisition().PELTIERRUNNING && state().log.PELTIERM);
-    EXPECT_EQ(w.PEmode->text(), "Peltier on");
+    EXPECT_EQ(test_support::shownCaption(w.PEmode->text()), "Peltier on");
     EXPECT_TRUE(w.Chart->isTemperatureAxisOnLeft());
     EXPECT_FALSE(w.Chart->isAxisShown(chart::ThermoAxis));
 
@@ -913,15 +913,15 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     expect({"CURRENT 0", "THERMO 0"});
     QTest::mouseClick(w.PEmode, Qt::LeftButton);
     EXPECT_FALSE(acquisition().RUNNING || acquisition().PELTIERRUNNING);
-    EXPECT_EQ(w.PEmode->text(), "Peltier off");
+    EXPECT_EQ(test_support::shownCaption(w.PEmode->text()), "Peltier off");
     EXPECT_FALSE(state().SAVEREQUEST) << "no sample stored";
 
     expect({"THERMO 3"});
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_TRUE(acquisition().RUNNING);
     EXPECT_FALSE(state().log.PELTIERM);
-    EXPECT_EQ(w.SBmode->text(), "Seebeck on");
-    EXPECT_EQ(w.PE_SBmode->text(), "Thermo V");
+    EXPECT_EQ(test_support::shownCaption(w.SBmode->text()), "Seebeck on");
+    EXPECT_EQ(test_support::shownCaption(w.PE_SBmode->text()), "Thermo V");
     EXPECT_FALSE(w.Chart->isTemperatureAxisOnLeft());
     EXPECT_TRUE(w.Chart->isAxisShown(chart::ThermoAxis));
     QTest::mouseClick(w.PEmode, Qt::LeftButton); // ignored
@@ -930,7 +930,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
     expect({"THERMO 1"});
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     EXPECT_FALSE(acquisition().RUNNING);
-    EXPECT_EQ(w.SBmode->text(), "Seeback off");
+    EXPECT_EQ(test_support::shownCaption(w.SBmode->text()), "Seeback off");
 
     // Only "Seebeck on" blocks a Peltier start.
     expect({"CURRENT 2.551", "THERMO 2", "CURRENT 0", "THERMO 0"});
@@ -939,14 +939,14 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"THERMO 1", "THERMO 0"});
     w.PE_SBmodeClick();
-    EXPECT_EQ(w.PE_SBmode->text(), "Thermo V");
+    EXPECT_EQ(test_support::shownCaption(w.PE_SBmode->text()), "Thermo V");
     w.PE_SBmodeClick();
-    EXPECT_EQ(w.PE_SBmode->text(), "Peltier");
+    EXPECT_EQ(test_support::shownCaption(w.PE_SBmode->text()), "Peltier");
 
     expect({"MANUAL 1"});
     w.manualClick();
     EXPECT_TRUE(acquisition().MANUALB);
-    EXPECT_EQ(w.manual->text(), "Manual");
+    EXPECT_EQ(test_support::shownCaption(w.manual->text()), "Manual");
     for (FaceButton *b : {w.SBmode, w.PEmode, w.currentButton})
         EXPECT_EQ(b->faceColour().name(), "#ffffff");
     // Everything is ignored under manual control.
@@ -958,7 +958,7 @@ TEST_F(LiveTest, TransitionsSendTheirCommandsAndChangeCaptions)
 
     expect({"MANUAL 0", "THERMO 0", "CURRENT 6"});
     w.manualClick();
-    EXPECT_EQ(w.manual->text(), "Remote");
+    EXPECT_EQ(test_support::shownCaption(w.manual->text()), "Remote");
 }
 
 // The apparatus's clock runs from its reset at connection, so a run starts far past the start-up
@@ -1155,7 +1155,7 @@ TEST_F(LiveTest, PauseViewFreezesTheChartWhileTheRunGoesOn)
     w.show();
     FaceButton *pause = w.viewControls().PauseButton;
     QTest::mouseClick(pause, Qt::LeftButton);
-    EXPECT_EQ(pause->text(), "Pause view") << "no run: nothing to pause";
+    EXPECT_EQ(test_support::shownCaption(pause->text()), "Pause view") << "no run: nothing to pause";
     port->expect("THERMO 3");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
     const auto measure = [&](double from, double to) {
@@ -1171,7 +1171,7 @@ TEST_F(LiveTest, PauseViewFreezesTheChartWhileTheRunGoesOn)
                                    double(w.Chart->Temp_TimeLineSeries->points().size())};
     };
     QTest::mouseClick(pause, Qt::LeftButton);
-    EXPECT_EQ(pause->text(), "Resume view");
+    EXPECT_EQ(test_support::shownCaption(pause->text()), "Resume view");
     const std::vector<double> frozen = chart();
     measure(6, 400);
     EXPECT_EQ(chart(), frozen);
@@ -1179,7 +1179,7 @@ TEST_F(LiveTest, PauseViewFreezesTheChartWhileTheRunGoesOn)
     EXPECT_TRUE(w.TimeText->text().contains("2400")) << w.TimeText->text().toStdString();
 
     QTest::mouseClick(pause, Qt::LeftButton);
-    EXPECT_EQ(pause->text(), "Pause view");
+    EXPECT_EQ(test_support::shownCaption(pause->text()), "Pause view");
     EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 399u);
     const data::DATA_T &newest = state().log.DATA_LIST[399];
     EXPECT_TRUE(r.TIMEMIN <= newest.TIME && newest.TIME <= r.TIMEMAX);
@@ -1189,7 +1189,7 @@ TEST_F(LiveTest, PauseViewFreezesTheChartWhileTheRunGoesOn)
     QTest::mouseClick(pause, Qt::LeftButton);
     port->expect("THERMO 1");
     QTest::mouseClick(w.SBmode, Qt::LeftButton);
-    EXPECT_EQ(pause->text(), "Pause view");
+    EXPECT_EQ(test_support::shownCaption(pause->text()), "Pause view");
     EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), static_cast<size_t>(state().log.DATANUM));
 }
 
@@ -1352,7 +1352,7 @@ TEST_F(LiveRunTest, NewRunIsAbandonedWhenTheSaveBeforeItFails)
     QTest::mouseClick(w.PEmode, Qt::LeftButton); // no command may be sent
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_FALSE(acquisition().RUNNING);
-    EXPECT_EQ(w.PEmode->text(), "Peltier off");
+    EXPECT_EQ(test_support::shownCaption(w.PEmode->text()), "Peltier off");
     EXPECT_EQ(state().log.DATANUM, 3);
     EXPECT_TRUE(state().SAVEREQUEST);
 }
@@ -1383,7 +1383,7 @@ TEST_F(LiveRunTest, ALossWhileTheSaveQuestionIsOpenStartsNoRun)
         dialogs.realQuestions = false;
         EXPECT_EQ(asked, "Measurement is not saved! Save?");
         EXPECT_FALSE(acquisition().RUNNING);
-        EXPECT_EQ(w.SBmode->text(), "Seeback off");
+        EXPECT_EQ(test_support::shownCaption(w.SBmode->text()), "Seeback off");
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().startsWith("The apparatus is not connected, so a run cannot start."));
         EXPECT_EQ(state().log.DATANUM, 3);
@@ -1466,8 +1466,8 @@ TEST_F(LiveRunTest, ASaveQuestionNotAnsweredOrASaveNotDoneChangesNothing)
             EXPECT_FALSE(exitCode);
             EXPECT_TRUE(w.isVisible());
             EXPECT_FALSE(acquisition().RUNNING);
-            EXPECT_EQ(w.SBmode->text(), "Seeback off");
-            EXPECT_EQ(w.PEmode->text(), "Peltier off");
+            EXPECT_EQ(test_support::shownCaption(w.SBmode->text()), "Seeback off");
+            EXPECT_EQ(test_support::shownCaption(w.PEmode->text()), "Peltier off");
             EXPECT_TRUE(state().SAVEREQUEST);
             EXPECT_EQ(state().log.DATANUM, 3);
             EXPECT_EQ(w.Chart->thermo_TimeLineSeries->points().size(), 3u);

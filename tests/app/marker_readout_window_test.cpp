@@ -84,20 +84,22 @@ TEST_F(MarkerReadoutWindowTest, ReadoutFollowsTheMarkersFromTheSelectPressUntilT
     drag(c->ChartConstantLine2, state().ranges.TIMECONV(60));
     std::vector<chart::ReadoutBox> boxes = drawnReadout();
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].lines, valuesOfSample(21)) << "no thermovoltage in a Peltier log";
+    // The walk gives the sample at 21 s; the exponential fit takes the samples after it, and the
+    // readout names its first point.
+    EXPECT_EQ(boxes[0].lines, valuesOfSample(22)) << "no thermovoltage in a Peltier log";
     EXPECT_EQ(boxes[0].colour, QColor(0x00, 0xFF, 0x00));
     EXPECT_EQ(boxes[1].lines, valuesOfSample(60));
     EXPECT_EQ(boxes[1].colour, QColor(0xFF, 0x00, 0x00));
-    const double dT = state().log.DATA_LIST[60].DT - state().log.DATA_LIST[21].DT;
-    EXPECT_EQ(boxes[2].lines, (QStringList{"&Delta;t= 39 s", "&Delta;T= " + number(dT) + " °C",
-                                           "&Delta;T/&Delta;t= " + number(dT / 39) + " °C/s"}));
+    const double dT = state().log.DATA_LIST[60].DT - state().log.DATA_LIST[22].DT;
+    EXPECT_EQ(boxes[2].lines, (QStringList{"&Delta;t= 38 s", "&Delta;T= " + number(dT) + " °C",
+                                           "&Delta;T/&Delta;t= " + number(dT / 38) + " °C/s"}));
     const QRectF frame = c->axisRect()->rect();
     for (const chart::ReadoutBox &box : boxes)
         EXPECT_TRUE(frame.contains(box.rect)) << "just above the bottom edge, inside the frame";
 
     // A range change moves the markers on the plot, not off their samples.
     test_support::typeIntoEdit(w.Timeeditmax, "210");
-    EXPECT_EQ(drawnReadout().at(0).lines, valuesOfSample(21));
+    EXPECT_EQ(drawnReadout().at(0).lines, valuesOfSample(22));
     EXPECT_EQ(drawnReadout().at(1).lines, valuesOfSample(60));
     QTest::mouseClick(w.Time, Qt::LeftButton); // back to 0..105 s
 

@@ -12,9 +12,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,7 +39,7 @@ struct ControlCase {
     bool visibleAtStart;
 };
 
-// The window layout, in tab order.
+// The window layout, in the order the controls are made (the Tab order is the reading order: keyboard_test).
 const ControlCase kControls[] = {
     {"Save", {968, 304, 96, 34}, "Save", "#c0c0c0", true},
     {"Image", {968, 352, 96, 34}, "Image", "#c0c0c0", true},
@@ -85,7 +87,6 @@ TEST_F(ShellTest, WindowLayoutAtStart)
     EXPECT_EQ(w.windowTitle(), "Peltier & Seebeck effects");
     EXPECT_EQ(w.geometry(), QRect(249, 198, 1085, 717));
 
-    QList<QWidget *> focusOrder;
     for (const ControlCase &c : kControls) {
         SCOPED_TRACE(c.name);
         auto *control = w.findChild<QWidget *>(QLatin1String(c.name));
@@ -94,23 +95,12 @@ TEST_F(ShellTest, WindowLayoutAtStart)
         EXPECT_EQ(control->isVisible(), c.visibleAtStart);
         if (c.caption) {
             const QVariant text = control->property("text");
-            EXPECT_EQ(text.toString(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(test_support::shownCaption(text.toString()), QString::fromUtf8(c.caption));
         }
         if (c.face) {
             EXPECT_EQ(static_cast<FaceButton *>(control)->faceColour().name(), c.face);
         }
-        if (control->focusPolicy() & Qt::TabFocus)
-            focusOrder << control;
     }
-    // Tab moves through the controls in the order of the layout.
-    QList<QWidget *> chain;
-    QWidget *next = focusOrder.first();
-    do {
-        if (focusOrder.contains(next))
-            chain << next;
-        next = next->nextInFocusChain();
-    } while (next != focusOrder.first());
-    EXPECT_EQ(chain, focusOrder);
 }
 
 TEST(WindowPlacement, DesignPlaceWhereTheScreenHoldsItElseEveryControlOnTheScreen)
@@ -667,6 +657,9 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxtAndAsksBeforeReplacin
         {"anna-peltier", "anna-peltier.txt", 5, Replace::NoThenCancel, 1},
         {"anna-peltier", "anna-peltier.txt", 7, Replace::Yes, 7},
         {"anna.dat", "anna.dat", 1, Replace::NotAsked, 1},
+        // A dot that makes no suffix: still ".txt", and the question for the name the file gets.
+        {"gruppe2-peltier-0.5A", "gruppe2-peltier-0.5A.txt", 1, Replace::NotAsked, 1},
+        {"gruppe2-peltier-0.5A", "gruppe2-peltier-0.5A.txt", 4, Replace::Yes, 4},
         {"anna-peltier.txt", "anna-peltier.txt", 3, Replace::Yes, 3},
     };
     for (const auto &c : cases) {
@@ -703,7 +696,8 @@ TEST_F(ClosingTest, TheSaveDialogGivesANameWithoutSuffixTxtAndAsksBeforeReplacin
         file >> first;
         EXPECT_EQ(std::stod(first), c.timeInFile);
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"anna-peltier.txt", "anna.dat"}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{"anna-peltier.txt", "anna.dat", "gruppe2-peltier-0.5A.txt"}));
 }
 
 TEST_F(ClosingTest, SaveQuestionAnsweredNoDiscardsTheUnsavedState)

@@ -107,19 +107,21 @@ TEST(MakeMeasureFolderTest, ANewFolderGetsTheExamplesAnOldOneIsLeftAlone)
     const QString examples = tree.path("usr/share/thermex/examples");
     const QString measures = tree.home() + "/thermex/measures";
     ASSERT_TRUE(makeMeasureFolder(measures, examples));
-    EXPECT_EQ(QDir(measures).entryList(QDir::Files, QDir::Name), kExamples);
+    // In a folder of their own: the class's runs alone are the folder's *.txt.
+    EXPECT_TRUE(QDir(measures).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(measures + "/examples").entryList(QDir::Files, QDir::Name), kExamples);
     for (const QString &name : kExamples)
-        EXPECT_EQ(contents(measures + "/" + name), contents(example(name))) << name.toStdString();
+        EXPECT_EQ(contents(measures + "/examples/" + name), contents(example(name))) << name.toStdString();
 
     // The user's own changes survive the next start.
-    ASSERT_TRUE(QFile::remove(measures + "/seebeck.txt"));
-    QFile changed(measures + "/peltier.txt");
+    ASSERT_TRUE(QFile::remove(measures + "/examples/seebeck.txt"));
+    QFile changed(measures + "/examples/peltier.txt");
     ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
     changed.write("mine");
     changed.close();
     ASSERT_TRUE(makeMeasureFolder(measures, examples));
-    EXPECT_EQ(QDir(measures).entryList(QDir::Files), QStringList{"peltier.txt"});
-    EXPECT_EQ(contents(measures + "/peltier.txt"), "mine");
+    EXPECT_EQ(QDir(measures + "/examples").entryList(QDir::Files), QStringList{"peltier.txt"});
+    EXPECT_EQ(contents(measures + "/examples/peltier.txt"), "mine");
 
     // No examples to copy, or no folder to be had.
     EXPECT_TRUE(makeMeasureFolder(tree.path("elsewhere/measures"), tree.path("no-examples")));
@@ -143,8 +145,8 @@ private:
     QByteArray mHome;
 };
 
-// The first start of an installed program offers ~/thermex/measures, with the examples in it to load
-// at once; images go to ~/thermex/prints, made with the first one.
+// The first start of an installed program offers ~/thermex/measures, with the examples in its
+// examples/ to load at once; images go to ~/thermex/prints, made with the first one.
 TEST_F(InstalledProgramTest, FirstStartOffersTheHomeFolderWithTheExamples)
 {
     TMAIN &w = window();
@@ -152,12 +154,12 @@ TEST_F(InstalledProgramTest, FirstStartOffersTheHomeFolderWithTheExamples)
     w.Timer1Timer(); // the start-up tick; the folder question is cancelled
     const QString measures = tree.home() + "/thermex/measures/";
     ASSERT_EQ(dialogs.asked, QStringList{"folder: Select Measure Directory | " + measures});
-    EXPECT_EQ(QDir(measures).entryList(QDir::Files, QDir::Name), kExamples);
+    EXPECT_EQ(QDir(measures + "examples").entryList(QDir::Files, QDir::Name), kExamples);
     EXPECT_EQ(state().SAVEDIRECTORY, measures);
     EXPECT_EQ(state().IMAGEDIRECTORY, tree.home() + "/thermex/prints/");
     EXPECT_FALSE(QDir(state().IMAGEDIRECTORY).exists()) << "made when the first image needs it";
 
-    dialogs.openNames.push_back(measures + "seebeck.txt");
+    dialogs.openNames.push_back(measures + "examples/seebeck.txt");
     QTest::mouseClick(w.RedrawButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.asked.last(), "open: " + measures);
     EXPECT_FALSE(state().log.PELTIERM);

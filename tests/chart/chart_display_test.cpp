@@ -112,15 +112,16 @@ TEST_F(ChartDisplayTest, ZoomButtonsHalveOrDoubleTheRangeWithinTheEditLimits)
     EXPECT_TRUE(w.Chart->isZeroLineShown());
 }
 
-TEST_F(ChartDisplayTest, ZoomButtonsActOnTheReleasedMouseButtonNotOnTheKeyboard)
+// Space on a focused zoom button is its left press (keyboard_test has the other keys).
+TEST_F(ChartDisplayTest, ZoomButtonsActOnTheReleasedMouseButtonAndOnSpace)
 {
     w.show();
     w.Time->setFocus();
     QTest::keyClick(w.Time, Qt::Key_Space);
-    EXPECT_EQ(editRange(Quantity::Time), std::make_pair(0.0, 250.0));
+    EXPECT_EQ(editRange(Quantity::Time), std::make_pair(0.0, 125.0));
 
     QTest::mouseClick(w.Time, Qt::RightButton);
-    EXPECT_EQ(editRange(Quantity::Time), std::make_pair(0.0, 500.0));
+    EXPECT_EQ(editRange(Quantity::Time), std::make_pair(0.0, 250.0));
     QTest::mouseClick(w.Temperature, Qt::LeftButton);
     EXPECT_EQ(editRange(Quantity::Temperature), std::make_pair(-36.25, -8.75));
 }

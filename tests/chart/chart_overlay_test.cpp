@@ -42,7 +42,7 @@ TEST(FitTextTest, GeneralFormatWithFourSignificantDigitsWhateverTheCLibraryLocal
 }
 
 // Each row: the fit results shown and the lines they give, at line height 21 from y = 20: the
-// formula and parameters, then the results with their standard errors.
+// formula, each parameter once with its standard error, then what a student hands in and r².
 TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
 {
     const int h = 21;
@@ -54,6 +54,8 @@ TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
     auto exponential = [](double beta, double t0, double tInf) {
         fit::FitState fit;
         fit.EXPFITB = true, fit.BETA = beta, fit.T_0 = t0, fit.T_INF = tInf;
+        fit.SHOWNRESULT.status = fit::FitStatus::Ok;
+        fit.SHOWNRESULT.parameters = {t0, beta, tInf};
         return fit;
     };
     fit::FitState seebeck = linear(0.04123, -0.5);
@@ -66,63 +68,53 @@ TEST(FitTextTest, LinesOfTheLinearAndTheExponentialText)
     relaxation.SHOWNRESULT.startAmplitudeError = 0.03;
     relaxation.SHOWNRESULT.r2 = 0.998;
     fit::FitState late = exponential(0.0025, std::numeric_limits<double>::infinity(), 3);
+    fit::FitState lateFinite = exponential(0.0025, 1.2 * std::exp(0.0025 * 2000), 3);
+    lateFinite.SHOWNRESULT.startTime = 2000;
+    lateFinite.SHOWNRESULT.startAmplitude = 1.2;
     fit::FitState both = linear(2, 0);
     both.EXPFITB = true, both.BETA = 1, both.T_0 = 2, both.T_INF = 3;
     const QLocale german(QLocale::German, QLocale::Germany);
+    // A line as "y: piece|piece".
+    auto text = [](int y, const QStringList &pieces) { return QStringLiteral("%1: %2").arg(y).arg(pieces.join('|')); };
     struct Case {
         const char *name;
         fit::FitState fit;
         QLocale locale;
-        std::vector<std::pair<int, QStringList>> lines;
+        QStringList lines;
     } cases[] = {
-        {"linear: a in mV/°C is S in µV/K", seebeck, QLocale::c(),
-         {{20 + h, {"U(T)=a", "&Delta", "T+b"}},
-          {20 + 2 * h, {"a", "=", "0.04123 mV/°C"}},
-          {20 + 3 * h, {"b= -0.5 mV"}},
-          {20 + 4 * h, {"S = 41.23 ± 0.02 µV/K"}},
-          {20 + 5 * h, {"b = -0.500 ± 0.012 mV"}},
-          {20 + 6 * h, {"r² = 0.999500"}}}},
-        {"exponential, starting on the origin line, in a decimal-comma locale: tau = 1/beta", relaxation, german,
-         {{20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
-          {20 + h, {"&beta", "=", "0,0025 1/s"}},
-          {20 + 2 * h, {"A= 12,5 °C"}},
-          {20 + 3 * h, {"T<sub>inf</sub>= 3 °C"}},
-          {20 + 4 * h, {"τ = 1/", "&beta", " = 400,0 ± 0,4 s"}},
-          {20 + 5 * h, {"T<sub>inf</sub> = 3,00 ± 0,05 °C"}},
-          {20 + 6 * h, {"A(10 s) = 12,19 ± 0,03 °C"}},
-          {20 + 7 * h, {"r² = 0,998000"}}}},
-        {"an amplitude at time 0 that overflows is not available", late, QLocale::c(),
-         {{20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
-          {20 + h, {"&beta", "=", "0.0025 1/s"}},
-          {20 + 2 * h, {"A= n/a"}},
-          {20 + 3 * h, {"T<sub>inf</sub>= 3 °C"}},
-          {20 + 4 * h, {"τ = 1/", "&beta", " = 400 ± 0 s"}},
-          {20 + 5 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}},
-          {20 + 6 * h, {"A(0 s) = 0 ± 0 °C"}},
-          {20 + 7 * h, {"r² = 0.000000"}}}},
+        {"linear: each parameter once with its error, then S in µV/K and r²", seebeck, QLocale::c(),
+         {text(20 + h, {"U(T)=a", "&Delta", "T+b"}), text(20 + 2 * h, {"a = 0.04123 ± 0.00002 mV/°C"}),
+          text(20 + 3 * h, {"b = -0.500 ± 0.012 mV"}), text(20 + 4 * h, {"S = 41.23 ± 0.02 µV/K"}),
+          text(20 + 5 * h, {"r² = 0.999500"})}},
+        {"exponential, starting on the origin line, in a decimal-comma locale: A at time 0 a relaxation time before "
+         "the fit",
+         relaxation, german,
+         {text(20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}), text(20 + h, {"&beta", " = 0,002500 ± 0,000003 1/s"}),
+          text(20 + 2 * h, {"T<sub>inf</sub> = 3,00 ± 0,05 °C"}), text(20 + 3 * h, {"A(10 s) = 12,19 ± 0,03 °C"}),
+          text(20 + 4 * h, {"A = 12,50 ± 0,10 °C"}), text(20 + 5 * h, {"τ = 1/", "&beta", " = 400,0 ± 0,4 s"}),
+          text(20 + 6 * h, {"r² = 0,998000"})}},
+        {"an amplitude at time 0 that overflows is not shown", late, QLocale::c(),
+         {text(20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}), text(20 + h, {"&beta", " = 0.0025 ± 0 1/s"}),
+          text(20 + 2 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}), text(20 + 3 * h, {"A(0 s) = 0 ± 0 °C"}),
+          text(20 + 4 * h, {"τ = 1/", "&beta", " = 400 ± 0 s"}), text(20 + 5 * h, {"r² = 0.000000"})}},
+        {"late in the log: A at time 0 carried back over many relaxation times is not shown", lateFinite, QLocale::c(),
+         {text(20, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}), text(20 + h, {"&beta", " = 0.0025 ± 0 1/s"}),
+          text(20 + 2 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}), text(20 + 3 * h, {"A(2000 s) = 1.2 ± 0 °C"}),
+          text(20 + 4 * h, {"τ = 1/", "&beta", " = 400 ± 0 s"}), text(20 + 5 * h, {"r² = 0.000000"})}},
         {"both: the exponential text goes on from the linear one's last line", both, QLocale::c(),
-         {{20 + h, {"U(T)=a", "&Delta", "T+b"}},
-          {20 + 2 * h, {"a", "=", "2 mV/°C"}},
-          {20 + 3 * h, {"b= 0 mV"}},
-          {20 + 4 * h, {"S = 2000 ± 0 µV/K"}},
-          {20 + 5 * h, {"b = 0 ± 0 mV"}},
-          {20 + 6 * h, {"r² = 0.000000"}},
-          {20 + 6 * h, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}},
-          {20 + 7 * h, {"&beta", "=", "1 1/s"}},
-          {20 + 8 * h, {"A= 2 °C"}},
-          {20 + 9 * h, {"T<sub>inf</sub>= 3 °C"}},
-          {20 + 10 * h, {"τ = 1/", "&beta", " = 1 ± 0 s"}},
-          {20 + 11 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}},
-          {20 + 12 * h, {"A(0 s) = 0 ± 0 °C"}},
-          {20 + 13 * h, {"r² = 0.000000"}}}},
+         {text(20 + h, {"U(T)=a", "&Delta", "T+b"}), text(20 + 2 * h, {"a = 2 ± 0 mV/°C"}), text(20 + 3 * h, {"b = 0 ± 0 mV"}),
+          text(20 + 4 * h, {"S = 2000 ± 0 µV/K"}), text(20 + 5 * h, {"r² = 0.000000"}),
+          text(20 + 5 * h, {"T(t)=A exp(-", "&beta", "t)+T<sub>inf</sub>"}), text(20 + 6 * h, {"&beta", " = 1 ± 0 1/s"}),
+          text(20 + 7 * h, {"T<sub>inf</sub> = 3 ± 0 °C"}), text(20 + 8 * h, {"A(0 s) = 0 ± 0 °C"}),
+          text(20 + 9 * h, {"τ = 1/", "&beta", " = 1 ± 0 s"}), text(20 + 10 * h, {"r² = 0.000000"})}},
         {"results not shown", fit::FitState{}, QLocale::c(), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<int, QStringList>> lines;
+        QStringList lines;
         for (const chart::FitTextLine &line : FITTEXTLINES(c.fit, h, c.locale))
-            lines.emplace_back(line.y, line.pieces);
-        EXPECT_EQ(lines, c.lines);
+            lines << text(line.y, line.pieces);
+        EXPECT_EQ(lines.join('\n').toStdString(), c.lines.join('\n').toStdString());
     }
     EXPECT_EQ(chart::FITTEXTHTML("&Delta;T and &beta"), "&Delta;T and &beta;");
 }

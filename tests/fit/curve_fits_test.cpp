@@ -66,19 +66,6 @@ Log liveRelaxation()
     return log;
 }
 
-// The usual start values of an interval: finite, not zero and inside the engine's bounds, or not.
-bool partsStartValuesUsable(const Log &log, int32_t n0, int32_t n1)
-{
-    const int n = n1 - n0;
-    const double t1 = log.samples[n0 + 1].TIME, tn = log.samples[n1].TIME;
-    const double y1 = log.samples[n0 + 1].DT + 50, yn = log.samples[n1].DT + 50;
-    const double asymptote = log.samples[log.count() - 1].DT + 50;
-    const double rate = -(std::log(yn - asymptote) - std::log(y1 - asymptote)) / (tn - t1);
-    const double amplitude = (y1 - asymptote) / std::exp(-rate * t1);
-    return n > 3 && std::isfinite(rate) && std::isfinite(amplitude) && rate != 0 && amplitude != 0 &&
-           std::abs(amplitude) <= 200 && rate >= -1 && std::abs(asymptote) <= 1000;
-}
-
 TEST_F(FitTest, IntervalWalksAreFirstCrossingsInEitherMarkerOrder)
 {
     Log log; // dT rises to 8 and falls back; times rise
@@ -260,7 +247,8 @@ TEST_F(FitTest, ExponentialStartValuesFromTheSecondNewestSample)
     const double y2 = 10 * std::exp(-0.1) + 45, y4 = 10 * std::exp(-0.2) + 45;
     const double rate = -(std::log(y4 - asymptote) - std::log(y2 - asymptote)) / 2;
     EXPECT_DOUBLE_EQ(fitState.B[2], rate);
-    EXPECT_DOUBLE_EQ(fitState.B[1], (y2 - asymptote) / std::exp(-rate * 2));
+    // The amplitude at the first fit point: the fit runs in the interval's own time.
+    EXPECT_DOUBLE_EQ(fitState.B[1], y2 - asymptote);
 }
 
 TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
@@ -280,8 +268,8 @@ TEST_F(FitTest, ExponentialFailuresAreReportedNotShown)
         FitStatus status;
     } cases[] = {
         {"three fit points", worked, 1, 4, FitStatus::TooFewPoints},
-        {"a flat curve has no start rate", flat, 1, 10, FitStatus::UnusableStartValues},
-        {"a settled tail has no decay", settled, 351, 390, FitStatus::UnusableStartValues},
+        {"a flat curve", flat, 1, 10, FitStatus::Singular},
+        {"a settled tail has no decay", settled, 351, 390, FitStatus::Singular},
         {"a value that is not a number", withNan, 1, 90, FitStatus::NoConvergence},
         {"four fit points", worked, 1, 5, FitStatus::Ok},
     };
@@ -318,7 +306,6 @@ TEST_F(FitTest, ExponentialFitsRelaxationsTheUsualStartValuesCannotStart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(partsStartValuesUsable(c.log, c.n0, c.n1));
         const fit::FitResult result = fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1);
         ASSERT_EQ(result.status, FitStatus::Ok);
         EXPECT_EQ(result.points, c.n1 - c.n0);
@@ -401,8 +388,8 @@ TEST_F(FitTest, ExponentialFitAndItsAmplitudeAtTheFirstFitPointDoNotDependOnTheC
     }
 }
 
-// A fit made is told not to be trusted where its residuals run in long stretches of one sign or
-// r² is low, with the likely cause; a clean fit, noisy or not, is not.
+// A fit made is told not to be trusted where its residuals run in long stretches of one sign, with
+// the likely cause; a clean fit, noisy or not, is not.
 TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
 {
     uint64_t state = 12345; // a repeatable scatter, uniform in -1..1
@@ -437,7 +424,8 @@ TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
         {"the same run from where the decay begins", fit::FitKind::Exponential, flatThenDecay, 60, 290, ""},
         {"a line with a kink", fit::FitKind::Linear, kink, 1, 80, "straight line"},
         {"one side of the kink", fit::FitKind::Linear, kink, 1, 40, ""},
-        {"noise without a line", fit::FitKind::Linear, noise, 1, 80, "scatter"},
+        // Its large error says what there is to say.
+        {"noise without a line", fit::FitKind::Linear, noise, 1, 80, ""},
         {"a line with its noise", fit::FitKind::Linear, noisyLine, 1, 80, ""},
         {"a line exact to its last digits, whose residuals are rounding", fit::FitKind::Linear, exactLine, 1, 80, ""},
     };
@@ -458,43 +446,12 @@ TEST_F(FitTest, FitsThatShouldNotBeTrustedSaySo)
 TEST_F(FitTest, ExponentialResultDoesNotDependOnTheFitBefore)
 {
     const Log live = liveRelaxation(), worked = workedRelaxation();
-    ASSERT_FALSE(partsStartValuesUsable(live, 4, 230));
     const fit::FitResult first = fit::EXPONENTIALFIT(fitState, live.data(), live.count(), 4, 230);
     ASSERT_TRUE(fit::EXPONENTIALFIT(fitState, worked.data(), worked.count(), 1, 90).ok());
     const fit::FitResult again = fit::EXPONENTIALFIT(fitState, live.data(), live.count(), 4, 230);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(again.parameters, first.parameters);
     EXPECT_NEAR(first.parameters[1], kLiveRate, 2e-3 * kLiveRate);
-}
-
-// Where the usual start values lead to a fit, the result is the engine's fit from them, bit for bit.
-TEST_F(FitTest, WhereTheUsualStartValuesFitTheResultIsTheirs)
-{
-    Log noisy; // as examples/peltier.txt: 12 exp(-0.02 t) + 1.5 and a scatter of 0.03
-    for (int t = 1; t <= 400; ++t)
-        noisy.add(t, 12 * std::exp(-0.02 * t) + 1.5 + 0.03 * std::sin(5.3 * t));
-    const Log worked = workedRelaxation();
-    const struct {
-        const Log &log;
-        int32_t n0, n1;
-    } cases[] = {{worked, 1, 90}, {worked, 1, 5}, {worked, 10, 60}, {noisy, 21, 380}, {noisy, 1, 200}, {noisy, 50, 250}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.n0 << ".." << c.n1);
-        ASSERT_TRUE(partsStartValuesUsable(c.log, c.n0, c.n1));
-        std::vector<double> times, values;
-        for (int i = 1; i <= c.log.count(); ++i) {
-            times.push_back(c.log.samples[i].TIME);
-            values.push_back(c.log.samples[i].DT);
-        }
-        fit::numeric::fixture::ExponentialFit engine(times, values, c.n0, c.n1 - 1);
-        engine.run(fit::numeric::fixture::MAX_ITER, fit::DERIVPROC, fit::REGFUNC, fit::REGFUNCBATCH);
-        ASSERT_EQ(fit::numeric::MATHERR(), fit::numeric::OPTOK);
-        const fit::FitResult result = fit::EXPONENTIALFIT(fitState, c.log.data(), c.log.count(), c.n0, c.n1);
-        ASSERT_TRUE(result.ok());
-        EXPECT_EQ(result.parameters[0], engine.B[1]);
-        EXPECT_EQ(result.parameters[1], engine.B[2]);
-        EXPECT_EQ(result.parameters[2], engine.B[3] - 50);
-    }
 }
 
 // The second estimate: exact on a clean exponential, settled or not; none where nothing relaxes.

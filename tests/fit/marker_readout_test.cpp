@@ -1,4 +1,5 @@
 #include "fit/marker_place.h"
+#include "fit/curve_fits.h"
 #include "fit/marker_readout.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,13 @@ TEST(MarkerReadoutTest, SamplesAtTheMarkersAndTheirDifferences)
         int32_t at1, at2, n0, n1;
         double dt, dT, dU;
     } cases[] = {
-        {"time: first sample at or after each marker", MarkerAxis::Time, 15, 35, 2, 4, 2, 4, 20, 1, 0.5},
-        {"time: markers in reverse order keep their own samples", MarkerAxis::Time, 35, 15, 4, 2, 2, 4, 20, 1, 0.5},
-        {"time: markers beyond the log reach the first and last samples", MarkerAxis::Time, -10, 120, 1, 5, 1, 5, 40, 7,
-         3.5},
-        {"time: a marker on a sample takes it", MarkerAxis::Time, 10, 50, 1, 5, 1, 5, 40, 7, 3.5},
+        // On time the left marker's sample is the exponential fit's first point, the one after the walk's.
+        {"time: the fit's first point and the last sample at or after its marker", MarkerAxis::Time, 15, 35, 3, 4, 3, 4,
+         10, -2, -1},
+        {"time: markers in reverse order keep their own samples", MarkerAxis::Time, 35, 15, 4, 3, 3, 4, 10, -2, -1},
+        {"time: markers beyond the log reach the second and last samples", MarkerAxis::Time, -10, 120, 2, 5, 2, 5, 30, 5,
+         2.5},
+        {"time: a marker on a sample takes it, the fit the one after", MarkerAxis::Time, 10, 50, 2, 5, 2, 5, 30, 5, 2.5},
         {"dT: first crossing along the log, not the nearest value", MarkerAxis::TemperatureDifference, 2, 4.5, 2, 3, 2, 3,
          10, 3, 1.5},
         {"dT: a marker no sample reaches takes the last one", MarkerAxis::TemperatureDifference, 7, 9.5, 5, 5, 5, 5, 0, 0,
@@ -55,10 +58,11 @@ TEST(MarkerReadoutTest, SamplesAtTheMarkersAndTheirDifferences)
         EXPECT_EQ(r.marker2, c.at2);
         EXPECT_EQ(r.interval.N0, c.n0);
         EXPECT_EQ(r.interval.N1, c.n1);
-        // The interval is the one the fit press takes.
+        // The interval begins where the fit press's fit begins.
         const fit::Interval walked = c.axis == MarkerAxis::Time ? fit::GETINTERVAL(small.log, 5, c.marker1, c.marker2)
                                                                 : fit::GETINTERVAL_DT(small.log, 5, c.marker1, c.marker2);
-        EXPECT_EQ(r.interval.N0, walked.N0);
+        const fit::FitKind kind = c.axis == MarkerAxis::Time ? fit::FitKind::Exponential : fit::FitKind::Linear;
+        EXPECT_EQ(r.interval.N0, fit::FITPOINTS(kind, walked).N0);
         EXPECT_EQ(r.interval.N1, walked.N1);
         EXPECT_DOUBLE_EQ(r.dt, c.dt);
         EXPECT_DOUBLE_EQ(r.dT, c.dT);
@@ -117,6 +121,44 @@ TEST(MarkerPlaceTest, WherePressesPutTheMarkers)
     EXPECT_EQ(fit::MARKERVALUEAT(r, time, -0.3), 0);
     EXPECT_EQ(fit::MARKERVALUEAT(r, dT, 1.2), 5);
     EXPECT_DOUBLE_EQ(fit::MARKERVALUEAT(r, dT, 0.5), -22.5);
+}
+
+} // namespace
+
+namespace {
+
+// The keyboard's step goes by the values the samples take along the axis, not by their order in the
+// log, and never past the range a drag is held within.
+TEST(MarkerStepTest, ToTheNearestSampleValueBeyondHeldWithinTheRange)
+{
+    const SmallLog small;
+    data::Ranges ranges;
+    ranges.TIMEMIN = 0;
+    ranges.TIMEMAX = 60;
+    ranges.TEMPMIN = 0;
+    ranges.TEMPMAX = 7;
+    const struct {
+        const char *name;
+        MarkerAxis axis;
+        double from;
+        bool rightwards;
+        double to;
+    } cases[] = {
+        {"between two values, right", MarkerAxis::TemperatureDifference, 3.5, true, 4},
+        {"between two values, left", MarkerAxis::TemperatureDifference, 3.5, false, 3},
+        {"on a value: the next one up, wherever the log has it", MarkerAxis::TemperatureDifference, 4, true, 6},
+        {"on a value: the next one down", MarkerAxis::TemperatureDifference, 6, false, 4},
+        {"from the range's edge to the first sample", MarkerAxis::TemperatureDifference, 0, true, 1},
+        {"no sample further left: stays", MarkerAxis::TemperatureDifference, 1, false, 1},
+        {"the next sample beyond the range: the range's edge", MarkerAxis::TemperatureDifference, 6, true, 7},
+        {"time, right", MarkerAxis::Time, 25, true, 30},
+        {"time, left", MarkerAxis::Time, 25, false, 20},
+        {"time, past the last sample: stays", MarkerAxis::Time, 50, true, 50},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fit::MARKERSTEP(ranges, small.log, 5, MarkerPlace{c.axis, c.from}, c.rightwards), c.to);
+    }
 }
 
 } // namespace

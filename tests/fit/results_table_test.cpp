@@ -28,6 +28,9 @@ TEST(ResultsTableTest, RowsOfBothFitsAndTheirCsv)
     fit::FitResult relaxation = seebeck;
     relaxation.parameters = {12, 0.0025, 3.5};
     relaxation.errors = {0.5, 2.5e-6, 0.25};
+    // Fitted from before the current was switched off: marked, with the reason.
+    relaxation.verdict.trust = fit::Trust::CurrentChange;
+    relaxation.verdict.stretchFrom = 42, relaxation.verdict.startsBefore = 10.5, relaxation.verdict.switchedOff = true;
 
     fit::ResultsTable table;
     table.append(fit::RESULTROW(fit::FitKind::Linear, seebeck, log.data(), {2, 5}, "group 1, \"Anna\".txt",
@@ -50,9 +53,11 @@ TEST(ResultsTableTest, RowsOfBothFitsAndTheirCsv)
     EXPECT_EQ(files::formatCsv(sheet.rows, {',', '.'}, "\n"),
               "file,fit,dT from [\xC2\xB0" "C],dT to [\xC2\xB0" "C],t from [s],t to [s],S [\xC2\xB5V/K],"
               "S_err [\xC2\xB5V/K],b [mV],b_err [mV],tau [s],tau_err [s],T_inf [\xC2\xB0" "C],T_inf_err [\xC2\xB0" "C],"
-              "r\xC2\xB2,trust,trust warning,fitted at\n"
-              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.0250,-0.5,0.1250,,,,,0.9995,ok,,2024-05-07 09:03:12\n"
-              "unsaved run,exponential,,,31.5,52.5,,,,,400,0.4,3.5,0.25,0.9995,ok,,2024-05-07 09:04:00\n")
+              "r\xC2\xB2,fitted at,trust,trust note\n"
+              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.0250,-0.5,0.1250,,,,,0.9995,2024-05-07 09:03:12,ok,\n"
+              "unsaved run,exponential,,,31.5,52.5,,,,,400,0.4,3.5,0.25,0.9995,2024-05-07 09:04:00,current-change,"
+              "Not to be trusted: the interval starts 10.5 s before the current was switched off at 42 s. Move the left "
+              "marker to 42 s.\n")
         << "each quantity in a column of its own; three decimals get a fourth";
     ASSERT_EQ(sheet.rows[1].size(), sheet.rows[0].size());
     EXPECT_EQ(sheet.rows[1][6].kind, files::Cell::Kind::Number);

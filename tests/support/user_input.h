@@ -14,6 +14,18 @@
 
 namespace thermex::test_support {
 
+// A caption as the user reads it: without the "&" that marks its Alt letter ("&&" shows one "&").
+inline QString shownCaption(const QString &caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 // Types into an edit as a user does: select the shown text, erase it, type, press Enter.
 inline void typeIntoEdit(chart::FloatSpinEdit *edit, const QString &typed)
 {

@@ -3,6 +3,7 @@
 #include "tools/fit_command_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 using namespace thermex;
 using test_support::numberOf;
@@ -131,8 +134,8 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
     std::istringstream csv(out.str());
     std::string line;
     std::getline(csv, line);
-    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,t_start,A_start,"
-                    "A_start_err,interval");
+    ASSERT_EQ(line, "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,trust,t_start,"
+                    "A_start,A_start_err,interval");
     for (const std::string &file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(std::getline(csv, line));
@@ -140,25 +143,32 @@ TEST_F(ClassReportTest, SummaryShowsTheNumbersOfTheTableAndWhyAFileHasNone)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        ASSERT_EQ(fields.size(), 18u);
-        EXPECT_EQ(fields[17], "select-press") << "the current never changes";
+        ASSERT_EQ(fields.size(), 19u);
+        EXPECT_EQ(fields[18], "select-press") << "the current never changes";
         ASSERT_EQ(fields[13], "ok");
+        EXPECT_EQ(fields[14], "ok") << "to be trusted";
+        // Each parameter once with its error, the amplitude at the first fit point, and A at time 0
+        // where the fit starts within a relaxation time of it.
         const QRegularExpression row(QRegularExpression::escape(QString::fromStdString(file)) +
                                      QStringLiteral("\\s+Peltier\\s+(\\d+)\\s+(\\d+) to (\\d+)\\s+\\S+ s to \\S+ s\\s+(\\d+) points\\s+markers at 10 %\\s+and 90 %\\s+"
-                                                    "A = (\\S+) ± (\\S+) °C\\s+β = (\\S+) ± (\\S+) 1/s\\s+"
-                                                    "T_inf = (\\S+) ± (\\S+) °C\\s+A at (\\S+) s = (\\S+) ± (\\S+) °C\\s+"
+                                                    "β = (\\S+) ± (\\S+) 1/s\\s+T_inf = (\\S+) ± (\\S+) °C\\s+"
+                                                    "A at (\\S+) s = (\\S+) ± (\\S+) °C\\s+(?:A = (\\S+) ± (\\S+) °C\\s+)?"
                                                     "(\\S+)\\s+ok"));
         const QRegularExpressionMatch shown = row.match(summary);
         ASSERT_TRUE(shown.hasMatch()) << summary.toStdString();
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(shown.captured(i).toStdString(), fields[size_t(i) + 1]) << "samples and interval";
-        for (int p = 0; p < 3; ++p) {
-            expectShownAs(shown.captured(5 + 2 * p), numberOf(fields[size_t(6 + p)]));
-            expectShownAs(shown.captured(6 + 2 * p), numberOf(fields[size_t(9 + p)]));
+        for (int p = 0; p < 2; ++p) {
+            expectShownAs(shown.captured(5 + 2 * p), numberOf(fields[size_t(7 + p)]));
+            expectShownAs(shown.captured(6 + 2 * p), numberOf(fields[size_t(10 + p)]));
         }
-        expectShownAs(shown.captured(11), numberOf(fields[14])); // the time of the first fit point
-        expectShownAs(shown.captured(12), numberOf(fields[15]));
-        expectShownAs(shown.captured(13), numberOf(fields[16]));
+        expectShownAs(shown.captured(9), numberOf(fields[15])); // the time of the first fit point
+        expectShownAs(shown.captured(10), numberOf(fields[16]));
+        expectShownAs(shown.captured(11), numberOf(fields[17]));
+        if (shown.hasCaptured(12)) {
+            expectShownAs(shown.captured(12), numberOf(fields[6]));
+            expectShownAs(shown.captured(13), numberOf(fields[9]));
+        }
         expectShownAs(shown.captured(14), numberOf(fields[12]));
     }
     EXPECT_TRUE(summary.contains(QStringLiteral("missing.txt unreadable: Cannot read \"missing.txt\": No such file or directory")))
@@ -232,7 +242,7 @@ TEST_F(ClassReportTest, RecordedPeltierRunsAreEachFittedOnTheirLastRelaxation)
     std::istringstream csv(out.str());
     std::string line;
     std::getline(csv, line);
-    EXPECT_TRUE(line.ends_with(",status,t_start,A_start,A_start_err,interval")) << line;
+    EXPECT_TRUE(line.ends_with(",status,trust,t_start,A_start,A_start_err,interval")) << line;
     for (const char *first : {"group1.txt,peltier,416,168,416,", "group2.txt,peltier,441,191,441,",
                               "group3.txt,peltier,501,211,501,"}) {
         SCOPED_TRACE(first);
@@ -243,8 +253,9 @@ TEST_F(ClassReportTest, RecordedPeltierRunsAreEachFittedOnTheirLastRelaxation)
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, ',');)
             fields.push_back(cell);
-        ASSERT_EQ(fields.size(), 18u);
+        ASSERT_EQ(fields.size(), 19u);
         EXPECT_EQ(fields[13], "ok");
+        EXPECT_EQ(fields[14], "ok") << "to be trusted: the fit starts where the current was switched off";
         EXPECT_NEAR(numberOf(fields[7]), 1 / 30.0, 1e-3 / 30) << "beta";
         EXPECT_NEAR(numberOf(fields[8]), 0.4, 1e-2) << "T_inf";
     }
@@ -272,7 +283,7 @@ TEST_F(ClassReportTest, RecordedPeltierRunsAreEachFittedOnTheirLastRelaxation)
     // Stopped three samples after the switch: nothing to fit, and the row says why.
     arguments.push_back(recorded("group4.txt", 500, 700, 702));
     EXPECT_EQ(run(arguments), fitcli::EXIT_FITFAILED);
-    EXPECT_NE(out.str().find("group4.txt,peltier,203,,,,,,,,,,,no-relaxation,,,,current-off"), std::string::npos)
+    EXPECT_NE(out.str().find("group4.txt,peltier,203,,,,,,,,,,,no-relaxation,,,,,current-off"), std::string::npos)
         << out.str();
     const QString withStopped = pdfText(1).simplified();
     EXPECT_TRUE(withStopped.contains(QStringLiteral("No relaxation to fit: the current last changes fewer than 5 samples")))
@@ -295,7 +306,8 @@ TEST_F(ClassReportTest, RowsTellWhereTheIntervalEndsAndWhereAReadingStopped)
     // Cells wrap their text: compared with single blanks.
     const QString summary = pdfText(1).simplified();
     EXPECT_TRUE(summary.contains(stopped)) << summary.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("20 to 90 20 s to 90 s"))) << summary.toStdString();
+    // From the exponential fit's first point, the sample after the walk's at 20 s.
+    EXPECT_TRUE(summary.contains(QStringLiteral("21 to 90 21 s to 90 s"))) << summary.toStdString();
     EXPECT_TRUE(pdfText(2).simplified().contains(stopped)) << "on the file's page too";
 
     ASSERT_EQ(run({"--linear", "--from", "5", "--to", "20", "--report", reportArgument(), "line.txt"}), fitcli::EXIT_ALLVALID)
@@ -552,6 +564,65 @@ TEST_F(ClassReportTest, FilePagesHaveATableOfResultsAndFitsNotToBeTrustedSaySo)
     EXPECT_EQ(err.str(), "") << "a line exact to its last digits";
     EXPECT_TRUE(pdfText(1).simplified().contains(QStringLiteral("S = 40"))) << pdfText(1).toStdString();
     EXPECT_TRUE(pdfText(2).simplified().contains(QStringLiteral("Seebeck coefficient S = a 40"))) << pdfText(2).toStdString();
+}
+
+
+// A report over a measurement folder's *.txt: the journal of a run not saved and the examples are
+// no runs of the class and are left out, saying so; a run with a gap inside its interval is
+// refused as the window refuses it; one file's statistics are its values alone.
+TEST_F(ClassReportTest, AFolderOfAClassLeavesOutTheJournalAndTheExamplesAndRefusesAFitAcrossAGap)
+{
+    const std::vector<std::string> runs = classFiles();
+    ASSERT_TRUE(QFile::copy(folder.filePath("anna.txt"), folder.filePath("thermex-unsaved-run.txt")));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt", folder.filePath("peltier.txt")));
+    // A live run that lost its apparatus for 30 s in the middle of its relaxation.
+    std::vector<data::DATA_T> samples;
+    for (int i = 1; i <= 120; ++i) {
+        data::DATA_T s;
+        s.TIME = i <= 60 ? i : i + 30;
+        s.DT = 10 * std::exp(-0.03 * s.TIME) - 5;
+        samples.push_back(s);
+    }
+    ASSERT_TRUE(files::writeMeasurementFile(folder.filePath("gap.txt").toStdString(), true, samples).ok);
+
+    const std::vector<std::string> all{"anna.txt", "ben.txt", "carla.txt", "gap.txt", "peltier.txt", "thermex-unsaved-run.txt"};
+    std::vector<std::string> arguments{"--exp", "--report", reportArgument()};
+    arguments.insert(arguments.end(), all.begin(), all.end());
+    EXPECT_EQ(run(arguments), fitcli::EXIT_FITFAILED) << err.str();
+    std::map<std::string, std::string> statusOf;
+    std::istringstream csv(out.str());
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            fields.push_back(cell);
+        statusOf[fields[0]] = fields.size() > 13 ? fields[13] : fields.back();
+    }
+    EXPECT_EQ(statusOf["thermex-unsaved-run.txt"], "left-out");
+    EXPECT_EQ(statusOf["peltier.txt"], "left-out");
+    EXPECT_EQ(statusOf["gap.txt"], "across-gap");
+    EXPECT_EQ(statusOf["anna.txt"], "ok");
+    EXPECT_NE(err.str().find("thermex-unsaved-run.txt: left out: the journal of a run not saved"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("peltier.txt: left out: an example file"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("gap.txt: The interval spans a gap in the run, from 60 s to 91 s"), std::string::npos)
+        << err.str();
+    const QString summary = pdfText(1).simplified();
+    EXPECT_TRUE(summary.contains("left out: the journal of a run not saved")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("left out: an example file that comes with thermex")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("spans a gap in the run")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("3 files fitted")) << summary.toStdString();
+    EXPECT_EQ(pageCount(), 1 + 4) << "a page for each file loaded, none for those left out";
+
+    // Named alone, the journal is evaluated; one file's statistics carry no spread.
+    EXPECT_EQ(run({"--exp", "thermex-unsaved-run.txt"}), fitcli::EXIT_ALLVALID) << err.str();
+    EXPECT_EQ(keyValues()["status"], "ok");
+    EXPECT_EQ(run({"--exp", "--report", reportArgument(), "anna.txt"}), fitcli::EXIT_ALLVALID) << err.str();
+    const QString one = pdfText(1).simplified();
+    EXPECT_TRUE(one.contains("1 file fitted")) << one.toStdString();
+    EXPECT_FALSE(one.contains("nan")) << one.toStdString();
 }
 
 } // namespace

@@ -87,14 +87,14 @@ TEST_F(FitCommandTest, SeveralFilesMakeOneTableAndTheWorstOutcomeIsTheExitCode)
     };
     EXPECT_EQ(run({"--exp", good, good}), fitcli::EXIT_ALLVALID);
     ASSERT_EQ(rows().size(), 3u);
-    EXPECT_EQ(rows()[0], "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,t_start,"
-                         "A_start,A_start_err,interval");
+    EXPECT_EQ(rows()[0], "file,kind,samples,n0,n1,points,A,beta,T_inf,A_err,beta_err,T_inf_err,r2,status,trust,"
+                         "t_start,A_start,A_start_err,interval");
     EXPECT_TRUE(rows()[1].starts_with(good + ",peltier,100,")) << rows()[1];
-    EXPECT_NE(rows()[2].find(",ok,"), std::string::npos) << rows()[2];
+    EXPECT_NE(rows()[2].find(",ok,ok,"), std::string::npos) << rows()[2] << ": made, and to be trusted";
 
     // Two seconds hold too few samples for a fit.
     EXPECT_EQ(run({"--exp", "--from", "2", "--to", "4", good, good}), fitcli::EXIT_FITFAILED);
-    EXPECT_TRUE(rows()[1].ends_with(",2,4,2,,,,,,,,too-few-points,,,,given")) << rows()[1];
+    EXPECT_TRUE(rows()[1].ends_with(",2,4,2,,,,,,,,too-few-points,,,,,given")) << rows()[1];
     EXPECT_NE(err.str().find("Too few samples"), std::string::npos);
 
     EXPECT_EQ(run({"--exp", good, line, missing}), fitcli::EXIT_BADINPUT);
@@ -256,14 +256,15 @@ TEST_F(FitCommandTest, RelaxationsThatWereRefusedAreFittedAndARefusalSaysWhatToC
 
     // Both markers on the settled tail: refused, and told what the interval must hold.
     EXPECT_EQ(run({"--exp", "--from", "650", "--to", "710", live}), fitcli::EXIT_FITFAILED);
-    EXPECT_EQ(keyValues()["status"], "unusable-start-values");
-    EXPECT_NE(err.str().find(live + ": No start values for the exponential fit from this interval: it must contain the "
-                                    "decay and its tail."),
+    EXPECT_EQ(keyValues()["status"], "singular");
+    EXPECT_NE(err.str().find(live + ": The samples between the markers cannot determine the fit (they do not vary "
+                                    "enough): select an interval over which the curve changes."),
               std::string::npos)
         << err.str();
 }
 
-// The window's readout between the markers: the interval's ends in log order and their differences.
+// The window's readout between the markers: the interval's ends in log order, from the fit's first
+// point, and their differences.
 TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
 {
     struct Case {
@@ -273,10 +274,11 @@ TEST_F(FitCommandTest, MarkersGiveTheValuesAtTheIntervalEndsAndTheirDifferences)
         std::map<std::string, double> values;
         const char *emptyKeys;
     } cases[] = {
-        {"Peltier file: times, no thermovoltage", true, "20.4", "60",
-         {{"n0", 21}, {"n1", 60}, {"t0", 21}, {"t1", 60}, {"dt", 39}, {"dT0", 10 * std::exp(-1.05) - 5},
-          {"dT1", 10 * std::exp(-3.0) - 5}, {"ddT", 10 * (std::exp(-3.0) - std::exp(-1.05))},
-          {"rate", 10 * (std::exp(-3.0) - std::exp(-1.05)) / 39}},
+        // The walk gives the sample at 21 s; the exponential fit, and so the readout, starts after it.
+        {"Peltier file: times from the fit's first point, no thermovoltage", true, "20.4", "60",
+         {{"n0", 22}, {"n1", 60}, {"t0", 22}, {"t1", 60}, {"dt", 38}, {"dT0", 10 * std::exp(-1.1) - 5},
+          {"dT1", 10 * std::exp(-3.0) - 5}, {"ddT", 10 * (std::exp(-3.0) - std::exp(-1.1))},
+          {"rate", 10 * (std::exp(-3.0) - std::exp(-1.1)) / 38}},
          "U0 U1 dU"},
         {"Seebeck file: temperature differences, markers in reverse order", false, "10", "5",
          {{"n0", 10}, {"n1", 20}, {"t0", 10}, {"t1", 20}, {"dt", 10}, {"dT0", 5}, {"dT1", 10}, {"ddT", 5}, {"U0", 0.45},

@@ -307,7 +307,7 @@ evaluate() {
 
 evaluate 'C:\Program Files\thermex' installed
 check "installed: the first start made Documents\\thermex\\measures with the examples" \
-  test -f "$measures/peltier.txt" -a -f "$measures/seebeck.txt"
+  test -f "$measures/examples/peltier.txt" -a -f "$measures/examples/seebeck.txt"
 check "installed: the image went to Documents\\thermex\\prints as JPEG" jpegs_in "$prints"
 check "installed: nothing was written into Program Files" \
   test ! -e "$programs/measures" -a ! -e "$programs/prints"
@@ -370,7 +370,7 @@ check "live: every button's caption is drawn whole" captions_whole "$out/live-ca
 # --- In German, where Windows' display language is German ---------------------------------------
 # Qt's own words come from translations\ beside the programs: the question's Yes is "&Ja", which
 # Alt+J answers.
-cp "$measures/peltier.txt" "$journal"
+cp "$measures/examples/peltier.txt" "$journal"
 (cd "$documents" && LANG=de_DE.UTF-8 exec wine 'C:\Program Files\thermex\thermex.exe' >>"$log" 2>&1) &
 check "German: the folder question comes up" until_true 60 window_named "^Ordner ausw"
 keys "^Ordner ausw" Escape

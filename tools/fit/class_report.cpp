@@ -67,11 +67,13 @@ QString fitFormula(Mode mode)
 }
 
 // Why a file has no results, in words; empty when it has them.
-QString problemOf(Mode mode, const FileEvaluation &file)
+QString problemOf(Mode mode, const FileEvaluation &file, const QLocale &locale)
 {
     switch (file.outcome) {
     case FileEvaluation::Outcome::Unreadable:
         return Report::tr("unreadable: %1").arg(QString::fromStdString(file.problem));
+    case FileEvaluation::Outcome::LeftOut:
+        return QString::fromStdString(file.problem);
     case FileEvaluation::Outcome::WrongKind:
         return (mode == Mode::Linear ? Report::tr("%1 file: no linear fit") : Report::tr("%1 file: no exponential fit"))
             .arg(kindName(file.peltier));
@@ -81,28 +83,29 @@ QString problemOf(Mode mode, const FileEvaluation &file)
         break;
     }
     if (file.fit && !file.fit->result.ok())
-        return QString::fromStdString(fit::FITSTATUSMESSAGE(file.fit->result.status));
+        return QString::fromStdString(fit::FITMESSAGE(file.fit->result, chart::DECIMALCHAR(locale)));
     return {};
 }
 
+// Each parameter once with its error; the exponential's amplitude at the first fit point, and at
+// time 0 only where that lies within a relaxation time of the fit (as the fit box shows them).
 QString parameterLines(Mode mode, const fit::FitResult &result, const QLocale &locale)
 {
     QStringList lines;
     const std::vector<Parameter> parameters = parametersOf(mode);
     const bool exponential = mode == Mode::Exponential;
-    for (size_t p = 0; p < parameters.size(); ++p) {
-        const bool notAvailable = exponential && p == 0 && !result.amplitudeAtZeroAvailable();
+    for (size_t p = exponential ? 1 : 0; p < parameters.size(); ++p)
         lines << QStringLiteral("%1 = %2 %3")
                      .arg(QString::fromUtf8(parameters[p].name),
-                          notAvailable ? Report::tr("n/a")
-                                       : chart::VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
-                          notAvailable ? QString() : QString::fromUtf8(parameters[p].unit))
-                     .trimmed();
-    }
-    if (exponential)
+                          chart::VALUEWITHERROR(result.parameters[p], result.errors[p], locale),
+                          QString::fromUtf8(parameters[p].unit));
+    if (exponential) {
         lines << Report::tr("A at %1 s = %2 °C")
                      .arg(chart::FORMATGENERAL4(result.startTime, locale),
                           chart::VALUEWITHERROR(result.startAmplitude, result.startAmplitudeError, locale));
+        if (result.amplitudeAtZeroMeaningful())
+            lines << QStringLiteral("A = %1 °C").arg(chart::VALUEWITHERROR(result.parameters[0], result.errors[0], locale));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -263,8 +266,8 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
     if (!file.readNote.empty())
         name += QLatin1Char('\n') + QString::fromStdString(file.readNote);
     TableRow row{{name}};
-    const QString problem = problemOf(mode, file);
-    if (file.outcome == FileEvaluation::Outcome::Unreadable)
+    const QString problem = problemOf(mode, file, locale);
+    if (file.outcome == FileEvaluation::Outcome::Unreadable || file.outcome == FileEvaluation::Outcome::LeftOut)
         return {row.cells << problem, true};
     row.cells << kindName(file.peltier) << QString::number(file.samples);
     if (file.outcome == FileEvaluation::Outcome::WrongKind)
@@ -297,13 +300,15 @@ TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, cons
 {
     const ClassStatistics statistics = classStatistics(mode, files);
     QStringList lines;
-    for (const ClassStatistic &s : statistics.values)
-        lines << QStringLiteral("%1 = %2 %3")
-                     .arg(QString::fromUtf8(s.name), chart::VALUEWITHERROR(s.mean, s.deviation, locale),
-                          QString::fromUtf8(s.unit));
-    QString count = Report::tr("%n files fitted", nullptr, statistics.fitted);
+    for (const ClassStatistic &s : statistics.values) {
+        // One file has no spread: its value alone.
+        const QString value = std::isfinite(s.deviation) ? chart::VALUEWITHERROR(s.mean, s.deviation, locale)
+                                                         : chart::FORMATGENERAL4(s.mean, locale);
+        lines << QStringLiteral("%1 = %2 %3").arg(QString::fromUtf8(s.name), value, QString::fromUtf8(s.unit));
+    }
+    QString count = statistics.fitted == 1 ? Report::tr("1 file fitted") : Report::tr("%1 files fitted").arg(statistics.fitted);
     if (statistics.untrusted > 0)
-        count += Report::tr(", %n not to be trusted", nullptr, statistics.untrusted);
+        count += Report::tr(", %1 not to be trusted").arg(statistics.untrusted);
     return {{Report::tr("Class: mean ± standard deviation"), QString(), QString(), count, lines.join(QLatin1Char('\n'))}};
 }
 
@@ -407,7 +412,7 @@ private:
                        font(10)) + mm(file.readNote.empty() ? 3 : 1);
         if (!file.readNote.empty())
             y += paragraph(y, QString::fromStdString(file.readNote), font(10), kProblem) + mm(3);
-        const QString problem = problemOf(mMode, file);
+        const QString problem = problemOf(mMode, file, mLocale);
         if (file.fit) {
             const fit::IntervalFit &f = *file.fit;
             y += paragraph(y, Report::tr("%1 between samples %2 and %3 (%4 points)")
@@ -418,7 +423,7 @@ private:
                            font(10, true)) + mm(1);
             if (f.result.ok()) {
                 y += resultsTable(f.result, y + mm(1)) + mm(2);
-                const QString warning = QString::fromStdString(fit::TRUSTWARNING(fitKindOf(mMode), f.result));
+                const QString warning = QString::fromStdString(fit::TRUSTWARNING(fitKindOf(mMode), f.result, chart::DECIMALCHAR(mLocale)));
                 if (!warning.isEmpty())
                     y += paragraph(y, warning, font(10), kProblem) + mm(1);
             }
@@ -453,7 +458,7 @@ private:
                     {Report::tr("Amplitude at the first fit point, %1 s").arg(chart::FORMATGENERAL4(result.startTime, mLocale)),
                      withError(result.startAmplitude, result.startAmplitudeError), QStringLiteral("°C")},
                     {Report::tr("Amplitude A at time 0"),
-                     result.amplitudeAtZeroAvailable() ? withError(p[0], e[0]) : Report::tr("n/a"), QStringLiteral("°C")}};
+                     result.amplitudeAtZeroMeaningful() ? withError(p[0], e[0]) : Report::tr("n/a"), QStringLiteral("°C")}};
         }
         rows.push_back({QStringLiteral("r²"), chart::R2TEXT(result.r2, mLocale), QString()});
         const double top = y;
@@ -575,8 +580,8 @@ ClassStatistics classStatistics(Mode mode, const std::vector<FileEvaluation> &fi
         statistic("S", "\xC2\xB5V/K", [](const fit::FitResult &result) {
             return fit::SEEBECKCOEFFICIENT(result.parameters[0], result.errors[0]).value;
         });
-    statistics.untrusted = static_cast<int>(std::count_if(fitted.begin(), fitted.end(), [mode](const fit::FitResult *result) {
-        return !fit::TRUSTWARNING(fitKindOf(mode), *result).empty();
+    statistics.untrusted = static_cast<int>(std::count_if(fitted.begin(), fitted.end(), [](const fit::FitResult *result) {
+        return fit::TRUST(*result) != fit::Trust::Trusted;
     }));
     return statistics;
 }

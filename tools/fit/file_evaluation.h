@@ -84,11 +84,12 @@ inline std::string NORELAXATIONMESSAGE()
 
 struct FileEvaluation {
     // NoRelaxation: the current's last change leaves too few samples to fit a relaxation.
-    enum class Outcome { Evaluated, Unreadable, WrongKind, NoRelaxation };
+    // LeftOut: named among others, but no run of the class (the journal, an example); problem says why.
+    enum class Outcome { Evaluated, Unreadable, WrongKind, NoRelaxation, LeftOut };
 
     std::string file;
     Outcome outcome = Outcome::Evaluated;
-    std::string problem; // why the file could not be read, in the loader's words
+    std::string problem; // why the file could not be read, in the loader's words, or why it was left out
     std::string readNote; // a file loaded in part: where and why the reading stopped, in the loader's words
     bool peltier = false;
     int32_t samples = 0;
@@ -98,7 +99,7 @@ struct FileEvaluation {
     std::optional<IntervalEnds> ends;    // where the markers stand, in every mode but Ranges
     IntervalRule rule = IntervalRule::SelectPress;
 
-    bool loaded() const { return outcome != Outcome::Unreadable; }
+    bool loaded() const { return outcome != Outcome::Unreadable && outcome != Outcome::LeftOut; }
 };
 
 } // namespace thermex::fitcli

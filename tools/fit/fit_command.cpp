@@ -9,6 +9,7 @@
 #include "data/data_log.h"
 #include "data/ranges.h"
 #include "files/chart_output.h"
+#include "files/run_journal.h"
 #include "files/measurement_file.h"
 #include "files/xlsx_writer.h"
 #include "fit/results_table.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -72,8 +75,11 @@ const std::string kHelp = std::string(kUsage) +
     "One file prints key=value lines, several files one CSV table; numbers use \".\" in every\n"
     "locale and are the shortest text that reads back as the same value. Exit status: 0 every\n"
     "fit valid, 1 a fit was refused or failed, 2 bad usage, an unreadable file or the wrong\n"
-    "kind of file. A fit made that should not be trusted (its residuals run in long stretches\n"
-    "of one sign, or r2 is below 0.98) is valid, and stderr says why, as the window does.\n";
+    "kind of file. A fit made that should not be trusted (the module current changes inside a\n"
+    "relaxation's interval, or the residuals run in long stretches of one sign) is valid: its\n"
+    "trust field says why (current-change, residual-runs; ok for one to trust), and stderr says\n"
+    "what to change, as the window does. Exponential fits are the least-squares optimum of the\n"
+    "interval, fitted in its own time, or refused with the reason.\n";
 
 namespace {
 
@@ -317,12 +323,12 @@ FileEvaluation evaluateLoaded(const Options &options, LoadedFile &loaded, const 
                                             markers[1].value);
     fit::SHOWFIT(loaded.fit, kind, *evaluation.fit);
     if (!evaluation.fit->result.ok()) {
-        err << file << ": " << fit::FITSTATUSMESSAGE(evaluation.fit->result.status) << "\n";
+        err << file << ": " << fit::FITMESSAGE(evaluation.fit->result) << "\n";
         exitCode = std::max(exitCode, EXIT_FITFAILED);
     }
     // A fit made all the same: the warning the window's fit box shows, on one line.
-    std::string warning = fit::TRUSTWARNING(kind, evaluation.fit->result);
-    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    const std::string warning =
+        evaluation.fit->result.ok() ? fit::TRUSTWARNINGLINE(kind, evaluation.fit->result.verdict) : std::string();
     if (!warning.empty())
         err << file << ": " << warning << "\n";
     return evaluation;
@@ -360,6 +366,33 @@ private:
     chart::ThermoChart mChart;
     chart::ChartDisplay mDisplay;
 };
+
+// A file byte for byte one of the examples that come with the program (built in here).
+bool isShippedExample(const QFileInfo &file)
+{
+    for (QDirIterator examples(QStringLiteral(":/examples")); examples.hasNext();) {
+        QFile example(examples.next());
+        if (example.size() != file.size() || !example.open(QIODevice::ReadOnly))
+            continue;
+        QFile candidate(file.filePath());
+        if (candidate.open(QIODevice::ReadOnly) && candidate.readAll() == example.readAll())
+            return true;
+    }
+    return false;
+}
+
+// Why a file named among others is no run of the class: the journal of a run not saved (a
+// measurement folder's *.txt takes it in), or an example; empty for a file to evaluate.
+std::string leftOutReason(const std::string &file)
+{
+    const QFileInfo info(QString::fromLocal8Bit(file));
+    const QString journal = QString::fromUtf8(files::kJournalName.data(), qsizetype(files::kJournalName.size()));
+    if (info.fileName().startsWith(QFileInfo(journal).completeBaseName()) && info.suffix() == QFileInfo(journal).suffix())
+        return lang::translate("thermex-fit", "left out: the journal of a run not saved; name it alone to evaluate it");
+    if (info.isFile() && isShippedExample(info))
+        return lang::translate("thermex-fit", "left out: an example file that comes with thermex, not a measurement of the class");
+    return {};
+}
 
 // Loads the file as ReLoad does, evaluates it and draws its chart when asked. An unreadable file
 // gives no results and no image.
@@ -415,7 +448,7 @@ std::vector<std::string> keysOf(Mode mode)
     keys.insert(keys.end(), names.begin(), names.end());
     for (const std::string &name : names)
         keys.push_back(name + "_err");
-    keys.insert(keys.end(), {"r2", "status"});
+    keys.insert(keys.end(), {"r2", "status", "trust"});
     if (mode == Mode::Exponential)
         keys.insert(keys.end(), {"t_start", "A_start", "A_start_err", "interval"});
     return keys;
@@ -446,6 +479,8 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
 {
     if (evaluation.outcome == FileEvaluation::Outcome::Unreadable)
         return {{"status", "unreadable"}};
+    if (evaluation.outcome == FileEvaluation::Outcome::LeftOut)
+        return {{"status", "left-out"}};
     Row row{{"kind", evaluation.peltier ? "peltier" : "seebeck"}, {"samples", std::to_string(evaluation.samples)}};
     if (evaluation.outcome == FileEvaluation::Outcome::WrongKind) {
         row.emplace_back("status", "wrong-kind");
@@ -485,6 +520,7 @@ Row rowOf(Mode mode, const FileEvaluation &evaluation)
         row.emplace_back(names[p] + "_err", value(p, result.errors[p]));
     row.emplace_back("r2", result.ok() ? number(result.r2) : "");
     row.emplace_back("status", fit::FITSTATUSKEY(result.status));
+    row.emplace_back("trust", result.ok() ? fit::TRUSTKEY(fit::TRUST(result)) : "");
     if (exponential) {
         row.emplace_back("t_start", result.ok() ? number(result.startTime) : "");
         row.emplace_back("A_start", result.ok() ? number(result.startAmplitude) : "");
@@ -633,8 +669,18 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
 
     int exitCode = EXIT_ALLVALID;
     std::vector<FileEvaluation> evaluations;
-    for (const std::string &file : options->files)
+    for (const std::string &file : options->files) {
+        if (const std::string reason = options->files.size() > 1 ? leftOutReason(file) : std::string(); !reason.empty()) {
+            err << file << ": " << reason << "\n";
+            FileEvaluation leftOut;
+            leftOut.file = file;
+            leftOut.outcome = FileEvaluation::Outcome::LeftOut;
+            leftOut.problem = reason;
+            evaluations.push_back(leftOut);
+            continue;
+        }
         evaluations.push_back(evaluateFile(*options, file, err, exitCode));
+    }
     printRows(*options, evaluations, out);
     if (!options->report.empty())
         writeReport(*options, arguments, evaluations, err, exitCode);
