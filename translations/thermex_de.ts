@@ -578,8 +578,16 @@ Replace them?</source>
 Ersetzen?</translation>
     </message>
     <message>
-        <source>Export CS&amp;V</source>
-        <translation>&amp;CSV-Export</translation>
+        <source>Spreadsheet for Calc and Excel (*.xlsx)</source>
+        <translation>Tabelle für Calc und Excel (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Export &amp;values</source>
+        <translation>&amp;Werte-Export</translation>
+    </message>
+    <message>
+        <source>fit results</source>
+        <translation>Fit-Ergebnisse</translation>
     </message>
 </context>
 <context>
@@ -633,10 +641,6 @@ Ersetzen?</translation>
         <translation>Ausgewählte Zeilen löschen (%1)</translation>
     </message>
     <message>
-        <source>Save the table as a CSV file</source>
-        <translation>Tabelle als CSV-Datei speichern</translation>
-    </message>
-    <message>
         <source>&amp;Delete</source>
         <translation>&amp;Löschen</translation>
     </message>
@@ -647,6 +651,10 @@ Ersetzen?</translation>
     <message>
         <source>Not to be trusted</source>
         <translation>Unzuverlässig</translation>
+    </message>
+    <message>
+        <source>Save the table for a spreadsheet, as .xlsx or CSV</source>
+        <translation>Tabelle für eine Tabellenkalkulation speichern, als .xlsx oder CSV</translation>
     </message>
 </context>
 <context>
@@ -892,10 +900,6 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
         <translation>Eine oder mehrere weitere Messwertdateien über diese zeichnen; Rechtsklick: die zuletzt hinzugefügte entfernen</translation>
     </message>
     <message>
-        <source>Write the samples as a CSV file for a spreadsheet, and each compared file as one of its own</source>
-        <translation>Messwerte als CSV-Datei für eine Tabellenkalkulation schreiben, jede verglichene Datei in eine eigene</translation>
-    </message>
-    <message>
         <source>unsaved run</source>
         <translation>nicht gespeicherte Messung</translation>
     </message>
@@ -1114,6 +1118,26 @@ Laden? Nein behält sie im Messwertordner unter einem Namen mit Datum und Uhrzei
     <message>
         <source>Select &amp;interval</source>
         <translation>Mark&amp;er setzen</translation>
+    </message>
+    <message>
+        <source>another window</source>
+        <translation>einem anderen Fenster</translation>
+    </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <source>A run is being recorded in this measurement folder by %1, which holds the run journal %2, so this run has no journal. Its samples stay in the window; save them when it ends.</source>
+        <translation>In diesem Messordner zeichnet %1 eine Messung auf und hält die Sicherungsdatei %2, daher hat diese Messung keine Sicherungsdatei. Ihre Messwerte bleiben im Fenster; nach dem Ende speichern.</translation>
+    </message>
+    <message>
+        <source>A run is being recorded in this measurement folder by %1. Its run journal %2 is left to it.</source>
+        <translation>In diesem Messordner zeichnet %1 eine Messung auf. Ihre Sicherungsdatei %2 bleibt unberührt.</translation>
+    </message>
+    <message>
+        <source>Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit results, or CSV files</source>
+        <translation>Messwerte für eine Tabellenkalkulation schreiben: eine Arbeitsmappe mit einem Blatt für die Messung, jede verglichene Datei und die Fit-Ergebnisse, oder CSV-Dateien</translation>
     </message>
 </context>
 <context>

@@ -56,13 +56,17 @@ QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale)
 
 QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale)
 {
+    // A fit not to be trusted says why, in the cell after its numbers.
+    const bool withNote = row.verdict.trust != fit::Trust::Trusted;
+    QStringList titles;
+    for (const std::string &title : fit::RESULTLINETITLES(row.kind, withNote))
+        titles << QString::fromStdString(title);
     QStringList cells{sourceText(row), fitNameText(row.kind)};
     for (double number : {row.from, row.to, row.result.value, row.result.error, row.r2})
         cells << chart::FULLTEXT(number, locale);
-    // A fit not to be trusted says why, in the cell after its numbers.
-    if (row.verdict.trust != fit::Trust::Trusted)
+    if (withNote)
         cells << QString::fromStdString(fit::TRUSTWARNINGLINE(row.kind, row.verdict, chart::DECIMALCHAR(locale)));
-    return cells.join(QLatin1Char('\t'));
+    return titles.join(QLatin1Char('\t')) + QLatin1Char('\n') + cells.join(QLatin1Char('\t'));
 }
 
 QPoint RESULTSPLACE(const QRect &main, const QRect &screen, const QSize &size, const QPoint &remembered)
@@ -99,7 +103,7 @@ ResultsWindow::ResultsWindow(QWidget &main, fit::ResultsTable &table)
     rowsView->setAccessibleName(tr("Fit results"));
     DeleteButton->setToolTip(tr("Delete the selected rows (%1)")
                                  .arg(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText)));
-    SaveTableButton->setToolTip(tr("Save the table as a CSV file"));
+    SaveTableButton->setToolTip(tr("Save the table for a spreadsheet, as .xlsx or CSV"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(DeleteButton);

@@ -14,8 +14,9 @@ namespace thermex::app {
 
 // The cells a row shows: file, fit, interval, result, T_inf or b, r², time of the fit.
 QStringList RESULTCELLS(const fit::ResultRow &row, const QLocale &locale);
-// A row as one line of tab-separated cells that pastes into a spreadsheet cell by cell: file, fit,
-// interval ends, S or tau, its error, r²; numbers in full, with the locale's decimal separator.
+// A row as two lines of tab-separated cells that paste into a spreadsheet cell by cell as a small
+// table: the titles with the units (RESULTLINETITLES), then file, fit, interval ends, S or tau, its
+// error, r²; numbers in full, with the locale's decimal separator.
 QString RESULTLINE(const fit::ResultRow &row, const QLocale &locale);
 
 // Where the results window of frame size opens on screen (available area) beside the main window's

@@ -119,12 +119,7 @@ void TMAIN::contextMenuEvent(QContextMenuEvent *event)
 
 void TMAIN::SAVETABLE()
 {
-    const QString fileName = mDialogs.saveFileName(Results, mState.SAVEDIRECTORY, QStringLiteral("csv"));
-    if (fileName.isEmpty())
-        return;
-    const files::SaveResult saved = files::writeTextFile(onDisk(fileName), mState.results.csv());
-    if (!saved.ok)
-        mDialogs.showMessage(Results, QString::fromStdString(saved.error));
+    mDataExport->SAVETABLE(Results);
 }
 
 void TMAIN::FitlinButtonClick()

@@ -8,12 +8,38 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 
 namespace thermex::app {
 
 QString TMAIN::JOURNALFILENAME() const
 {
     return mState.SAVEDIRECTORY + QString::fromUtf8(files::kJournalName.data(), files::kJournalName.size());
+}
+
+bool TMAIN::HOLDJOURNAL()
+{
+    if (mJournalLock && mJournalLock->isLocked())
+        return true;
+    mJournalLock = std::make_unique<QLockFile>(JOURNALFILENAME() + QStringLiteral(".lock"));
+    // Never stale while its program runs, however long the run; a crashed program's lock is taken over.
+    mJournalLock->setStaleLockTime(0);
+    // A folder where no lock can be made holds no journal either: writing it then says why.
+    return mJournalLock->tryLock() || mJournalLock->error() != QLockFile::LockFailedError;
+}
+
+void TMAIN::RELEASEJOURNAL()
+{
+    mJournalLock.reset();
+}
+
+QString TMAIN::JOURNALHOLDER() const
+{
+    qint64 pid = 0;
+    QString host, program;
+    if (!mJournalLock || !mJournalLock->getLockInfo(&pid, &host, &program))
+        return tr("another window");
+    return tr("%1 (process %2)").arg(program).arg(pid);
 }
 
 void TMAIN::JOURNALRUNSTARTED()
@@ -51,6 +77,14 @@ void TMAIN::JOURNALSAMPLE(const data::DATA_T &sample, bool overwroteNewest)
 void TMAIN::STARTJOURNAL(const data::DATA_T &firstSample)
 {
     const std::filesystem::path file = onDisk(JOURNALFILENAME());
+    if (!HOLDJOURNAL()) {
+        mDialogs.showNotice(this, tr("A run is being recorded in this measurement folder by %1, which holds the run journal "
+                                     "%2, so this run has no journal. Its samples stay in the window; save them when it "
+                                     "ends.")
+                                      .arg(JOURNALHOLDER(), shownName(file)));
+        RELEASEJOURNAL();
+        return;
+    }
     std::error_code status;
     if (std::filesystem::exists(file, status)) {
         std::string error;
@@ -80,11 +114,13 @@ void TMAIN::JOURNALSAVED(const std::filesystem::path &savedFile)
         mJournal.forget();
     else
         mJournal.remove();
+    RELEASEJOURNAL();
 }
 
 void TMAIN::JOURNALDISCARDED()
 {
     mJournal.remove();
+    RELEASEJOURNAL();
 }
 
 std::optional<std::string> TMAIN::JOURNALWHOLERUN() const
@@ -108,9 +144,18 @@ void TMAIN::RECOVERJOURNAL()
                                            .arg(shownName(file), QString::fromStdString(error)));
         return;
     }
+    // A run in progress in another window: its journal is not ours to offer, rename or delete.
+    if (!HOLDJOURNAL()) {
+        mDialogs.showNotice(this, tr("A run is being recorded in this measurement folder by %1. Its run journal %2 is "
+                                     "left to it.")
+                                      .arg(JOURNALHOLDER(), shownName(file)));
+        RELEASEJOURNAL();
+        return;
+    }
     // Nothing to load (the process ended while creating it); kept all the same.
     if (summary->records == 0) {
         files::setJournalAside(file, error);
+        RELEASEJOURNAL();
         return;
     }
     const QLocale locale;
@@ -127,11 +172,13 @@ void TMAIN::RECOVERJOURNAL()
         if (!files::setJournalAside(file, error))
             mDialogs.showMessage(this, tr("The unsaved run %1 cannot be renamed: %2.")
                                            .arg(shownName(file), QString::fromStdString(error)));
+        RELEASEJOURNAL();
         return;
     }
     if (!files::dropIncompleteRecord(file, error)) {
         mDialogs.showMessage(this, tr("The unsaved run %1 cannot be loaded: %2.")
                                        .arg(shownName(file), QString::fromStdString(error)));
+        RELEASEJOURNAL();
         return;
     }
     LOADDRAW(fileName);
@@ -141,6 +188,8 @@ void TMAIN::RECOVERJOURNAL()
         mState.SAVEREQUEST = true;
         mJournal.adopt(file, summary->records);
         mLogOverflowed = summary->records > mState.log.DATANUM;
+    } else {
+        RELEASEJOURNAL();
     }
 }
 

@@ -132,19 +132,26 @@ void rememberLargeText(bool large)
     userSettings().setValue(kLargeText, large);
 }
 
-files::TableFormat rememberedTableFormat(files::TableFormat desktops)
+std::optional<files::TableFormat> rememberedTableFormat()
 {
     const QString separator = userSettings().value(kCsvSeparator).toString();
     const QString decimal = userSettings().value(kCsvDecimal).toString();
     const bool known = (separator == QLatin1String(",") || separator == QLatin1String(";")) &&
                        (decimal == QLatin1String(",") || decimal == QLatin1String("."));
-    return known ? files::TableFormat{separator.at(0).toLatin1(), decimal.at(0).toLatin1()} : desktops;
+    if (!known)
+        return std::nullopt;
+    return files::TableFormat{separator.at(0).toLatin1(), decimal.at(0).toLatin1()};
 }
 
-void rememberTableFormat(files::TableFormat format)
+void rememberTableFormat(std::optional<files::TableFormat> format)
 {
-    userSettings().setValue(kCsvSeparator, QString(QLatin1Char(format.separator)));
-    userSettings().setValue(kCsvDecimal, QString(QLatin1Char(format.decimal)));
+    if (!format) {
+        userSettings().remove(kCsvSeparator);
+        userSettings().remove(kCsvDecimal);
+        return;
+    }
+    userSettings().setValue(kCsvSeparator, QString(QLatin1Char(format->separator)));
+    userSettings().setValue(kCsvDecimal, QString(QLatin1Char(format->decimal)));
 }
 
 } // namespace thermex::app

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace thermex::app {
 
@@ -50,8 +51,9 @@ void rememberImageFolder(const QString &folder);
 bool rememberedLargeText();
 void rememberLargeText(bool large);
 
-// The CSV format chosen last, kept in the user's settings; desktops until one was chosen.
-files::TableFormat rememberedTableFormat(files::TableFormat desktops);
-void rememberTableFormat(files::TableFormat format);
+// The CSV format chosen last for data, kept in the user's settings; nothing when the spreadsheet
+// file (.xlsx) was chosen last, or nothing yet.
+std::optional<files::TableFormat> rememberedTableFormat();
+void rememberTableFormat(std::optional<files::TableFormat> format);
 
 } // namespace thermex::app

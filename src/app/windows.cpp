@@ -118,7 +118,8 @@ TMAIN::TMAIN(bool analysisOnly, Dialogs &dialogs, ProcessExit exitProcess, devic
         *Chart, chart::RangeEdits{Timeeditmin, Timeeditmax, Tempeditmin, Tempeditmax, dLeditmin, dLeditmax}, mState.ranges, mState.log, mState.fit);
     mViewControls = std::make_unique<ViewControls>(this, *mDisplay, mState.live, mState.acquisition, mAnalysisOnly);
     mComparison = std::make_unique<Comparison>(this, *Chart, mState.SAVEDIRECTORY, mDialogs);
-    mDataExport = std::make_unique<DataExport>(this, mState, *Chart, *mComparison, mDialogs);
+    mDataExport = std::make_unique<DataExport>(this, mState, *Chart, *mComparison, mDialogs,
+                                               [this] { return JOURNALWHOLERUN(); });
     showLogFile({});
     connectHandlers();
     connectShortcuts();
@@ -352,7 +353,8 @@ void TMAIN::connectShortcuts()
         {mComparison->CompareButton, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
          tr("Draw one or more other measurement files over this one; right click: remove the one added last")},
         {mDataExport->ExportCsvButton, QKeySequence(Qt::CTRL | Qt::Key_D),
-         tr("Write the samples as a CSV file for a spreadsheet, and each compared file as one of its own")},
+         tr("Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit "
+            "results, or CSV files")},
     };
     for (const auto &s : shortcuts) {
         mWindowKeys.append(s.key);

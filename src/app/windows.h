@@ -22,6 +22,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QLabel>
+#include <QLockFile>
 #include <QPrinter>
 #include <QTimer>
 #include <QWidget>
@@ -250,6 +251,12 @@ private:
     // Under remote control: sends the scaled current of the edit.
     void SETCURRENT(const chart::FloatSpinEdit &edit);
     QString JOURNALFILENAME() const;
+    // The journal's lock, beside it: one program per journal. False when another program that
+    // runs holds it; a crashed program's lock is taken over.
+    bool HOLDJOURNAL();
+    void RELEASEJOURNAL();
+    // The program that holds the lock HOLDJOURNAL could not take, for the user.
+    QString JOURNALHOLDER() const;
     void STARTJOURNAL(const data::DATA_T &firstSample);
     void TELLJOURNALFAILED();
     void JOURNALSAVED(const std::filesystem::path &savedFile);
@@ -296,6 +303,7 @@ private:
     double mTimeOffset = 0;        // added to the apparatus's time: its clock restarts after each gap
     QString mRunCurrent;           // the current command last sent in a Peltier run
     files::RunJournal mJournal;
+    std::unique_ptr<QLockFile> mJournalLock; // held from a run's first sample, or a recovery, until saved or discarded
     bool mJournalPending = false; // a run began; its first sample starts the journal
     bool mLogOverflowed = false;  // the log could not keep every sample of the run; the journal did
     std::unique_ptr<QPrinter> mPrinter; // looked up on the first print, not at start-up

@@ -162,7 +162,8 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
     if (fit.EXPFITB) {
         // The exponential text starts on the origin line itself, one line above the linear one.
         lines.push_back({y, {QStringLiteral("T(t)=A exp(-"), QStringLiteral("&beta"), QStringLiteral("t)+T<sub>inf</sub>")}});
-        line({QStringLiteral("&beta"), QStringLiteral(" = ") + value(fit.BETA, shown.errors[1]) + QStringLiteral(" 1/s")});
+        // One piece: a piece's leading blank would not be drawn.
+        line({QStringLiteral("&beta = ") + value(fit.BETA, shown.errors[1]) + QStringLiteral(" 1/s")});
         line({QStringLiteral("T<sub>inf</sub> = ") + value(fit.T_INF, shown.errors[2]) + QStringLiteral(" °C")});
         if (full) {
             // The amplitude where the fit begins; referred to time 0 of the apparatus clock only
@@ -172,8 +173,7 @@ std::vector<FitTextLine> FITTEXTLINES(const fit::FitState &fit, int h, const QLo
             if (shown.amplitudeAtZeroMeaningful())
                 line({QStringLiteral("A = ") + VALUEWITHERROR(fit.T_0, shown.errors[0], locale) + QStringLiteral(" °C")});
             const fit::ValueWithError tau = fit::RELAXATIONTIME(fit.BETA, shown.errors[1]);
-            line({QStringLiteral("τ = 1/"), QStringLiteral("&beta"),
-                  QStringLiteral(" = ") + VALUEWITHERROR(tau.value, tau.error, locale) + QStringLiteral(" s")});
+            line({QStringLiteral("τ = 1/&beta = ") + VALUEWITHERROR(tau.value, tau.error, locale) + QStringLiteral(" s")});
             line({QStringLiteral("r² = ") + R2TEXT(shown.r2, locale)});
             warn(fit::FitKind::Exponential);
         }

@@ -563,6 +563,21 @@ LoadResult parseMeasurement(std::string_view text, MeasurementLog log, std::stri
     return readRecords(bytes, log, name);
 }
 
+std::vector<data::DATA_T> parseAllRecords(std::string_view text)
+{
+    ByteReader bytes(text);
+    RecordReader reader(bytes);
+    const auto columns = recordColumns(reader.takeHeader());
+    std::vector<data::DATA_T> samples;
+    std::array<double, COLUMNS> values{};
+    while (!reader.onlySeparatorsLeft() && !reader.takeRecord(values)) {
+        data::DATA_T &sample = samples.emplace_back();
+        for (std::size_t column = 0; column < COLUMNS; ++column)
+            sample.*columns[column] = values[column];
+    }
+    return samples;
+}
+
 LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog log)
 {
     // A FIFO or a device such as a serial port could block the reader for ever: refuse it unopened.

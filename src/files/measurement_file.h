@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace thermex::files {
 
@@ -60,6 +61,9 @@ struct LoadResult {
 // they held. The caller sets DATANUM from records unless the file was refused. name only labels
 // the messages.
 LoadResult parseMeasurement(std::string_view text, MeasurementLog log, std::string_view name = "the text");
+// Every complete record of a measurement text, however many (a run journal that outgrew the
+// log), oldest first, up to the first broken one; the unstored sixth quantity is 0.
+std::vector<data::DATA_T> parseAllRecords(std::string_view text);
 // Streams the file through a small buffer and stops reading after the records the log can hold,
 // so its size costs no memory. Anything but a regular file is refused before it is opened.
 LoadResult readMeasurementFile(const std::filesystem::path &file, MeasurementLog log);

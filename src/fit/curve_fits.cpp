@@ -461,10 +461,12 @@ FitResult EXPONENTIALFIT(FitState &work, const data::DATA_T *log, int32_t count,
     mean /= n;
     double sst = 0;
     std::vector<double> observed(static_cast<size_t>(n)), residuals(static_cast<size_t>(n));
+    problem.decays(p.rate);
+    const double *decay = problem.decay();
     for (int i = 1; i <= n; ++i) {
         sst += (YY[i] - mean) * (YY[i] - mean);
         observed[size_t(i - 1)] = log[n0 + i].DT;
-        residuals[size_t(i - 1)] = YY[i] - (p.excess * std::exp(-p.rate * XXN[i]) + p.level);
+        residuals[size_t(i - 1)] = YY[i] - (p.excess * decay[i - 1] + p.level);
     }
     result.r2 = 1 - found->sse / sst;
     if (!(result.r2 > 0)) {

@@ -6,6 +6,16 @@
 
 namespace thermex::fit {
 
+namespace {
+
+// The table's columns, with the units.
+constexpr const char *kTitles[] = {
+    "file", "fit", "dT from [\xC2\xB0" "C]", "dT to [\xC2\xB0" "C]", "t from [s]", "t to [s]", "S [\xC2\xB5V/K]",
+    "S_err [\xC2\xB5V/K]", "b [mV]", "b_err [mV]", "tau [s]", "tau_err [s]", "T_inf [\xC2\xB0" "C]",
+    "T_inf_err [\xC2\xB0" "C]", "r\xC2\xB2", "fitted at", "trust", "trust note"};
+
+} // namespace
+
 ResultRow RESULTROW(FitKind kind, const FitResult &result, const data::DATA_T *log, const Interval &interval,
                     std::string source, std::string madeAt)
 {
@@ -39,24 +49,52 @@ void ResultsTable::erase(std::vector<std::size_t> indices)
             mRows.erase(mRows.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-std::string ResultsTable::csv() const
+files::Sheet ResultsTable::sheet() const
 {
-    constexpr char kLineEnd[] = "\r\n";
-    std::string text = "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
-                       "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note";
-    text += kLineEnd;
+    using files::Cell;
+    files::Sheet table{"Fit results", {}};
+    std::vector<Cell> header;
+    for (const char *title : kTitles)
+        header.push_back(Cell::of(title));
+    table.rows.push_back(std::move(header));
     for (const ResultRow &row : mRows) {
         const bool linear = row.kind == FitKind::Linear;
-        // The columns of the fit's own quantities, between the empty ones of the other fit.
-        const std::string interval = SHORTESTTEXT(row.from) + "," + SHORTESTTEXT(row.to);
-        const std::string results = SHORTESTTEXT(row.result.value) + "," + SHORTESTTEXT(row.result.error) + "," +
-                                    SHORTESTTEXT(row.second.value) + "," + SHORTESTTEXT(row.second.error);
-        text += CSVFIELD(row.source) + "," + FITNAME(row.kind) + ",";
-        text += linear ? interval + ",,," + results + ",,,,," : ",," + interval + ",,,,," + results + ",";
-        text += SHORTESTTEXT(row.r2) + "," + CSVFIELD(row.madeAt) + "," + TRUSTKEY(row.verdict.trust) + "," +
-                CSVFIELD(TRUSTWARNINGLINE(row.kind, row.verdict)) + kLineEnd;
+        // The fit's own quantities in their columns, between the empty ones of the other fit.
+        std::vector<Cell> cells{Cell::of(row.source), Cell::of(FITNAME(row.kind))};
+        const std::vector<Cell> interval{Cell::of(row.from), Cell::of(row.to)};
+        const std::vector<Cell> results{Cell::of(row.result.value), Cell::of(row.result.error),
+                                        Cell::of(row.second.value), Cell::of(row.second.error)};
+        const auto empty = [&cells](int count) { cells.insert(cells.end(), static_cast<std::size_t>(count), Cell{}); };
+        if (linear) {
+            cells.insert(cells.end(), interval.begin(), interval.end());
+            empty(2);
+            cells.insert(cells.end(), results.begin(), results.end());
+            empty(4);
+        } else {
+            empty(2);
+            cells.insert(cells.end(), interval.begin(), interval.end());
+            empty(4);
+            cells.insert(cells.end(), results.begin(), results.end());
+        }
+        cells.push_back(Cell::of(row.r2));
+        cells.push_back(Cell::of(row.madeAt));
+        cells.push_back(Cell::of(TRUSTKEY(row.verdict.trust)));
+        const std::string note = TRUSTWARNINGLINE(row.kind, row.verdict);
+        cells.push_back(note.empty() ? Cell{} : Cell::of(note));
+        table.rows.push_back(std::move(cells));
     }
-    return text;
+    return table;
+}
+
+std::vector<std::string> RESULTLINETITLES(FitKind kind, bool withNote)
+{
+    const bool linear = kind == FitKind::Linear;
+    std::vector<std::string> titles;
+    for (int column : {0, 1, linear ? 2 : 4, linear ? 3 : 5, linear ? 6 : 10, linear ? 7 : 11, 14})
+        titles.emplace_back(kTitles[column]);
+    if (withNote)
+        titles.emplace_back(kTitles[17]);
+    return titles;
 }
 
 const char *FITNAME(FitKind kind)

@@ -6,6 +6,7 @@
 #include "fit/curve_fits.h"
 #include "fit/fit_result.h"
 #include "fit/interval.h"
+#include "files/xlsx_writer.h"
 
 #include <cstddef>
 #include <string>
@@ -41,17 +42,18 @@ public:
     const std::vector<ResultRow> &rows() const { return mRows; }
     bool empty() const { return mRows.empty(); }
 
-    // Comma-separated with "." as decimal separator, CR LF line ends: a header with the units,
-    // then a row per fit. Each quantity has its own column (S, b for the linear fit; tau, T_inf
-    // for the exponential), the other fit's columns left empty, so a column holds one quantity.
-    // Numbers are the shortest text that reads back as the same value. The last two columns mark
-    // a fit not to be trusted: its TRUSTKEY and the warning on one line.
-    std::string csv() const;
+    // The table for a spreadsheet, named "Fit results": a header with the units, then a row per
+    // fit. Each quantity has its own column (S, b for the linear fit; tau, T_inf for the
+    // exponential), the other fit's columns left empty, so a column holds one quantity.
+    files::Sheet sheet() const;
 
 private:
     std::vector<ResultRow> mRows;
 };
 
+// The titles of the cells of a fit's line that a student copies: file, fit, the interval's ends, S
+// or tau and its error, r², with the units; withNote: then the trust note of a fit not to be trusted.
+std::vector<std::string> RESULTLINETITLES(FitKind kind, bool withNote);
 // "linear" or "exponential".
 const char *FITNAME(FitKind kind);
 // The shortest text that reads back as the same double, with "." in every locale.

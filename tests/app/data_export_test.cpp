@@ -1,5 +1,6 @@
-// Data for spreadsheets: Export CSV and the copy key.
+// Data for spreadsheets: Export, Save table and the copy key.
 #include "support/build_paths.h"
+#include "support/calc_read.h"
 #include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "support/user_input.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <optional>
 
 using namespace thermex;
@@ -67,7 +69,10 @@ ReadTable readGermanCsv(const QByteArray &bytes)
     const QLocale german(QLocale::German, QLocale::Germany);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         std::vector<double> row;
-        for (const QString &field : lines[i].split(QLatin1Char(';'))) {
+        for (QString field : lines[i].split(QLatin1Char(';'))) {
+            // A decimal comma is quoted: a spreadsheet splits at commas too.
+            if (field.startsWith('"') && field.endsWith('"'))
+                field = field.mid(1, field.size() - 2);
             bool ok = false;
             row.push_back(german.toDouble(field, &ok));
             table.numbers = table.numbers && ok && !field.contains(QLatin1Char('.'));
@@ -77,17 +82,26 @@ ReadTable readGermanCsv(const QByteArray &bytes)
     return table;
 }
 
-TEST_F(DataExportTest, ACsvWrittenOnAGermanDesktopReadsBackAsTheLogsValues)
+// Export offers the workbook first, on any desktop: Calc opens it with a sheet for the log, one for
+// each compared file and the fit results, every number a number with its value.
+TEST_F(DataExportTest, TheWorkbookOpensInCalcWithTheLogTheComparedFilesAndTheFitResults)
 {
     const test_support::DecimalCommaLocale german;
     TMAIN &w = loadExample("seebeck.txt");
     const QByteArray measurement = contents(folder.filePath("seebeck.txt"));
     ASSERT_EQ(state().log.DATANUM, 600);
+    const QString peltier = folder.filePath("peltier.txt");
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(test_support::kExamplesDir) + "/peltier.txt", peltier));
+    dialogs.openNames.push_back(peltier);
+    QTest::mouseClick(w.comparison().CompareButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitlinButton, Qt::LeftButton);
+    ASSERT_EQ(state().results.rows().size(), 1u);
+    const fit::ResultRow fitted = state().results.rows()[0];
 
-    // The real save dialog offers the desktop's format and the measurement's name.
+    // The real save dialog offers the workbook and the measurement's name.
     dialogs.realSaveAsDialog = true;
     QString offeredType, offeredName;
-    const QString csv = folder.filePath("seebeck.csv");
     test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
         offeredType = save->selectedNameFilter();
         auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -96,19 +110,95 @@ TEST_F(DataExportTest, ACsvWrittenOnAGermanDesktopReadsBackAsTheLogsValues)
         QTest::keyClick(name, Qt::Key_Return);
     });
     QTest::mouseClick(w.dataExport().ExportCsvButton, Qt::LeftButton);
-    EXPECT_EQ(offeredType, "CSV, semicolon and decimal comma (*.csv)");
-    EXPECT_EQ(offeredName, "seebeck.csv");
+    EXPECT_EQ(offeredType, "Spreadsheet for Calc and Excel (*.xlsx)");
+    EXPECT_EQ(offeredName, "seebeck.xlsx");
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
-
-    const ReadTable table = readGermanCsv(contents(csv));
-    EXPECT_EQ(table.header, QStringList({"Time [s]", "dTemp [°C]", "Temp [°C]", "Temp_0 [°C]", "U_T [mV]"}));
-    EXPECT_TRUE(table.numbers) << "every field a number with a decimal comma";
-    ASSERT_EQ(table.rows.size(), 600u);
-    for (int32_t i = 1; i <= 600; ++i) {
-        const data::DATA_T &s = state().log.DATA_LIST[i];
-        EXPECT_EQ(table.rows[i - 1], (std::vector<double>{s.TIME, s.DT, s.T1, s.T2, s.THERMOF})) << "row " << i;
-    }
     EXPECT_EQ(contents(folder.filePath("seebeck.txt")), measurement) << "the measurement file is unchanged";
+
+    if (!test_support::calcAvailable())
+        GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: scripts/install-deps installs it";
+    const QString workbook = folder.filePath("seebeck.xlsx");
+    const auto read = test_support::readWithCalc({workbook}, QStringLiteral("de_DE.UTF-8"));
+    ASSERT_TRUE(read) << "soffice failed";
+    const test_support::CalcBook &book = read->at(workbook);
+    ASSERT_EQ(book.size(), 3u);
+    EXPECT_EQ(book[0].name, "seebeck");
+    EXPECT_EQ(book[1].name, "peltier");
+    EXPECT_EQ(book[2].name, "Fit results");
+    const data::DataLog &compared = *w.comparison().compared()[0].log;
+    const struct {
+        const test_support::CalcSheet &sheet;
+        const data::DataLog &log;
+        const char *fifth;
+    } logs[] = {{book[0], state().log, "U_T [mV]"}, {book[1], compared, "I [A]"}};
+    for (const auto &l : logs) {
+        SCOPED_TRACE(l.sheet.name.toStdString());
+        ASSERT_EQ(l.sheet.rows.size(), static_cast<size_t>(l.log.DATANUM) + 1);
+        QStringList header;
+        for (const test_support::CalcCell &cell : l.sheet.rows[0])
+            header << cell.text;
+        EXPECT_EQ(header, QStringList({"Time [s]", "dTemp [°C]", "Temp [°C]", "Temp_0 [°C]", l.fifth}));
+        for (int32_t i = 1; i <= l.log.DATANUM; ++i) {
+            const data::DATA_T &s = l.log.DATA_LIST[i];
+            const double expected[] = {s.TIME, s.DT, s.T1, s.T2, l.log.PELTIERM ? s.CURRENT : s.THERMOF};
+            ASSERT_EQ(l.sheet.rows[i].size(), 5u) << "row " << i;
+            for (int c = 0; c < 5; ++c) {
+                EXPECT_TRUE(l.sheet.rows[i][c].number) << "row " << i;
+                EXPECT_NEAR(l.sheet.rows[i][c].value, expected[c], std::abs(expected[c]) * 1e-14) << "row " << i;
+            }
+        }
+    }
+    const auto &results = book[2].rows;
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0][6].text, "S [µV/K]");
+    EXPECT_EQ(results[0][16].text, "trust");
+    EXPECT_EQ(results[1][0].text, "seebeck.txt");
+    EXPECT_TRUE(results[1][6].number);
+    EXPECT_NEAR(results[1][6].value, fitted.result.value, std::abs(fitted.result.value) * 1e-14);
+    EXPECT_NEAR(results[1][7].value, fitted.result.error, std::abs(fitted.result.error) * 1e-14);
+    EXPECT_EQ(results[1][16].text.toStdString(), fit::TRUSTKEY(fitted.verdict.trust));
+}
+
+// Save table offers the types of Export, the workbook first, and writes the table as the sheet
+// "Fit results"; a CSV chosen there is offered next time by both.
+TEST_F(DataExportTest, SaveTableOffersTheTypesOfExport)
+{
+    TMAIN &w = loadExample("peltier.txt");
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    QTest::mouseClick(w.FitexpButton, Qt::LeftButton);
+    ASSERT_EQ(state().results.rows().size(), 1u);
+    dialogs.realSaveAsDialog = true;
+    QStringList offeredTypes;
+    QString offered;
+    const auto saveAs = [&](QPushButton *button, const char *type, const QString &typed) {
+        test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
+            offered = save->selectedNameFilter();
+            auto *types = save->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(types);
+            offeredTypes.clear();
+            for (int i = 0; i < types->count(); ++i)
+                offeredTypes << types->itemText(i);
+            test_support::chooseFileType(save, QLatin1String(type));
+            auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    saveAs(w.Results->SaveTableButton, "Spreadsheet for Calc and Excel (*.xlsx)", "table");
+    EXPECT_EQ(offered, "Spreadsheet for Calc and Excel (*.xlsx)");
+    EXPECT_EQ(offeredTypes, QStringList({"Spreadsheet for Calc and Excel (*.xlsx)", "CSV, semicolon and decimal comma (*.csv)",
+                                         "CSV, comma and decimal point (*.csv)", "CSV, semicolon and decimal point (*.csv)",
+                                         "CSV, comma and decimal comma (*.csv)"}));
+    EXPECT_TRUE(contents(folder.filePath("table.xlsx")).startsWith("PK\x03\x04")) << "a ZIP archive";
+
+    saveAs(w.Results->SaveTableButton, "CSV, semicolon and decimal comma (*.csv)", "table");
+    const QByteArray csv = contents(folder.filePath("table.csv"));
+    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF" "file;fit;")) << "with the byte order mark";
+    EXPECT_TRUE(csv.contains(";exponential;;;")) << csv.toStdString();
+    saveAs(w.dataExport().ExportCsvButton, "CSV, semicolon and decimal comma (*.csv)", "run");
+    EXPECT_EQ(offered, "CSV, semicolon and decimal comma (*.csv)") << "the type chosen last";
 }
 
 TEST_F(DataExportTest, TheFormatChosenInTheDialogIsWrittenAndOfferedNextTime)
@@ -130,10 +220,7 @@ TEST_F(DataExportTest, TheFormatChosenInTheDialogIsWrittenAndOfferedNextTime)
         const QString typed = QStringLiteral("table%1").arg(++n);
         test_support::onNextModal<QFileDialog>([&](QFileDialog *save) {
             offered = save->selectedNameFilter();
-            auto *types = save->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            ASSERT_TRUE(types);
-            types->setCurrentIndex(types->findText(QLatin1String(c.type)));
-            emit types->activated(types->currentIndex()); // as the user's choice does
+            test_support::chooseFileType(save, QLatin1String(c.type));
             auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
             name->setText(typed); // no suffix: the type's
@@ -187,13 +274,15 @@ TEST_F(DataExportTest, TheCopyKeyCopiesTheSamplesBetweenTheMarkersOrAll)
     ASSERT_TRUE(state().fit.EXPFITB);
     w.setFocus();
     QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(clipboard->text().startsWith("peltier.txt\t")) << clipboard->text().toStdString();
-    EXPECT_EQ(clipboard->text().count('\n'), 0);
+    const QStringList fitLines = clipboard->text().split('\n');
+    ASSERT_EQ(fitLines.size(), 2) << clipboard->text().toStdString();
+    EXPECT_EQ(fitLines[0], "file\tfit\tt from [s]\tt to [s]\ttau [s]\ttau_err [s]\tr²") << "the titles with the units";
+    EXPECT_TRUE(fitLines[1].startsWith("peltier.txt\t")) << clipboard->text().toStdString();
 }
 
 // Each compared file goes beside the log's CSV, named after both, in the same format; the same file
 // compared twice gets a number. Written again, one question comes first: No writes nothing.
-TEST_F(DataExportTest, ExportCsvWritesEachComparedFileBesideTheLog)
+TEST_F(DataExportTest, ExportAsCsvWritesEachComparedFileBesideTheLog)
 {
     const test_support::DecimalCommaLocale german;
     TMAIN &w = loadExample("seebeck.txt");
@@ -211,6 +300,7 @@ TEST_F(DataExportTest, ExportCsvWritesEachComparedFileBesideTheLog)
     const auto exportAs = [&](const QString &typed, std::optional<Qt::Key> answer) {
         QString question;
         onNextModal<QFileDialog>([&](QFileDialog *save) {
+            test_support::chooseFileType(save, QStringLiteral("CSV, semicolon and decimal comma (*.csv)"));
             auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(name);
             name->selectAll();

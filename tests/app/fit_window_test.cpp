@@ -9,6 +9,7 @@
 #include "support/user_input.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -888,24 +889,27 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     EXPECT_EQ(results->rowsView->rowCount(), 1);
     EXPECT_EQ(results->rowsView->item(0, 0)->text(), "peltier.txt");
 
+    // Save table: the sheet as CSV, comma and decimal point, as the user picks it.
     state().SAVEDIRECTORY = folder.path() + BBS;
-    dialogs.realSaveDialog = true;
+    dialogs.realSaveAsDialog = true;
     test_support::onNextModal<QFileDialog>([](QFileDialog *save) {
+        test_support::chooseFileType(save, QStringLiteral("CSV, comma and decimal point (*.csv)"));
         auto *name = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
-        QTest::keyClicks(name, QStringLiteral("results"));
+        name->setText(QStringLiteral("results")); // no suffix: the type's
         QTest::keyClick(name, Qt::Key_Return);
     });
     QTest::mouseClick(results->SaveTableButton, Qt::LeftButton);
-    dialogs.realSaveDialog = false;
-    EXPECT_EQ(dialogs.asked.last(), "save csv: " + state().SAVEDIRECTORY);
+    dialogs.realSaveAsDialog = false;
+    EXPECT_TRUE(dialogs.asked.last().startsWith("save as: " + state().SAVEDIRECTORY + "fit results.xlsx | "))
+        << dialogs.asked.last().toStdString();
     std::ifstream file(folder.filePath("results.csv").toStdString(), std::ios::binary);
     std::string header, row, more;
     std::getline(file, header);
     std::getline(file, row);
     EXPECT_FALSE(std::getline(file, more)) << "one row";
-    EXPECT_EQ(header, "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],"
-                      "tau [s],tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note\r");
+    EXPECT_EQ(header, "\xEF\xBB\xBF" "file,fit,dT from [°C],dT to [°C],t from [s],t to [s],S [µV/K],S_err [µV/K],b [mV],"
+                      "b_err [mV],tau [s],tau_err [s],T_inf [°C],T_inf_err [°C],r²,fitted at,trust,trust note\r");
     const QStringList read = QString::fromStdString(row).trimmed().split(',');
     ASSERT_EQ(read.size(), 18);
     EXPECT_EQ(read[0], "peltier.txt");
@@ -917,6 +921,7 @@ TEST_F(FitWindowTest, FitsMadeFillTheResultsTableSavedAsCsv)
     EXPECT_NEAR(read[12].toDouble(), -5, 1e-5);
     EXPECT_NEAR(read[14].toDouble(), 1, 1e-9);
     EXPECT_EQ(read[15], "2024-05-07 09:03:12");
+    EXPECT_EQ(read[16].toStdString(), fit::TRUSTKEY(state().results.rows()[0].verdict.trust));
 }
 
 // Ctrl+C, the fit box's menu and the keyboard's menu key put the fit shown on the clipboard as
@@ -949,7 +954,10 @@ TEST_F(FitWindowTest, TheFitShownIsCopiedAsTabSeparatedCellsWithTheChart)
         clipboard->clear();
         w.FitlinButton->setFocus();
         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
-        const QStringList cells = clipboard->text().split('\t');
+        const QStringList lines = clipboard->text().split('\n');
+        ASSERT_EQ(lines.size(), 2) << "the titles with the units, then the values";
+        EXPECT_EQ(lines[0], "file\tfit\tdT from [°C]\tdT to [°C]\tS [µV/K]\tS_err [µV/K]\tr²\ttrust note");
+        const QStringList cells = lines[1].split('\t');
         // Its sine "noise" leaves residuals that run in stretches: the copied line says so after the numbers.
         ASSERT_EQ(row.verdict.trust, fit::Trust::ResidualRuns);
         ASSERT_EQ(cells.size(), 8) << clipboard->text().toStdString();

@@ -3,12 +3,17 @@
 #include "files/measurement_file.h"
 #include "files/run_journal.h"
 #include "support/apparatus_number.h"
+#include "support/fresh_settings.h"
 #include "support/main_window_fixture.h"
+#include "app/user_folders.h"
 #include "support/user_input.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QIODevice>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -315,6 +320,78 @@ TEST_F(JournalTest, FullLogIsToldOnceAndSaveWritesEverySampleTheJournalKept)
     QTest::mouseClick(window->Save, Qt::LeftButton);
     EXPECT_EQ(contentOf(folder.filePath("whole-run.txt")), files::formatMeasurement(false, sent));
     EXPECT_FALSE(QFile::exists(journalName()));
+}
+
+// A recovered run of 12 000 samples, more than the log holds: Export, as a workbook and as CSV,
+// and the copy key take every sample from its journal, as Save does.
+TEST_F(JournalTest, ARunThatOutgrewTheLogGoesOutWholeFromItsJournal)
+{
+    test_support::useFreshSettings();
+    std::vector<data::DATA_T> run;
+    for (int second = 1; second <= 12000; ++second)
+        run.push_back(seebeckSample(second));
+    {
+        std::ofstream(QFile::encodeName(journalName()).toStdString(), std::ios::binary)
+            << files::formatMeasurement(false, run);
+    }
+    dialogs.yesNoAnswers = {true};
+    startProgram();
+    ASSERT_EQ(window->state().log.DATANUM, data::DATASIZE) << "the log holds the first 10 000";
+
+    dialogs.saveAsNames = {folder.filePath("run.xlsx")};
+    QTest::mouseClick(window->dataExport().ExportCsvButton, Qt::LeftButton);
+    // Stored uncompressed: the sheet's last row is there to read.
+    const std::string workbook = contentOf(folder.filePath("run.xlsx"));
+    EXPECT_NE(workbook.find("<row r=\"12001\"><c r=\"A12001\"><v>12000</v></c><c r=\"B12001\"><v>1200</v></c>"),
+              std::string::npos);
+    EXPECT_EQ(workbook.find("<row r=\"12002\">"), std::string::npos);
+
+    app::rememberTableFormat(files::TableFormat{';', ','});
+    dialogs.saveAsNames = {folder.filePath("run.csv")};
+    QTest::mouseClick(window->dataExport().ExportCsvButton, Qt::LeftButton);
+    const QStringList lines = QString::fromStdString(contentOf(folder.filePath("run.csv"))).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 12001);
+    EXPECT_EQ(lines[10001], "10001;\"1000,1\";\"1022,1\";22;\"1250,1250\"") << "past the log";
+    EXPECT_EQ(lines[12000], "12000;1200;1222;22;1500");
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 12001);
+    EXPECT_TRUE(copied[12000].startsWith("12000\t")) << copied[12000].toStdString();
+    EXPECT_EQ(dialogs.messages.size(), 1) << "only the loading's, that the window holds the first 10 000";
+}
+
+// Another program records a run in the folder and holds its journal's lock: this window neither
+// offers, sets aside nor deletes that journal, says why, and its own run has no journal. (The
+// other program is this process here; two processes: recovery_e2e.)
+TEST_F(JournalTest, AJournalHeldByAnotherProgramIsLeftAlone)
+{
+    const std::vector<data::DATA_T> theirRun{seebeckSample(1), seebeckSample(2)};
+    const std::string theirs = files::formatMeasurement(false, theirRun);
+    {
+        std::ofstream(QFile::encodeName(journalName()).toStdString(), std::ios::binary) << theirs;
+    }
+    QLockFile other(journalName() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    dialogs.asked.clear();
+    startProgram();
+    EXPECT_EQ(dialogs.asked.size(), 1) << "the folder question alone: " << dialogs.asked.join('\n').toStdString();
+    ASSERT_EQ(dialogs.notices.size(), 1);
+    EXPECT_TRUE(dialogs.notices[0].startsWith("A run is being recorded in this measurement folder by ")) << dialogs.notices[0].toStdString();
+
+    seebeckRun(1, 3);
+    ASSERT_EQ(dialogs.notices.size(), 2);
+    EXPECT_TRUE(dialogs.notices[1].contains("so this run has no journal")) << dialogs.notices[1].toStdString();
+    ASSERT_TRUE(window->state().SAVEREQUEST);
+    dialogs.yesNoCancelAnswers = {Dialogs::Answer::No};
+    QTest::mouseClick(window->Quit, Qt::LeftButton);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(contentOf(journalName()), theirs) << "their journal, untouched";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2) << "nothing set aside: the journal and its lock";
 }
 
 TEST_F(JournalTest, AJournalThatCannotBeWrittenNeverStopsTheRun)

@@ -157,7 +157,8 @@ TEST_F(KeyboardOnly, LoadPlaceBothMarkersFitCopySaveTheTableCloseItPrintAndQuit)
     const int copiesOfTheRange = copies;
     ASSERT_TRUE(pressKeys(main, {"End", "ctrl+c"})) << toolTrouble.toStdString();
     ASSERT_TRUE(waitFor([&] { return copies > copiesOfTheRange; }, kXStepMs)) << "nothing copied";
-    const QStringList cells = QGuiApplication::clipboard()->text().split('\t');
+    // The titles with the units, then the values.
+    const QStringList cells = QGuiApplication::clipboard()->text().section('\n', 1).split('\t');
     ASSERT_GE(cells.size(), 7) << QGuiApplication::clipboard()->text().toStdString(); // a warning may follow
     EXPECT_EQ(cells[0], "seebeck.txt");
     const double copiedSeebeck = cells[4].toDouble();
@@ -188,10 +189,14 @@ TEST_F(KeyboardOnly, LoadPlaceBothMarkersFitCopySaveTheTableCloseItPrintAndQuit)
     EXPECT_TRUE(waitFor([&] { return QFile::exists(table); }, kXStepMs)) << "the table is not saved";
     QFile saved(table);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    // A name typed with ".csv" gets CSV in the desktop's numbers: a comma and a decimal point, or a
+    // semicolon and a decimal comma, which is quoted.
     const QStringList lines = QString::fromUtf8(saved.readAll()).split("\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    const QStringList header = lines[0].trimmed().split(','), row = lines[1].trimmed().split(',');
-    EXPECT_EQ(row.value(header.indexOf("S [uV/K]")).toDouble(), copiedSeebeck) << "the saved table";
+    const QChar separator = lines[0].contains(';') ? ';' : ',';
+    const QStringList header = lines[0].trimmed().split(separator), row = lines[1].trimmed().split(separator);
+    const QString savedSeebeck = row.value(header.indexOf("S [µV/K]")).remove('"').replace(',', '.');
+    EXPECT_EQ(savedSeebeck.toDouble(), copiedSeebeck) << "the saved table";
 
     ASSERT_TRUE(pressKeys(results, {"Escape"})) << toolTrouble.toStdString();
     EXPECT_TRUE(windowGone("Fit results", results)) << "Escape did not close the Results window";

@@ -392,8 +392,8 @@ TEST_F(KeyboardTest, TheResultsWindowIsNoTrap)
     EXPECT_EQ(QApplication::focusWidget(), w.Results->rowsView);
 
     QTemporaryDir folder;
-    const QString table = folder.filePath("results.csv");
-    dialogs.saveNames.push_back(table);
+    const QString table = folder.filePath("results.xlsx");
+    dialogs.saveAsNames.push_back(table);
     press(Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(QFile::exists(table)) << "Alt+S: Save table";
 

@@ -307,7 +307,7 @@ TEST_F(LanguageTest, EveryTextFitsItsControlAtTheDesignSizeAndOnA1024x768Screen)
                 {w.viewControls().AutoscaleButton, {ViewControls::tr("&Autoscale")}},
                 {w.viewControls().PauseButton, {ViewControls::tr("Pause vie&w"), ViewControls::tr("Resume vie&w")}},
                 {w.comparison().CompareButton, {Comparison::tr("C&ompare...")}},
-                {w.dataExport().ExportCsvButton, {DataExport::tr("Export CS&V")}},
+                {w.dataExport().ExportCsvButton, {DataExport::tr("Export &values")}},
             };
             for (const auto &c : controls) {
                 // A button's text keeps clear of its border.

@@ -89,7 +89,7 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess *process : {&program, &sim}) {
+        for (QProcess *process : {&second, &program, &sim}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
                 process->waitForFinished();
@@ -104,15 +104,17 @@ protected:
         return simLog.contains("] " + command + "\n");
     }
 
-    // Starts thermex-live and cancels the folder question, so the folder beside it is used.
-    QString startProgram()
+    // Starts thermex-live (or another program copied beside it) and cancels the folder question,
+    // so the folder beside it is used.
+    QString startProgram() { return startProgram(program, "thermex-live", {"--port", port}); }
+    QString startProgram(QProcess &program, const QString &name, const QStringList &arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("XDG_CONFIG_HOME", dir.path()); // the user's settings stay untouched
         program.setProcessEnvironment(environment);
-        program.setProgram(dir.filePath("thermex-live"));
-        program.setArguments({"--port", port});
+        program.setProgram(dir.filePath(name));
+        program.setArguments(arguments);
         program.start();
         EXPECT_TRUE(program.waitForStarted());
         const QString folderDialog = waitForWindow("Select Measure Directory", kStartUpMs);
@@ -142,7 +144,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QProcess sim, program;
+    QProcess sim, program, second;
     QString port, simLog, programOutput;
 };
 
@@ -207,6 +209,50 @@ TEST_F(RecoveryEndToEnd, RunKilledMidwayIsRecoveredWithEverySampleUpToTheLastTic
         EXPECT_EQ(log[i].THERMOF, expected.THERMOF);
     }
     EXPECT_GE(first + static_cast<std::size_t>(loaded.records) + 2, sent.size());
+}
+
+// A second program on the measurement folder of a run in progress leaves the run's journal alone and
+// says why; once the recording program has crashed, its journal is offered as before.
+TEST_F(RecoveryEndToEnd, ASecondProgramLeavesTheJournalOfARunInProgressAlone)
+{
+    const QString journal = dir.filePath("measures/" + QString::fromLatin1(files::kJournalName.data()));
+    ASSERT_TRUE(copyProgramInto(dir.path(), kThermexPath));
+    QString window = startProgram();
+    ASSERT_FALSE(window.isEmpty()) << whatHappened();
+    ASSERT_TRUE(waitFor([&] { return simReceived("THERMO 0"); }, kStepMs)) << simLog.toStdString();
+    ASSERT_TRUE(click(window, kSeebeckButton)) << whatHappened();
+    ASSERT_TRUE(waitFor([&] { return completeLines(journal) >= 3; }, kStepMs)) << whatHappened();
+
+    // thermex on the same folder: a notice in place of the recovery question.
+    const QString secondWindow = startProgram(second, "thermex", {});
+    ASSERT_FALSE(secondWindow.isEmpty()) << whatHappened();
+    QString notice;
+    ASSERT_TRUE(waitFor([&] {
+        const ToolRun found = run("xdotool", {"search", "--onlyvisible", "--name", "^thermex$"});
+        notice = found.out.split('\n', Qt::SkipEmptyParts).value(0);
+        return !notice.isEmpty();
+    }, kStepMs)) << "no notice of the run in progress\n" << whatHappened();
+    EXPECT_TRUE(visibleWindows("Unsaved run").value_or(QStringList()).isEmpty()) << "the run in progress was offered";
+    ASSERT_TRUE(pressKeys(notice, {"Return"})) << whatHappened();
+    ASSERT_TRUE(click(secondWindow, kQuitButton)) << whatHappened();
+    ASSERT_TRUE(second.waitForFinished(kStepMs)) << whatHappened();
+    EXPECT_EQ(second.exitCode(), 0);
+    // The run goes on into its journal, under its name.
+    const int lines = completeLines(journal);
+    EXPECT_TRUE(waitFor([&] { return completeLines(journal) > lines; }, kStepMs)) << "the journal no longer grows";
+
+    // The recording program crashes: its lock is stale, and thermex offers the run.
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(kStepMs));
+    ASSERT_TRUE(QFile::exists(journal + ".lock")) << "a crash leaves its lock";
+    window = startProgram(second, "thermex", {});
+    ASSERT_FALSE(window.isEmpty()) << whatHappened();
+    const QString question = waitForWindow("Unsaved run");
+    ASSERT_FALSE(question.isEmpty()) << "no recovery question\n" << whatHappened();
+    ASSERT_TRUE(pressKeys(question, {"alt+n"})) << whatHappened();
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(journal); }, kStepMs)) << "No sets the journal aside";
+    ASSERT_TRUE(click(window, kQuitButton)) << whatHappened();
+    ASSERT_TRUE(second.waitForFinished(kStepMs));
 }
 
 } // namespace

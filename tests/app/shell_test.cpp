@@ -364,7 +364,8 @@ TEST_F(ShortcutTest, TheUsualKeysPressTheButtonsAndTheirTooltipsSaySo)
         {Qt::Key_Q, w.Quit, "Quit (Ctrl+Q)"},
         {Qt::Key_0, w.viewControls().AutoscaleButton, "Set every range to the data shown (Ctrl+0)"},
         {Qt::Key_D, w.dataExport().ExportCsvButton,
-         "Write the samples as a CSV file for a spreadsheet, and each compared file as one of its own (Ctrl+D)"},
+         "Write the samples for a spreadsheet: one workbook with a sheet for the log, each compared file and the fit "
+         "results, or CSV files (Ctrl+D)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tooltip);

@@ -1,5 +1,7 @@
 #include "fit/results_table.h"
 
+#include "files/csv_export.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,13 +48,20 @@ TEST(ResultsTableTest, RowsOfBothFitsAndTheirCsv)
     EXPECT_DOUBLE_EQ(exponential.result.value, 400) << "tau = 1/beta";
     EXPECT_DOUBLE_EQ(exponential.result.error, 0.4);
 
-    EXPECT_EQ(table.csv(),
-              "file,fit,dT from [C],dT to [C],t from [s],t to [s],S [uV/K],S_err [uV/K],b [mV],b_err [mV],tau [s],"
-              "tau_err [s],T_inf [C],T_inf_err [C],r2,fitted at,trust,trust note\r\n"
-              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.025,-0.5,0.125,,,,,0.9995,2024-05-07 09:03:12,ok,\r\n"
+    const files::Sheet sheet = table.sheet();
+    EXPECT_EQ(sheet.name, "Fit results");
+    EXPECT_EQ(files::formatCsv(sheet.rows, {',', '.'}, "\n"),
+              "file,fit,dT from [\xC2\xB0" "C],dT to [\xC2\xB0" "C],t from [s],t to [s],S [\xC2\xB5V/K],"
+              "S_err [\xC2\xB5V/K],b [mV],b_err [mV],tau [s],tau_err [s],T_inf [\xC2\xB0" "C],T_inf_err [\xC2\xB0" "C],"
+              "r\xC2\xB2,fitted at,trust,trust note\n"
+              "\"group 1, \"\"Anna\"\".txt\",linear,-8,-4,,,41.25,0.0250,-0.5,0.1250,,,,,0.9995,2024-05-07 09:03:12,ok,\n"
               "unsaved run,exponential,,,31.5,52.5,,,,,400,0.4,3.5,0.25,0.9995,2024-05-07 09:04:00,current-change,"
               "Not to be trusted: the interval starts 10.5 s before the current was switched off at 42 s. Move the left "
-              "marker to 42 s.\r\n");
+              "marker to 42 s.\n")
+        << "each quantity in a column of its own; three decimals get a fourth";
+    ASSERT_EQ(sheet.rows[1].size(), sheet.rows[0].size());
+    EXPECT_EQ(sheet.rows[1][6].kind, files::Cell::Kind::Number);
+    EXPECT_EQ(sheet.rows[1][6].number, 41.25);
 
     table.append(table.rows()[0]);
     table.erase({2, 0, 2, 7});

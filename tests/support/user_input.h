@@ -4,6 +4,8 @@
 #include "chart/float_spin_edit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +34,17 @@ inline void typeIntoEdit(chart::FloatSpinEdit *edit, const QString &typed)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Picks a file type in a file dialog's list of types, as a click on it does: the dialog then puts
+// the type's suffix on the name shown and on a name typed without one.
+inline void chooseFileType(QFileDialog *dialog, const QString &type)
+{
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QTEST_ASSERT(types && types->findText(type) >= 0);
+    types->setCurrentIndex(types->findText(type));
+    emit types->activated(types->currentIndex());
+    emit types->textActivated(type);
 }
 
 // Acts on the next modal window of type Box once it is on screen, from inside its own event loop.

@@ -20,13 +20,13 @@ namespace thermex::test_support {
 
 constexpr int kXStepMs = 30000;
 
-// Copies a program into a folder of the test's own, with an empty measures/ beside it: the program
+// Copies a program into a folder of the test's own, with a measures/ folder beside it: the program
 // looks beside itself for its folders, so what it writes stays in the test's folder.
 inline bool copyProgramInto(const QString &folder, const QString &program)
 {
     const QString copy = QDir(folder).filePath(QFileInfo(program).fileName());
     return QFile::copy(program, copy) && QFile::setPermissions(copy, QFile::permissions(program))
-           && QDir(folder).mkdir("measures");
+           && QDir(folder).mkpath("measures");
 }
 
 // Polls a condition until it holds or the time is up; the processes' output is taken meanwhile.

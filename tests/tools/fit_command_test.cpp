@@ -4,6 +4,7 @@
 #include "files/measurement_file.h"
 #include "fit/fit_state.h"
 #include "support/build_paths.h"
+#include "support/calc_read.h"
 #include "support/decimal_comma_locale.h"
 #include "support/main_window_fixture.h"
 #include "tools/fit_command_fixture.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -27,6 +29,9 @@
 using namespace thermex;
 using test_support::FitCommandTest;
 using test_support::numberOf;
+using test_support::calcAvailable;
+using test_support::CalcCell;
+using test_support::readWithCalc;
 
 namespace {
 
@@ -97,6 +102,68 @@ TEST_F(FitCommandTest, SeveralFilesMakeOneTableAndTheWorstOutcomeIsTheExitCode)
     EXPECT_NE(out.str().find(",,,,,,,,,,,,,unreadable"), std::string::npos) << out.str();
     EXPECT_NE(err.str().find(line + ": a Seebeck measurement"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find(missing + ": "), std::string::npos) << err.str();
+}
+
+// --xlsx: the table printed for several files as a workbook that Calc opens as it is, every value in
+// its cell (numbers as numbers), each fit's trust mark, and the class's mean and standard deviation
+// below, computed here from the printed values.
+TEST_F(FitCommandTest, XlsxHoldsTheTableOfEveryFileAndTheClassStatistics)
+{
+    const std::string first = seebeckLine();
+    const std::string second = write("steeper.txt", false, 50, [](double t) { return 0.5 * t; },
+                                     [](double dt) { return 0.05 * dt + 0.125; });
+    const std::string wrong = relaxation();
+    const std::string workbook = folder.filePath("class.xlsx").toStdString();
+    EXPECT_EQ(run({"--linear", first, second, wrong, "--xlsx", workbook}), fitcli::EXIT_BADINPUT) << err.str();
+    std::vector<std::vector<std::string>> printed;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, ',');)
+            fields.push_back(field);
+        printed.push_back(fields);
+    }
+    ASSERT_EQ(printed.size(), 4u);
+    // A folder where nothing can be written: the message names the file, and no file is left.
+    EXPECT_EQ(run({"--linear", first, "--xlsx", "/proc/class.xlsx"}), fitcli::EXIT_BADINPUT);
+    EXPECT_NE(err.str().find("Cannot save \"/proc/class.xlsx\""), std::string::npos) << err.str();
+    EXPECT_FALSE(QFile::exists("/proc/class.xlsx"));
+    if (!calcAvailable())
+        GTEST_SKIP() << "LibreOffice Calc (soffice) is not installed: scripts/install-deps installs it";
+    const QString file = QString::fromStdString(workbook);
+    const auto read = readWithCalc({file}, QStringLiteral("de_DE.UTF-8"));
+    ASSERT_TRUE(read) << "soffice failed";
+    ASSERT_EQ(read->at(file).size(), 1u);
+    const auto &rows = read->at(file)[0].rows;
+    ASSERT_EQ(rows.size(), 4u + 1 + 1 + 3 + 2) << "the table, an empty row, the statistics";
+    for (std::size_t r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        for (std::size_t c = 0; c < printed[r].size(); ++c) {
+            SCOPED_TRACE(printed[r][0] + ": " + printed[0][c]);
+            const std::string &value = printed[r][c];
+            const CalcCell cell = c < rows[r].size() ? rows[r][c] : CalcCell{};
+            if (std::isnan(numberOf(value)))
+                EXPECT_EQ(cell.text.toStdString(), value);
+            else
+                // Calc's flat file holds 15 significant digits of the cell's double.
+                EXPECT_TRUE(cell.number && std::abs(cell.value - numberOf(value)) <= std::abs(numberOf(value)) * 1e-14)
+                    << cell.text.toStdString();
+        }
+    }
+    EXPECT_EQ(rows[0].back().text, "trust");
+    EXPECT_EQ(rows[1].back().text, "ok");
+    EXPECT_EQ(rows[2].back().text, "ok");
+    const std::size_t a = std::find(printed[0].begin(), printed[0].end(), "a") - printed[0].begin();
+    const double a1 = numberOf(printed[1][a]), a2 = numberOf(printed[2][a]);
+    EXPECT_EQ(rows[5][0].text, "class");
+    EXPECT_EQ(rows[6][0].text, "a [mV/°C]");
+    EXPECT_NEAR(rows[6][1].value, (a1 + a2) / 2, 1e-12);
+    EXPECT_NEAR(rows[6][2].value, std::abs(a1 - a2) / std::sqrt(2.0), 1e-12) << "the sample standard deviation";
+    EXPECT_EQ(rows[8][0].text, "S [µV/K]");
+    EXPECT_NEAR(rows[8][1].value, 1000 * (a1 + a2) / 2, 1e-9);
+    EXPECT_EQ(rows[9][0].text, "files fitted");
+    EXPECT_EQ(rows[9][1].value, 2);
 }
 
 // A Seebeck run whose measured side cools (thermex-sim's default target): the temperature difference

@@ -229,6 +229,21 @@ same_report() {
   same_numbers "$(report_numbers linux/report.pdf)" "$(report_numbers windows/report.pdf)" && echo "numbers: the same"
 }
 check "thermex-fit: the class report has the same pages and numbers" same_report
+# The class workbook: thermex-fit.exe writes a ZIP with the same sheet, its numbers within the last
+# digits of the Linux build's (a stored ZIP keeps each cell's <v>number</v> readable).
+workbook_numbers() { LC_ALL=C grep -ao '<v>[^<]*</v>' "$1" | sed -E 's#</?v>##g'; }
+same_workbook() {
+  "$linux/thermex-fit" --linear --xlsx linux/class.xlsx seebeck.txt seebeck-cooling.txt >/dev/null 2>&1
+  wine "$fit_exe" --linear --xlsx windows/class.xlsx seebeck.txt seebeck-cooling.txt >/dev/null 2>&1
+  [ "$(head -c 2 windows/class.xlsx)" = PK ] || { echo "no workbook from Windows"; return 1; }
+  local linux_numbers windows_numbers
+  linux_numbers=$(workbook_numbers linux/class.xlsx)
+  windows_numbers=$(workbook_numbers windows/class.xlsx)
+  printf 'numbers:\n%s\n' "$windows_numbers"
+  [ -n "$linux_numbers" ] && [ "$(printf '%s\n' "$linux_numbers" | wc -l)" = "$(printf '%s\n' "$windows_numbers" | wc -l)" ] &&
+    same_numbers "$linux_numbers" "$windows_numbers"
+}
+check "thermex-fit: the class workbook has the same sheet and numbers" same_workbook
 same_images() {
   local name
   for name in peltier peltier-quick; do

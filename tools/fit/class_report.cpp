@@ -295,48 +295,20 @@ TableRow summaryRow(Mode mode, const FileEvaluation &file, const QLocale &locale
             !trusted};
 }
 
-// The class's statistics over the files whose fit was made: per parameter, and for what a student
-// hands in (the Seebeck coefficient, the relaxation time), the mean ± the sample standard
-// deviation, and how many files, how many of them not to be trusted. The amplitude referred to
-// time 0 is left out: it depends on when each run's relaxation lies on its apparatus clock.
+// The class's statistics as the summary table's last row.
 TableRow statisticsRow(Mode mode, const std::vector<FileEvaluation> &files, const QLocale &locale)
 {
-    std::vector<const fit::FitResult *> fitted;
-    for (const FileEvaluation &file : files)
-        if (file.fit && file.fit->result.ok())
-            fitted.push_back(&file.fit->result);
+    const ClassStatistics statistics = classStatistics(mode, files);
     QStringList lines;
-    const auto statistic = [&](const QString &name, const QString &unit, auto valueOf) {
-        double sum = 0, squares = 0;
-        for (const fit::FitResult *result : fitted)
-            sum += valueOf(*result);
-        const double mean = sum / double(fitted.size());
-        for (const fit::FitResult *result : fitted)
-            squares += (valueOf(*result) - mean) * (valueOf(*result) - mean);
+    for (const ClassStatistic &s : statistics.values) {
         // One file has no spread: its value alone.
-        const QString value = fitted.size() > 1
-                                  ? chart::VALUEWITHERROR(mean, std::sqrt(squares / double(fitted.size() - 1)), locale)
-                                  : chart::FORMATGENERAL4(mean, locale);
-        lines << QStringLiteral("%1 = %2 %3").arg(name, value, unit);
-    };
-    const std::vector<Parameter> parameters = parametersOf(mode);
-    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p)
-        statistic(QString::fromUtf8(parameters[p].name), QString::fromUtf8(parameters[p].unit),
-                  [p](const fit::FitResult &result) { return result.parameters[p]; });
-    if (mode == Mode::Exponential)
-        statistic(QStringLiteral("τ"), QStringLiteral("s"), [](const fit::FitResult &result) {
-            return fit::RELAXATIONTIME(result.parameters[1], result.errors[1]).value;
-        });
-    else
-        statistic(QStringLiteral("S"), QStringLiteral("µV/K"), [](const fit::FitResult &result) {
-            return fit::SEEBECKCOEFFICIENT(result.parameters[0], result.errors[0]).value;
-        });
-    const auto untrusted = std::count_if(fitted.begin(), fitted.end(), [](const fit::FitResult *result) {
-        return fit::TRUST(*result) != fit::Trust::Trusted;
-    });
-    QString count = fitted.size() == 1 ? Report::tr("1 file fitted") : Report::tr("%1 files fitted").arg(fitted.size());
-    if (untrusted > 0)
-        count += Report::tr(", %1 not to be trusted").arg(untrusted);
+        const QString value = std::isfinite(s.deviation) ? chart::VALUEWITHERROR(s.mean, s.deviation, locale)
+                                                         : chart::FORMATGENERAL4(s.mean, locale);
+        lines << QStringLiteral("%1 = %2 %3").arg(QString::fromUtf8(s.name), value, QString::fromUtf8(s.unit));
+    }
+    QString count = statistics.fitted == 1 ? Report::tr("1 file fitted") : Report::tr("%1 files fitted").arg(statistics.fitted);
+    if (statistics.untrusted > 0)
+        count += Report::tr(", %1 not to be trusted").arg(statistics.untrusted);
     return {{Report::tr("Class: mean ± standard deviation"), QString(), QString(), count, lines.join(QLatin1Char('\n'))}};
 }
 
@@ -577,6 +549,41 @@ QString writeClassReport(const QString &fileName, Mode mode, const std::vector<F
     if (!file.commit())
         return failed(file.errorString());
     return {};
+}
+
+ClassStatistics classStatistics(Mode mode, const std::vector<FileEvaluation> &files)
+{
+    std::vector<const fit::FitResult *> fitted;
+    for (const FileEvaluation &file : files)
+        if (file.fit && file.fit->result.ok())
+            fitted.push_back(&file.fit->result);
+    ClassStatistics statistics;
+    statistics.fitted = static_cast<int>(fitted.size());
+    const auto statistic = [&](const char *name, const char *unit, auto valueOf) {
+        double sum = 0, squares = 0;
+        for (const fit::FitResult *result : fitted)
+            sum += valueOf(*result);
+        const double mean = sum / double(fitted.size());
+        for (const fit::FitResult *result : fitted)
+            squares += (valueOf(*result) - mean) * (valueOf(*result) - mean);
+        const double deviation = fitted.size() > 1 ? std::sqrt(squares / double(fitted.size() - 1)) : std::nan("");
+        statistics.values.push_back({name, unit, mean, deviation});
+    };
+    const std::vector<Parameter> parameters = parametersOf(mode);
+    for (size_t p = mode == Mode::Exponential ? 1 : 0; p < parameters.size(); ++p)
+        statistic(parameters[p].name, parameters[p].unit, [p](const fit::FitResult &result) { return result.parameters[p]; });
+    if (mode == Mode::Exponential)
+        statistic("\xCF\x84", "s", [](const fit::FitResult &result) {
+            return fit::RELAXATIONTIME(result.parameters[1], result.errors[1]).value;
+        });
+    else
+        statistic("S", "\xC2\xB5V/K", [](const fit::FitResult &result) {
+            return fit::SEEBECKCOEFFICIENT(result.parameters[0], result.errors[0]).value;
+        });
+    statistics.untrusted = static_cast<int>(std::count_if(fitted.begin(), fitted.end(), [](const fit::FitResult *result) {
+        return fit::TRUST(*result) != fit::Trust::Trusted;
+    }));
+    return statistics;
 }
 
 } // namespace thermex::fitcli

@@ -23,6 +23,21 @@ struct ReportHeading {
     QString title;   // names the class on every page with the date; may be empty
 };
 
+// The class's statistics over the files whose fit was made: per parameter, and for what a student
+// hands in (the Seebeck coefficient, the relaxation time), the mean and the sample standard
+// deviation (not a number for one file); how many files were fitted, and how many of them should
+// not be trusted. The amplitude referred to time 0 is left out: it depends on when each run's
+// relaxation lies on its apparatus clock.
+struct ClassStatistic {
+    const char *name, *unit; // UTF-8
+    double mean, deviation;
+};
+struct ClassStatistics {
+    std::vector<ClassStatistic> values;
+    int fitted = 0, untrusted = 0;
+};
+ClassStatistics classStatistics(Mode mode, const std::vector<FileEvaluation> &files);
+
 // Draws the chart of a file that loaded on page as Print lays it out; answers where, in page pixels.
 using ChartOnPage = std::function<QRect(const FileEvaluation &, QCPPainter &, const QPaintDevice &)>;
 

@@ -11,6 +11,7 @@
 #include "files/chart_output.h"
 #include "files/run_journal.h"
 #include "files/measurement_file.h"
+#include "files/xlsx_writer.h"
 #include "fit/results_table.h"
 #include "lang/language.h"
 #include "tools/fit/class_report.h"
@@ -63,6 +64,9 @@ const std::string kHelp = std::string(kUsage) +
     "                   class's mean and standard deviation of each fitted parameter, then a\n"
     "                   page per file with its chart and values\n"
     "  --title TEXT     name the class on every page of the report, with the date\n"
+    "  --xlsx OUT.xlsx  also write the table of all files as a spreadsheet that Calc and Excel\n"
+    "                   open as it is: a row per file, numbers as numbers, and with a fit the\n"
+    "                   trust mark and the class's mean and standard deviation below\n"
     "  --lang en|de     the language of the report, the images and the messages: English or\n"
     "                   German (by default the windows' language, see thermex --help)\n"
     "  --help           show this help and exit\n"
@@ -87,6 +91,7 @@ struct Options {
     std::string imageDir; // one chart image per file, named after it
     std::string report;   // the class report
     std::string title;    // names the class on the report's pages
+    std::string xlsx;     // the table of all files as a spreadsheet
     std::optional<QString> language;
 };
 
@@ -124,7 +129,7 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
         {"--linear", Mode::Linear}, {"--exp", Mode::Exponential}, {"--markers", Mode::Markers}};
     const std::map<std::string, std::string Options::*> paths{
         {"--image", &Options::image}, {"--image-dir", &Options::imageDir}, {"--report", &Options::report},
-        {"--title", &Options::title}};
+        {"--title", &Options::title}, {"--xlsx", &Options::xlsx}};
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (const auto mode = modes.find(argument); mode != modes.end()) {
@@ -179,7 +184,7 @@ std::optional<Options> parseOptions(const std::vector<std::string> &arguments, s
     }
     // One image must not replace another of the same run, nor any output a measurement file.
     std::set<std::string> images;
-    std::vector<std::string> outputs{options.report};
+    std::vector<std::string> outputs{options.report, options.xlsx};
     for (const std::string &file : options.files) {
         const std::string image = imagePathFor(options, file);
         if (!image.empty() && !images.insert(image).second) {
@@ -552,6 +557,63 @@ void printRows(const Options &options, const std::vector<FileEvaluation> &evalua
     }
 }
 
+// A value of the printed table as a cell: a number where its text is one (the shortest text of
+// the double, so the cell holds the same double), else the text.
+files::Cell cellOf(const std::string &text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size())
+        return files::Cell::of(value);
+    return text.empty() ? files::Cell{} : files::Cell::of(text);
+}
+
+// The printed table as a workbook, with each fit's trust mark and the class's statistics below.
+void writeWorkbook(const Options &options, const std::vector<FileEvaluation> &evaluations, std::ostream &err,
+                   int &exitCode)
+{
+    using files::Cell;
+    const std::vector<std::string> keys = keysOf(options.mode);
+    const bool fitted = fits(options.mode);
+    files::Sheet sheet{"thermex-fit", {}};
+    std::vector<Cell> header{Cell::of("file")};
+    for (const std::string &key : keys)
+        header.push_back(Cell::of(key));
+    if (fitted)
+        header.push_back(Cell::of("trust"));
+    sheet.rows.push_back(std::move(header));
+    for (const FileEvaluation &evaluation : evaluations) {
+        const Row row = rowOf(options.mode, evaluation);
+        const std::map<std::string, std::string> values(row.begin(), row.end());
+        std::vector<Cell> cells{Cell::of(evaluation.file)};
+        for (const std::string &key : keys) {
+            const auto found = values.find(key);
+            cells.push_back(found == values.end() ? Cell{} : cellOf(found->second));
+        }
+        if (fitted && evaluation.fit && evaluation.fit->result.ok())
+            cells.push_back(Cell::of(fit::TRUSTKEY(fit::TRUST(evaluation.fit->result))));
+        sheet.rows.push_back(std::move(cells));
+    }
+    if (fitted) {
+        const ClassStatistics statistics = classStatistics(options.mode, evaluations);
+        sheet.rows.emplace_back();
+        sheet.rows.push_back({Cell::of("class"), Cell::of("mean"), Cell::of("standard deviation")});
+        for (const ClassStatistic &s : statistics.values) {
+            // No file fitted has no mean, one no deviation: such a cell stays empty.
+            sheet.rows.push_back({Cell::of(std::string(s.name) + " [" + s.unit + "]"),
+                                  std::isfinite(s.mean) ? Cell::of(s.mean) : Cell{},
+                                  std::isfinite(s.deviation) ? Cell::of(s.deviation) : Cell{}});
+        }
+        sheet.rows.push_back({Cell::of("files fitted"), Cell::of(double(statistics.fitted))});
+        sheet.rows.push_back({Cell::of("not to be trusted"), Cell::of(double(statistics.untrusted))});
+    }
+    const files::SaveResult saved = files::writeXlsxFile(app::onDisk(QString::fromLocal8Bit(options.xlsx)), std::span(&sheet, 1));
+    if (!saved.ok) {
+        err << saved.error << "\n";
+        exitCode = std::max(exitCode, EXIT_BADINPUT);
+    }
+}
+
 QString commandLine(const std::vector<std::string> &arguments)
 {
     QStringList words{QStringLiteral("thermex-fit")};
@@ -622,6 +684,8 @@ int runFitCommand(const std::vector<std::string> &arguments, std::ostream &out, 
     printRows(*options, evaluations, out);
     if (!options->report.empty())
         writeReport(*options, arguments, evaluations, err, exitCode);
+    if (!options->xlsx.empty())
+        writeWorkbook(*options, evaluations, err, exitCode);
     return exitCode;
 }
 
