@@ -203,7 +203,7 @@ TEST_F(ClassReportTest, FilePageHasTheChartInItsUpperHalfAndTheValuesBelow)
 
     const QString text = pdfText(2);
     const QString chart = text.left(text.indexOf(QStringLiteral("anna.txt")));
-    for (const char *expected : {"T(t)=A exp(-", "β=", "t= ", "Δt= ", "Time [s]"})
+    for (const char *expected : {"T(t)=A exp(-", "β = ", "t= ", "Δt= ", "Time [s]"})
         EXPECT_TRUE(chart.contains(QString::fromUtf8(expected))) << "the chart's fit text and readout: " << expected;
     const QString values = text.mid(text.indexOf(QStringLiteral("anna.txt")));
     for (const char *expected : {"Peltier measurement, 120 samples", "Relaxation time τ = 1/β", "Rate β", "Final value T_inf",
