@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace thermex::device {
 
 void Acquisition::restartCycle()
@@ -27,6 +29,11 @@ CycleStep Acquisition::readPhase(Link &link, data::DATA_T &CURDATA)
     case FrameOutcome::Pending:
         return CycleStep::Reading;
     case FrameOutcome::Skipped:
+        // An answer that stopped coming was skipped by its time-out: nothing of it is left to read.
+        if (bytes.empty() && !FRAMEREADER.holdsCompleteLine()) {
+            SKIPPED = false;
+            return CycleStep::NothingQueued;
+        }
         SKIPPED = true;
         return CycleStep::FrameNotTaken;
     case FrameOutcome::Silent:
@@ -70,12 +77,17 @@ CycleStep Acquisition::READUSB(Link &link, data::DATA_T &CURDATA)
         link.SENDUSB(QStringLiteral("GETDATA"));
         FRAMEREADER.expect(link.now());
         REQUESTINRUN = RUNNING;
+        READTICKS = 0;
         step = CycleStep::Requested;
         break;
     case 1:
+        ++READTICKS;
         step = readPhase(link, CURDATA);
         if (step != CycleStep::FrameTaken && step != CycleStep::NothingQueued)
             return step;
+        // A read that took longer than one tick used up idle ticks: the next request goes out when
+        // it would have after a frame read at once, or on the next tick when that time is past.
+        TIMEPOINTER = std::min(READTICKS, 3);
         break;
     default:
         break;

@@ -399,7 +399,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         std::string rest;   // arrives one tick after the first read of it
         std::vector<double> stored;
     } cases[] = {
-        {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 4, 5}},
+        {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 3, 4, 5}},
         {"frame without its first line", whole.substr(6), "", {1, 2, 4, 5}},
         {"frame cut after three values", whole.substr(0, whole.find("22\r\n")), "", {1, 2, 4, 5}},
         {"frame cut after its time", whole.substr(0, whole.find("3\r\nEnd")), "", {1, 2, 4, 5}},
