@@ -71,29 +71,40 @@ CycleStep Acquisition::READUSB(Link &link, data::DATA_T &CURDATA)
 {
     if (link.portLost())
         return CycleStep::PortLost;
-    CycleStep step = CycleStep::Idle;
     switch (TIMEPOINTER) {
     case 0:
         link.SENDUSB(QStringLiteral("GETDATA"));
         FRAMEREADER.expect(link.now());
         REQUESTINRUN = RUNNING;
         READTICKS = 0;
-        step = CycleStep::Requested;
-        break;
+        TIMEPOINTER = 1;
+        return CycleStep::Requested;
     case 1:
         ++READTICKS;
-        step = readPhase(link, CURDATA);
-        if (step != CycleStep::FrameTaken && step != CycleStep::NothingQueued)
-            return step;
-        // A read that took longer than one tick used up idle ticks: the next request goes out when
-        // it would have after a frame read at once, or on the next tick when that time is past.
-        TIMEPOINTER = std::min(READTICKS, 3);
-        break;
+        return readAndMoveOn(link, CURDATA);
     default:
-        break;
+        TIMEPOINTER = (TIMEPOINTER + 1) % 4;
+        return CycleStep::Idle;
     }
-    if (++TIMEPOINTER > 3)
-        TIMEPOINTER = 0;
+}
+
+CycleStep Acquisition::READARRIVED(Link &link, data::DATA_T &CURDATA)
+{
+    if (TIMEPOINTER != 1)
+        return CycleStep::Idle;
+    if (link.portLost())
+        return CycleStep::PortLost;
+    return readAndMoveOn(link, CURDATA);
+}
+
+CycleStep Acquisition::readAndMoveOn(Link &link, data::DATA_T &CURDATA)
+{
+    const CycleStep step = readPhase(link, CURDATA);
+    // A read that took longer than one tick used up idle ticks: the next request goes out when it
+    // would have after a frame read at once, or on the next tick when that time is past. A read
+    // between ticks counts as the first tick's.
+    if (step == CycleStep::FrameTaken || step == CycleStep::NothingQueued)
+        TIMEPOINTER = std::clamp(READTICKS + 1, 2, 4) % 4;
     return step;
 }
 

@@ -41,6 +41,9 @@ public:
 
     // One step of the cycle; a frame taken goes to CURDATA.
     CycleStep READUSB(Link &link, data::DATA_T &CURDATA);
+    // Between ticks, as a run stops: reads what has arrived for the request awaiting its answer, so
+    // that a frame already at the port is not lost with the run; Idle when no answer is awaited.
+    CycleStep READARRIVED(Link &link, data::DATA_T &CURDATA);
     // After a step: whether CURDATA is a sample to store, a frame requested during the run, taken
     // whole since the last sample stored, with a time. Answers true once for each such frame.
     bool takeSample(const data::DATA_T &CURDATA);
@@ -60,6 +63,8 @@ public:
 private:
     void restartCycle();
     CycleStep readPhase(Link &link, data::DATA_T &CURDATA);
+    // readPhase, and the phase after it once the read is over.
+    CycleStep readAndMoveOn(Link &link, data::DATA_T &CURDATA);
 
     int32_t MODE = 0;
     int32_t TIMEPOINTER = 0;
