@@ -152,7 +152,7 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
     }
     // Time-outs, once the lines that arrived are used up.
     if (mStage == Stage::Values) {
-        if (now - mLastActivity >= kNextLineIdle) {
+        if (lineIdle(now)) {
             // The apparatus sends its frame in one go: a line that stopped coming ends the frame, and
             // the rest is missing as well. Waiting for each line in turn held the next request back.
             mLines.dropPartialLine();
@@ -161,7 +161,7 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
                 done = take(std::nullopt, read);
             return finish(*done, read, now, !bytes.empty());
         }
-    } else if (mAnswerBegun && now - mLastActivity >= kNextLineIdle) {
+    } else if (mAnswerBegun && lineIdle(now)) {
         // An answer that stopped before it made a frame was damaged; the apparatus waits for the next
         // request, which would never come.
         mLines.dropPartialLine();

@@ -153,7 +153,7 @@ TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceALineTimedOut)
         reader.expect(kRequest);
         const Instant arrived = kRequest + 100ms;
         EXPECT_EQ(reader.feed(c.answer, arrived).outcome, FrameOutcome::Pending);
-        const Instant due = arrived + kNextLineIdle;
+        const Instant due = arrived + kNextLineIdle - kTickJitter;
         EXPECT_EQ(reader.feed({}, due - 1ms).outcome, FrameOutcome::Pending);
         EXPECT_EQ(reader.feed({}, due).outcome, FrameOutcome::Taken);
         EXPECT_EQ(reader.sample().T1, c.sample.T1);
@@ -245,8 +245,8 @@ TEST(ReplyFrame, SilenceAndLinesThatAreNoFrameEndTheReadAfterThreeSeconds)
     FrameReader stalled;
     stalled.expect(kRequest);
     EXPECT_EQ(stalled.feed("Error\r\nDa", kRequest + 2s).outcome, FrameOutcome::Pending);
-    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - 1ms).outcome, FrameOutcome::Pending);
-    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle).outcome, FrameOutcome::Skipped);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - kTickJitter - 1ms).outcome, FrameOutcome::Pending);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - kTickJitter).outcome, FrameOutcome::Skipped);
     EXPECT_FALSE(stalled.holdsCompleteLine());
 
     // Lines without "End", one every 100 ms: no frame for 3 s since the request.

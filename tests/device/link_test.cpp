@@ -548,32 +548,38 @@ TEST_F(AcquisitionCycle, ADamagedFrameCostsOnlyItselfAndHoldsNoRequestBack)
         {"babble that stops", babble.substr(0, babble.find("babble 41")), "", {1, 3}},
         {"babble past the resynchronising limit", babble, "", {1, 3}},
     };
+    // Ticks come a little late or early: the one that reads the damaged answer 8 ms late, the next
+    // two 8 ms early.
+    const std::vector<int> jitters[] = {{}, {0, 0, 0, 0, 0, 8, -8, -8}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        acquisition = Acquisition();
-        port->readAll();
-        acquisition.STARTRUN();
-        const std::vector<std::string> answers = {frame(1), c.answer, frame(3)};
-        std::vector<int> requestTicks;
-        std::vector<double> stored;
-        testing::internal::CaptureStdout(); // the skipped lines
-        for (int i = 0; i <= 12; ++i) {
-            const std::size_t requests = requestTicks.size();
-            std::string arriving;
-            if (requests >= 1 && requests <= answers.size() && i == requestTicks.back() + 1)
-                arriving = answers[requests - 1];
-            else if (requests == 2 && i == requestTicks.back() + 2)
-                arriving = c.rest;
-            const CycleStep step = tick(i == 0 ? 0ms : 250ms, arriving);
-            if (step == CycleStep::Requested) {
-                requestTicks.push_back(i);
-                if (acquisition.takeSample(CURDATA))
-                    stored.push_back(CURDATA.TIME);
+        for (const std::vector<int> &jitter : jitters) {
+            SCOPED_TRACE(std::string(c.name) + (jitter.empty() ? ", ticks on time" : ", ticks a little off"));
+            acquisition = Acquisition();
+            port->readAll();
+            acquisition.STARTRUN();
+            const std::vector<std::string> answers = {frame(1), c.answer, frame(3)};
+            std::vector<int> requestTicks;
+            std::vector<double> stored;
+            testing::internal::CaptureStdout(); // the skipped lines
+            for (int i = 0; i <= 12; ++i) {
+                const std::size_t requests = requestTicks.size();
+                std::string arriving;
+                if (requests >= 1 && requests <= answers.size() && i == requestTicks.back() + 1)
+                    arriving = answers[requests - 1];
+                else if (requests == 2 && i == requestTicks.back() + 2)
+                    arriving = c.rest;
+                const int off = i < static_cast<int>(jitter.size()) ? jitter[i] : 0;
+                const CycleStep step = tick(i == 0 ? 0ms : Milliseconds(250 + off), arriving);
+                if (step == CycleStep::Requested) {
+                    requestTicks.push_back(i);
+                    if (acquisition.takeSample(CURDATA))
+                        stored.push_back(CURDATA.TIME);
+                }
             }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(requestTicks, (std::vector<int>{0, 4, 8, 12}));
+            EXPECT_EQ(stored, c.stored);
         }
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(requestTicks, (std::vector<int>{0, 4, 8, 12}));
-        EXPECT_EQ(stored, c.stored);
     }
 }
 
