@@ -97,15 +97,25 @@ device::CycleStep TMAIN::READUSB()
     if (mAnalysisOnly)
         return device::CycleStep::Idle;
     const device::CycleStep step = mState.acquisition.READUSB(*mLink, mState.log.CURDATA);
+    SHOWFRAME(step);
+    TELLLOSS(step);
+    return step;
+}
+
+void TMAIN::SHOWFRAME(device::CycleStep step)
+{
+    if (step != device::CycleStep::FrameTaken)
+        return;
+    // A run that went on after a gap shows its own time, as the chart does.
+    data::DATA_T shown = mState.log.CURDATA;
+    if (mState.acquisition.RUNNING && !mGapPending)
+        shown.TIME += mTimeOffset;
+    SHOWSTATUSTEXTS(device::statusTexts(shown));
+}
+
+void TMAIN::TELLLOSS(device::CycleStep step)
+{
     switch (step) {
-    case device::CycleStep::FrameTaken: {
-        // A run that went on after a gap shows its own time, as the chart does.
-        data::DATA_T shown = mState.log.CURDATA;
-        if (mState.acquisition.RUNNING && !mGapPending)
-            shown.TIME += mTimeOffset;
-        SHOWSTATUSTEXTS(device::statusTexts(shown));
-        break;
-    }
     case device::CycleStep::ApparatusSilent:
         APPARATUSLOST(tr("The apparatus does not answer"));
         break;
@@ -118,7 +128,6 @@ device::CycleStep TMAIN::READUSB()
     default:
         break;
     }
-    return step;
 }
 
 void TMAIN::SHOWSTATUSTEXTS(const device::StatusTexts &texts)
@@ -159,6 +168,17 @@ void TMAIN::STORELASTSAMPLE()
     // A frame read since the last request was measured during the run: stopping must not drop it.
     if (mState.acquisition.takeSample(mState.log.CURDATA))
         APPENDSAMPLE();
+}
+
+device::CycleStep TMAIN::STOREARRIVED()
+{
+    device::CycleStep step = device::CycleStep::Idle;
+    if (!mAnalysisOnly && !mState.acquisition.lost()) {
+        step = mState.acquisition.READARRIVED(*mLink, mState.log.CURDATA);
+        SHOWFRAME(step);
+    }
+    STORELASTSAMPLE();
+    return step;
 }
 
 void TMAIN::APPARATUSLOST(const QString &what)
@@ -351,7 +371,7 @@ void TMAIN::PEmodeClick()
     if (mState.acquisition.MANUALB || SBmode->text() == seebeckOnCaption())
         return;
     if (mState.acquisition.RUNNING) {
-        STORELASTSAMPLE();
+        const device::CycleStep arrived = STOREARRIVED();
         PEmode->setText(tr("Pe&ltier off"));
         SENDUNLESSLOST(QStringLiteral("CURRENT 0"));
         SENDUNLESSLOST(QStringLiteral("THERMO 0"));
@@ -361,6 +381,8 @@ void TMAIN::PEmodeClick()
             mState.SAVEREQUEST = true;
         mState.acquisition.PELTIERRUNNING = false;
         mViewControls->endPause();
+        // Told once the run is over, so that it is not taken for one that waits or was stopped by it.
+        TELLLOSS(arrived);
         return;
     }
     if (!READYFORRUN())
@@ -386,7 +408,7 @@ void TMAIN::SBmodeClick()
     if (mState.acquisition.MANUALB || PEmode->text() == peltierOnCaption())
         return;
     if (mState.acquisition.RUNNING) {
-        STORELASTSAMPLE();
+        const device::CycleStep arrived = STOREARRIVED();
         SBmode->setText(tr("See&back off"));
         SENDUNLESSLOST(QStringLiteral("THERMO 1"));
         mRunWaitsUntil.reset();
@@ -394,6 +416,7 @@ void TMAIN::SBmodeClick()
         if (mState.log.DATANUM > 0)
             mState.SAVEREQUEST = true;
         mViewControls->endPause();
+        TELLLOSS(arrived);
         return;
     }
     if (!READYFORRUN())

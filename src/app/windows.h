@@ -128,6 +128,9 @@ public:
     // Live acquisition
     void TimerTimer();
     device::CycleStep READUSB();
+    // What a step of the cycle shows: the frame taken, or the loss of the apparatus.
+    void SHOWFRAME(device::CycleStep step);
+    void TELLLOSS(device::CycleStep step);
     void APPENDSAMPLE();
     device::Link &link() { return *mLink; }
     // How long a run waits for a lost apparatus; zero: a loss stops it. The user's setting unless a
@@ -237,6 +240,9 @@ private:
     void SENDUNLESSLOST(const QString &command);
     // The run stops: the sample read since the last one stored is stored as its last.
     void STORELASTSAMPLE();
+    // The run's stop button: a frame already at the port is read first and stored as the run's last
+    // sample. Returns the read's step, whose loss is told once the run is stopped.
+    device::CycleStep STOREARRIVED();
     // One step of the search while the apparatus is lost or was not found at start-up: a new
     // attempt every two seconds.
     void SEARCHAGAINSTEP();

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace thermex::device {
 
 void Acquisition::restartCycle()
@@ -27,6 +29,11 @@ CycleStep Acquisition::readPhase(Link &link, data::DATA_T &CURDATA)
     case FrameOutcome::Pending:
         return CycleStep::Reading;
     case FrameOutcome::Skipped:
+        // An answer that stopped coming was skipped by its time-out: nothing of it is left to read.
+        if (bytes.empty() && !FRAMEREADER.holdsCompleteLine()) {
+            SKIPPED = false;
+            return CycleStep::NothingQueued;
+        }
         SKIPPED = true;
         return CycleStep::FrameNotTaken;
     case FrameOutcome::Silent:
@@ -64,24 +71,40 @@ CycleStep Acquisition::READUSB(Link &link, data::DATA_T &CURDATA)
 {
     if (link.portLost())
         return CycleStep::PortLost;
-    CycleStep step = CycleStep::Idle;
     switch (TIMEPOINTER) {
     case 0:
         link.SENDUSB(QStringLiteral("GETDATA"));
         FRAMEREADER.expect(link.now());
         REQUESTINRUN = RUNNING;
-        step = CycleStep::Requested;
-        break;
+        READTICKS = 0;
+        TIMEPOINTER = 1;
+        return CycleStep::Requested;
     case 1:
-        step = readPhase(link, CURDATA);
-        if (step != CycleStep::FrameTaken && step != CycleStep::NothingQueued)
-            return step;
-        break;
+        ++READTICKS;
+        return readAndMoveOn(link, CURDATA);
     default:
-        break;
+        TIMEPOINTER = (TIMEPOINTER + 1) % 4;
+        return CycleStep::Idle;
     }
-    if (++TIMEPOINTER > 3)
-        TIMEPOINTER = 0;
+}
+
+CycleStep Acquisition::READARRIVED(Link &link, data::DATA_T &CURDATA)
+{
+    if (TIMEPOINTER != 1)
+        return CycleStep::Idle;
+    if (link.portLost())
+        return CycleStep::PortLost;
+    return readAndMoveOn(link, CURDATA);
+}
+
+CycleStep Acquisition::readAndMoveOn(Link &link, data::DATA_T &CURDATA)
+{
+    const CycleStep step = readPhase(link, CURDATA);
+    // A read that took longer than one tick used up idle ticks: the next request goes out when it
+    // would have after a frame read at once, or on the next tick when that time is past. A read
+    // between ticks counts as the first tick's.
+    if (step == CycleStep::FrameTaken || step == CycleStep::NothingQueued)
+        TIMEPOINTER = std::clamp(READTICKS + 1, 2, 4) % 4;
     return step;
 }
 

@@ -19,7 +19,7 @@ enum class CycleStep {
     Reading,         // the frame has not all arrived; the phase stays at reading
     FrameTaken,      // CURDATA and the mode hold the new frame, the mode already applied
     FrameNotTaken,   // a frame was skipped; the phase stays at reading
-    NothingQueued,   // reading again after a skip found nothing; the phase moves on
+    NothingQueued,   // nothing is left to read after a skip; the phase moves on
     ApparatusSilent, // no byte within the silence deadline while an answer was awaited
     NoFrames,        // bytes come, but no frame has been taken within the silence deadline
     PortLost,        // the port reported an error or a hang-up
@@ -41,6 +41,9 @@ public:
 
     // One step of the cycle; a frame taken goes to CURDATA.
     CycleStep READUSB(Link &link, data::DATA_T &CURDATA);
+    // Between ticks, as a run stops: reads what has arrived for the request awaiting its answer, so
+    // that a frame already at the port is not lost with the run; Idle when no answer is awaited.
+    CycleStep READARRIVED(Link &link, data::DATA_T &CURDATA);
     // After a step: whether CURDATA is a sample to store, a frame requested during the run, taken
     // whole since the last sample stored, with a time. Answers true once for each such frame.
     bool takeSample(const data::DATA_T &CURDATA);
@@ -51,16 +54,21 @@ public:
 
     int32_t mode() const { return MODE; }              // operating-mode number of the latest frame
     Instant takenAt() const { return TAKENAT; }         // when the latest frame was taken, on the link's clock
-    int32_t timePointer() const { return TIMEPOINTER; } // phase of the cycle: 0 request, 1 read, 2 and 3 idle
+    // Phase of the cycle: 0 request, 1 read, 2 and 3 idle; a read longer than a tick takes the idle
+    // ticks' place.
+    int32_t timePointer() const { return TIMEPOINTER; }
     // The apparatus is gone, or was not there at start-up: it is being searched for.
     bool lost() const { return LOST; }
 
 private:
     void restartCycle();
     CycleStep readPhase(Link &link, data::DATA_T &CURDATA);
+    // readPhase, and the phase after it once the read is over.
+    CycleStep readAndMoveOn(Link &link, data::DATA_T &CURDATA);
 
     int32_t MODE = 0;
     int32_t TIMEPOINTER = 0;
+    int32_t READTICKS = 0; // ticks of the read phase so far
     Instant TAKENAT{};
     bool LOST = false;
     bool SAMPLETAKEN = false;  // CURDATA holds a frame of the run, taken since the last sample stored

@@ -152,14 +152,16 @@ FrameRead FrameReader::feed(std::string_view bytes, Instant now)
     }
     // Time-outs, once the lines that arrived are used up.
     if (mStage == Stage::Values) {
-        while (now - mLastActivity >= kNextLineIdle) {
-            mLastActivity += kNextLineIdle;
-            // What came of the missing line is no part of the next one.
+        if (lineIdle(now)) {
+            // The apparatus sends its frame in one go: a line that stopped coming ends the frame, and
+            // the rest is missing as well. Waiting for each line in turn held the next request back.
             mLines.dropPartialLine();
-            if (const std::optional<FrameOutcome> done = take(std::nullopt, read))
-                return finish(*done, read, now, !bytes.empty());
+            std::optional<FrameOutcome> done;
+            while (!done)
+                done = take(std::nullopt, read);
+            return finish(*done, read, now, !bytes.empty());
         }
-    } else if (mAnswerBegun && now - mLastActivity >= kNextLineIdle) {
+    } else if (mAnswerBegun && lineIdle(now)) {
         // An answer that stopped before it made a frame was damaged; the apparatus waits for the next
         // request, which would never come.
         mLines.dropPartialLine();
@@ -199,11 +201,6 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
     switch (mStage) {
     case Stage::Idle:
         break;
-    case Stage::FirstLine:
-        mLinesTaken = 0;
-        mIncomingCut = false;
-        mStage = *line == "Data" ? Stage::Values : Stage::Resync;
-        break;
     case Stage::Values:
         if (!line && mLinesTaken <= kValueLines)
             mIncomingCut = true;
@@ -221,7 +218,20 @@ std::optional<FrameOutcome> FrameReader::take(const std::optional<std::string> &
         }
         ++mLinesTaken;
         break;
+    case Stage::FirstLine:
     case Stage::Resync:
+        // "Data" begins a frame, after lines of garbage too: that frame is whole.
+        if (*line == "Data") {
+            mLinesTaken = 0;
+            mIncomingCut = false;
+            mStage = Stage::Values;
+            break;
+        }
+        if (mStage == Stage::FirstLine) {
+            mLinesTaken = 0;
+            mStage = Stage::Resync;
+            break;
+        }
         read.skippedLines.push_back(*line);
         if (*line == "End") {
             // The next frame may still come in the same read.

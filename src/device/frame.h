@@ -49,6 +49,9 @@ private:
 
 // A value line that did not come within this idle time counts as missing and stores 0.
 inline constexpr Milliseconds kNextLineIdle{500};
+// The reads come at ticks a few milliseconds early or late: an idle time this close to
+// kNextLineIdle has reached it, so that a line missing for two ticks' time is missing at the second.
+inline constexpr Milliseconds kTickJitter{20};
 // An apparatus that sends nothing for this long while its answer is awaited has fallen silent; one
 // that sends bytes but no frame for this long since its answer was first awaited is lost as well.
 inline constexpr Milliseconds kSilence{3000};
@@ -93,6 +96,8 @@ private:
     enum class Stage { Idle, FirstLine, Values, Resync };
     // One line of the frame, or nothing for a value line that timed out.
     std::optional<FrameOutcome> take(const std::optional<std::string> &line, FrameRead &read);
+    // Nothing came for kNextLineIdle, as far as the ticks tell.
+    bool lineIdle(Instant now) const { return now - mLastActivity >= kNextLineIdle - kTickJitter; }
     // The outcome of one feed, with the deadline on frames that never come whole.
     FrameRead &finish(FrameOutcome outcome, FrameRead &read, Instant now, bool bytesCame);
 

@@ -376,10 +376,10 @@ TEST_F(LiveTest, OneRequestPerFourTicksAndEachFrameStoredOnce)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "End\n") << "the skipped lines, not the first";
     EXPECT_EQ(acquisition().timePointer(), 1);
     EXPECT_EQ(state().log.DATANUM, 1) << "no second copy";
-    tick(); // reads the frame behind the skipped one
+    tick(); // reads the frame behind the skipped one, in the place of the first idle tick
     EXPECT_EQ(state().log.CURDATA.TIME, 2);
-    EXPECT_EQ(acquisition().timePointer(), 2);
-    tick(2);
+    EXPECT_EQ(acquisition().timePointer(), 3);
+    tick();
     answerNextRequest(sampleAt(3));
     tick();
     EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
@@ -399,7 +399,7 @@ TEST_F(LiveTest, AFaultyFrameCostsItsSampleAtMostAndNeverStopsTheRun)
         std::string rest;   // arrives one tick after the first read of it
         std::vector<double> stored;
     } cases[] = {
-        {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 4, 5}},
+        {"garbage before the frame", "#?%\r\nERR 17\r\n\r\n" + whole, "", {1, 2, 3, 4, 5}},
         {"frame without its first line", whole.substr(6), "", {1, 2, 4, 5}},
         {"frame cut after three values", whole.substr(0, whole.find("22\r\n")), "", {1, 2, 4, 5}},
         {"frame cut after its time", whole.substr(0, whole.find("3\r\nEnd")), "", {1, 2, 4, 5}},
@@ -486,37 +486,50 @@ TEST_F(LiveTest, ARunStoresOnlyFramesRequestedAfterItsStart)
     }
 }
 
-// The frame read after the last request was measured during the run: stopping keeps it.
-TEST_F(LiveTest, StoppingARunKeepsTheFrameReadSinceTheLastSample)
+// The frame of the last request was measured during the run: stopping keeps it, whether it was read
+// already or is still waiting at the port, unread.
+TEST_F(LiveTest, StoppingARunKeepsTheFrameOfTheLastRequest)
 {
     const struct {
         const char *name;
         std::deque<Exchange> start, stop;
         FaceButton *TMAIN::*button;
-    } cases[] = {
+    } modes[] = {
         {"Seebeck", {{"THERMO 3", ""}}, {{"THERMO 1", ""}}, &TMAIN::SBmode},
         {"Peltier", {{"CURRENT 0.000", ""}, {"THERMO 2", ""}}, {{"CURRENT 0", ""}, {"THERMO 0", ""}}, &TMAIN::PEmode},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TMAIN &w = connected();
-        for (const Exchange &command : c.start)
-            port->expect(command.command);
-        QTest::mouseClick(w.*c.button, Qt::LeftButton);
-        for (double time : {1, 2})
-            answerNextRequest(sampleAt(time));
-        tick(4 + 2); // frame 1 stored at the second request, frame 2 read
-        ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1}));
-        for (const Exchange &command : c.stop)
-            port->expect(command.command);
-        QTest::mouseClick(w.*c.button, Qt::LeftButton);
-        EXPECT_FALSE(acquisition().RUNNING);
-        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
-        EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 2u);
-        port->expect("GETDATA");
-        tick(4);
-        EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2})) << "stored once";
-        closeWindow();
+    const struct {
+        const char *name;
+        int ticks; // from the run's start to the stop
+    } stops[] = {{"read", 4 + 2}, {"at the port, not yet read", 4 + 1}};
+    for (const auto &mode : modes) {
+        for (const auto &stop : stops) {
+            SCOPED_TRACE(std::string(mode.name) + ", frame " + stop.name);
+            TMAIN &w = connected();
+            for (const Exchange &command : mode.start)
+                port->expect(command.command);
+            QTest::mouseClick(w.*mode.button, Qt::LeftButton);
+            for (double time : {1, 2})
+                answerNextRequest(sampleAt(time));
+            tick(stop.ticks); // frame 1 stored at the second request, whose answer is frame 2
+            ASSERT_EQ(loggedTimes(state().log), (std::vector<double>{1}));
+            for (const Exchange &command : mode.stop)
+                port->expect(command.command);
+            QTest::mouseClick(w.*mode.button, Qt::LeftButton);
+            EXPECT_FALSE(acquisition().RUNNING);
+            EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2}));
+            EXPECT_EQ(w.Chart->Temp_TimeLineSeries->points().size(), 2u);
+            EXPECT_EQ(w.TimeText->text(), "Time=2.00 s");
+            // The cycle goes on with its idle ticks.
+            port->expect("GETDATA");
+            tick(2);
+            EXPECT_FALSE(port->scriptDone());
+            tick();
+            EXPECT_TRUE(port->scriptDone());
+            EXPECT_EQ(loggedTimes(state().log), (std::vector<double>{1, 2})) << "stored once";
+            EXPECT_TRUE(dialogs.notices.isEmpty());
+            closeWindow();
+        }
     }
 }
 

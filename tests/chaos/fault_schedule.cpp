@@ -93,8 +93,20 @@ struct SentFrame {
     std::optional<Instant> complete;  // its last byte reached the open port
     bool taken = false;               // the program read it
     Instant takenAt{};
-    bool takenInRun = false;          // ... while the run it was requested in was going on
 };
+
+// The frame itself reaches the program whole, with lines of garbage before it or not.
+bool answeredWhole(AnswerFault fault)
+{
+    return sim::keepsFrameWhole(fault) || fault == AnswerFault::GarbageBefore;
+}
+
+// The answer comes at once, but no frame can be read from it.
+bool damaged(AnswerFault fault)
+{
+    return fault == AnswerFault::NoFirstLine || fault == AnswerFault::CutAtLineEnd ||
+           fault == AnswerFault::CutInsideLine || fault == AnswerFault::Babble;
+}
 
 enum class UserAction { Nothing, ClickSeebeck, ClickPeltier, StopRun, SetCurrent, Save };
 
@@ -505,7 +517,7 @@ void Driver::deliverDue()
             SentFrame &frame = mFrames[static_cast<std::size_t>(d.frame - 1)];
             if (--frame.bytesLeft == 0) {
                 frame.complete = d.at;
-                if (sim::keepsFrameWhole(frame.fault))
+                if (answeredWhole(frame.fault))
                     mLastWholeFrame = d.at;
             }
         }
@@ -630,7 +642,6 @@ void Driver::observe(bool inTick, bool userStop)
             if (!frame.taken)
                 frame.takenAt = mClock;
             frame.taken = true;
-            frame.takenInRun = acq.RUNNING && mRun && frame.requested > mRun->start;
         }
     }
     if (acq.lost() && !mWasLost) {
@@ -675,10 +686,18 @@ void Driver::observe(bool inTick, bool userStop)
     // An awaited frame that came whole is read at the first tick after it came.
     if (mRun && inTick && !mFrames.empty()) {
         const SentFrame &last = mFrames.back();
-        if (sim::keepsFrameWhole(last.fault) && last.complete && *last.complete <= mClock && !last.taken &&
+        if (answeredWhole(last.fault) && last.complete && *last.complete <= mClock && !last.taken &&
             last.requested > mRun->start)
             violate("frame " + std::to_string(last.id) + " came whole at " + seconds(*last.complete) +
                     " and was not read");
+    }
+    // A damaged answer holds no request back: the next one goes out when it would after a whole
+    // frame, four ticks after the request, or a tick later at most. A loss ends the cycle.
+    if (inTick && !mFrames.empty() && !acq.lost()) {
+        const SentFrame &last = mFrames.back();
+        if (damaged(last.fault) && mLostAt < last.requested && mClock - last.requested > 5 * kTick)
+            violate("no request since frame " + std::to_string(last.id) + ", damaged, was requested at " +
+                    seconds(last.requested));
     }
 }
 
@@ -767,17 +786,19 @@ void Driver::runEnded(bool byLoss)
     Run &run = *mRun;
     note("run " + std::to_string(run.number) + " ends" + (byLoss ? " by the loss" : "") + " with " +
          std::to_string(run.stored.size()) + " samples");
-    // Nothing read whole during the run is missing, the frame in hand at a loss included.
+    // Every frame of the run that reached the port whole in the run's mode is stored: the frame in
+    // hand at a loss, and one waiting at the port, unread, when the run was stopped, included.
     std::size_t at = 0;
     for (const SentFrame &frame : mFrames) {
-        if (!frame.takenInRun || frame.requested <= run.start || !sim::keepsFrameWhole(frame.fault))
+        if (!frame.complete || frame.requested <= run.start || !answeredWhole(frame.fault) ||
+            frame.mode != (run.peltier ? 2 : 3))
             continue;
         while (at < run.stored.size() && run.stored[at].T1 < static_cast<double>(frame.id))
             ++at;
         const bool stored = at < run.stored.size() && run.stored[at].T1 == static_cast<double>(frame.id);
         if (!stored) {
             violate("frame " + std::to_string(frame.id) + " of run " + std::to_string(run.number) +
-                    " was read whole but never stored");
+                    " came whole but was never stored");
             break;
         }
     }

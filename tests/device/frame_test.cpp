@@ -132,27 +132,28 @@ TEST(ReplyFrame, ValuesAreStoredInRecordOrderHoweverTheBytesArrive)
     }
 }
 
-TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
+// The apparatus sends a frame in one go: once a line stops coming, the rest of the frame is missing too.
+TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceALineTimedOut)
 {
     const struct {
         const char *name;
-        std::vector<std::string> lines;
-        int missing;
+        std::string answer;
         data::DATA_T sample;
         bool cut; // a value or the mode is missing
     } cases[] = {
-        {"after Data", {"Data"}, 8, {}, true},
-        {"after three values", {"Data", "1", "2", "3"}, 5, {1, 2, 3, 0, 0, 0}, true},
-        {"after its time", {"Data", "1", "2", "3", "4", "5", "6"}, 2, {1, 2, 3, 4, 5, 6}, true},
-        {"without End", {"Data", "1", "2", "3", "4", "5", "6", "3"}, 1, {1, 2, 3, 4, 5, 6}, false},
+        {"after Data", frameText({"Data"}), {}, true},
+        {"after three values", frameText({"Data", "1", "2", "3"}), {1, 2, 3, 0, 0, 0}, true},
+        {"inside its fourth value", frameText({"Data", "1", "2", "3"}) + "4.5", {1, 2, 3, 0, 0, 0}, true},
+        {"after its time", frameText({"Data", "1", "2", "3", "4", "5", "6"}), {1, 2, 3, 4, 5, 6}, true},
+        {"without End", frameText({"Data", "1", "2", "3", "4", "5", "6", "3"}), {1, 2, 3, 4, 5, 6}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FrameReader reader;
         reader.expect(kRequest);
         const Instant arrived = kRequest + 100ms;
-        EXPECT_EQ(reader.feed(frameText(c.lines), arrived).outcome, FrameOutcome::Pending);
-        const Instant due = arrived + c.missing * kNextLineIdle;
+        EXPECT_EQ(reader.feed(c.answer, arrived).outcome, FrameOutcome::Pending);
+        const Instant due = arrived + kNextLineIdle - kTickJitter;
         EXPECT_EQ(reader.feed({}, due - 1ms).outcome, FrameOutcome::Pending);
         EXPECT_EQ(reader.feed({}, due).outcome, FrameOutcome::Taken);
         EXPECT_EQ(reader.sample().T1, c.sample.T1);
@@ -161,7 +162,7 @@ TEST(ReplyFrame, AFrameCutShortIsTakenWithZerosOnceEachMissingLineTimedOut)
     }
 }
 
-TEST(ReplyFrame, AFrameNotBeginningWithDataIsSkippedUpToEnd)
+TEST(ReplyFrame, LinesBeforeDataAreSkippedUpToEndOrTheNextData)
 {
     FrameReader reader;
     reader.expect(kRequest);
@@ -175,6 +176,16 @@ TEST(ReplyFrame, AFrameNotBeginningWithDataIsSkippedUpToEnd)
     EXPECT_EQ(reader.sample().TIME, 4) << "the last frame taken stays";
     EXPECT_EQ(reader.mode(), 3);
     EXPECT_TRUE(reader.holdsCompleteLine()) << "nothing read past End";
+
+    // Lines of garbage, then a whole frame: the garbage is skipped and the frame taken.
+    FrameReader garbled;
+    garbled.expect(kRequest);
+    const FrameRead taken = garbled.feed(
+        frameText({"#?%", "ERR 17", "", "Dat", "Data", "1", "2", "3", "4", "5", "6", "3", "End"}), kRequest);
+    EXPECT_EQ(taken.outcome, FrameOutcome::Taken);
+    EXPECT_EQ(taken.skippedLines, (std::vector<std::string>{"ERR 17", "", "Dat"}));
+    EXPECT_EQ(garbled.sample().TIME, 6);
+    EXPECT_FALSE(garbled.sampleCut());
 
     // A lost first line: the rest of the frame is skipped as well.
     FrameReader lost;
@@ -234,8 +245,8 @@ TEST(ReplyFrame, SilenceAndLinesThatAreNoFrameEndTheReadAfterThreeSeconds)
     FrameReader stalled;
     stalled.expect(kRequest);
     EXPECT_EQ(stalled.feed("Error\r\nDa", kRequest + 2s).outcome, FrameOutcome::Pending);
-    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - 1ms).outcome, FrameOutcome::Pending);
-    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle).outcome, FrameOutcome::Skipped);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - kTickJitter - 1ms).outcome, FrameOutcome::Pending);
+    EXPECT_EQ(stalled.feed({}, kRequest + 2s + kNextLineIdle - kTickJitter).outcome, FrameOutcome::Skipped);
     EXPECT_FALSE(stalled.holdsCompleteLine());
 
     // Lines without "End", one every 100 ms: no frame for 3 s since the request.

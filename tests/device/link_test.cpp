@@ -489,19 +489,20 @@ TEST_F(AcquisitionCycle, EachTickTakesWhatHasArrivedAndMovesThePhase)
           {250, "", CycleStep::Idle, 3},
           {250, "", CycleStep::Idle, 0},
           {250, "", CycleStep::Requested, 1}}},
-        {"a frame in pieces keeps the phase at reading",
+        {"a frame in pieces keeps the phase at reading; its idle ticks are used up",
          {{0, "", CycleStep::Requested, 1},
           {250, "", CycleStep::Reading, 1},
           {250, whole.substr(0, 13), CycleStep::Reading, 1},
-          {250, whole.substr(13), CycleStep::FrameTaken, 2}}},
+          {250, whole.substr(13), CycleStep::FrameTaken, 0},
+          {250, "", CycleStep::Requested, 1}}},
         {"a frame without Data is skipped; a tick that brings nothing more ends the read",
          {{0, "", CycleStep::Requested, 1},
           {250, skipped, CycleStep::FrameNotTaken, 1},
-          {250, "", CycleStep::NothingQueued, 2},
-          {250, "", CycleStep::Idle, 3}}},
+          {250, "", CycleStep::NothingQueued, 3},
+          {250, "", CycleStep::Idle, 0}}},
         {"a skipped frame with a whole one behind it: the whole one is taken",
          {{0, "", CycleStep::Requested, 1}, {250, skipped + whole, CycleStep::FrameNotTaken, 1},
-          {250, "", CycleStep::FrameTaken, 2}}},
+          {250, "", CycleStep::FrameTaken, 3}}},
         {"silence for 3 s while the answer is awaited",
          {{0, "", CycleStep::Requested, 1}, {2750, "", CycleStep::Reading, 1}, {250, "", CycleStep::ApparatusSilent, 1}}},
     };
@@ -519,6 +520,67 @@ TEST_F(AcquisitionCycle, EachTickTakesWhatHasArrivedAndMovesThePhase)
     }
     EXPECT_EQ(CURDATA.TIME, 12.5);
     EXPECT_EQ(CURDATA.CURRENT, 0) << "mode 3 has no current";
+}
+
+// A damaged answer costs its own sample and nothing more: the next request goes out when it would
+// after a whole frame, and a whole frame behind garbage is stored. Requests 1 and 3 are answered
+// whole; each row's answer to request 2 comes before the tick after it.
+TEST_F(AcquisitionCycle, ADamagedFrameCostsOnlyItselfAndHoldsNoRequestBack)
+{
+    const std::string whole = frame(2);
+    std::string babble;
+    for (int line = 1; line <= 150; ++line)
+        babble += "babble " + std::to_string(line) + "\r\n";
+    const struct {
+        const char *name;
+        std::string answer;
+        std::string rest; // comes a tick later
+        std::vector<double> stored;
+    } cases[] = {
+        {"whole", whole, "", {1, 2, 3}},
+        {"garbage first", "#?%\r\nERR 17\r\n\r\nDat\r\n" + whole, "", {1, 2, 3}},
+        {"in pieces over two ticks", whole.substr(0, 20), whole.substr(20), {1, 2, 3}},
+        {"cut at a line end", whole.substr(0, whole.find("20\r\n")), "", {1, 3}},
+        {"cut inside a line", whole.substr(0, whole.find("20\r\n") + 1), "", {1, 3}},
+        {"all but its End", whole.substr(0, whole.find("End")), "", {1, 2, 3}},
+        {"cut inside its first line", "Da", "", {1, 3}},
+        {"without its first line", whole.substr(6), "", {1, 3}},
+        {"babble that stops", babble.substr(0, babble.find("babble 41")), "", {1, 3}},
+        {"babble past the resynchronising limit", babble, "", {1, 3}},
+    };
+    // Ticks come a little late or early: the one that reads the damaged answer 8 ms late, the next
+    // two 8 ms early.
+    const std::vector<int> jitters[] = {{}, {0, 0, 0, 0, 0, 8, -8, -8}};
+    for (const auto &c : cases) {
+        for (const std::vector<int> &jitter : jitters) {
+            SCOPED_TRACE(std::string(c.name) + (jitter.empty() ? ", ticks on time" : ", ticks a little off"));
+            acquisition = Acquisition();
+            port->readAll();
+            acquisition.STARTRUN();
+            const std::vector<std::string> answers = {frame(1), c.answer, frame(3)};
+            std::vector<int> requestTicks;
+            std::vector<double> stored;
+            testing::internal::CaptureStdout(); // the skipped lines
+            for (int i = 0; i <= 12; ++i) {
+                const std::size_t requests = requestTicks.size();
+                std::string arriving;
+                if (requests >= 1 && requests <= answers.size() && i == requestTicks.back() + 1)
+                    arriving = answers[requests - 1];
+                else if (requests == 2 && i == requestTicks.back() + 2)
+                    arriving = c.rest;
+                const int off = i < static_cast<int>(jitter.size()) ? jitter[i] : 0;
+                const CycleStep step = tick(i == 0 ? 0ms : Milliseconds(250 + off), arriving);
+                if (step == CycleStep::Requested) {
+                    requestTicks.push_back(i);
+                    if (acquisition.takeSample(CURDATA))
+                        stored.push_back(CURDATA.TIME);
+                }
+            }
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(requestTicks, (std::vector<int>{0, 4, 8, 12}));
+            EXPECT_EQ(stored, c.stored);
+        }
+    }
 }
 
 // A frame requested before the run's start command was measured in the old mode; a sample is
