@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace thermex::app {
 
@@ -105,12 +109,27 @@ void QtDialogs::showNotice(QWidget *parent, const QString &text, Topic topic)
 {
     // An answered box may wait for its deletion a while.
     std::erase_if(mOpenNotices, [](const OpenNotice &open) { return open.box.isNull() || !open.box->isVisible(); });
-    for (const OpenNotice &open : mOpenNotices) {
-        if (open.box->text() == text)
-            return;
-    }
+    if (std::ranges::any_of(mOpenNotices, [&text](const OpenNotice &open) { return open.box->text() == text; }) ||
+        std::ranges::any_of(mWaitingNotices, [&text](const WaitingNotice &waiting) { return waiting.text == text; }))
+        return;
     if (topic != Topic::Own)
         closeNotices(Topic::Apparatus);
+    // Notices open with open(), modal to their window only; a dialog of the user's runs its own
+    // event loop, modal to the whole program.
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog && dialog->windowModality() == Qt::ApplicationModal && dialog->windowHandle()) {
+        if (mWaitingNotices.empty())
+            // Queued: the dialog has left the modal windows by then, and a dialog under it is seen.
+            QObject::connect(dialog->windowHandle(), &QWindow::visibleChanged, &mWaitingContext,
+                             [this](bool visible) {
+                                 if (!visible)
+                                     QMetaObject::invokeMethod(&mWaitingContext, [this] { showWaitingNotices(); },
+                                                               Qt::QueuedConnection);
+                             },
+                             Qt::SingleShotConnection);
+        mWaitingNotices.push_back({parent, text, topic});
+        return;
+    }
     auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), text,
                                 QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -119,12 +138,21 @@ void QtDialogs::showNotice(QWidget *parent, const QString &text, Topic topic)
     mOpenNotices.push_back({box, topic});
 }
 
+void QtDialogs::showWaitingNotices()
+{
+    // A dialog still open under the one that closed holds them again.
+    for (const WaitingNotice &waiting : std::exchange(mWaitingNotices, {}))
+        if (!waiting.parent.isNull())
+            showNotice(waiting.parent, waiting.text, waiting.topic);
+}
+
 void QtDialogs::closeNotices(Topic topic)
 {
     const auto closes = [topic](Topic open) { return open == topic || (topic == Topic::Apparatus && open == Topic::Absence); };
     for (const OpenNotice &open : mOpenNotices)
         if (!open.box.isNull() && closes(open.topic))
             open.box->close();
+    std::erase_if(mWaitingNotices, [&closes](const WaitingNotice &waiting) { return closes(waiting.topic); });
 }
 
 bool QtDialogs::choosePrinter(QWidget *parent, QPrinter &printer)

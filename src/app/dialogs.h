@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -49,9 +50,11 @@ public:
     // A message that does not wait for its OK: it returns at once, so the acquisition tick that
     // raises it goes on. The same text is not shown a second time while it is still open, and a
     // notice on the apparatus closes the one before it, so an unattended run does not pile them up.
+    // While the user has a dialog open, a notice waits until it closes: it never takes the
+    // keyboard from a file name being typed.
     virtual void showNotice(QWidget *parent, const QString &text, Topic topic = Topic::Own) = 0;
-    // Closes the notices on topic that are still open (on the apparatus: Apparatus and Absence
-    // alike): what they told no longer holds.
+    // Closes the notices on topic that are still open or waiting (on the apparatus: Apparatus and
+    // Absence alike): what they told no longer holds.
     virtual void closeNotices(Topic) {}
     // Lets the user choose the printer for one page; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
@@ -76,7 +79,18 @@ private:
         QPointer<QMessageBox> box;
         Topic topic;
     };
+    struct WaitingNotice {
+        QPointer<QWidget> parent;
+        QString text;
+        Topic topic;
+    };
+    // Shows the notices that waited, once the dialog they waited behind has gone.
+    void showWaitingNotices();
+
     std::vector<OpenNotice> mOpenNotices;
+    std::vector<WaitingNotice> mWaitingNotices;
+    // Ends the calls still pending for the waiting notices with this object.
+    QObject mWaitingContext;
 };
 
 } // namespace thermex::app

@@ -1521,6 +1521,59 @@ TEST_F(LiveRunTest, ASaveQuestionNotAnsweredOrASaveNotDoneChangesNothing)
     }
 }
 
+// The apparatus falls silent while the user types a file name in the save dialog: the notice
+// waits until the dialog closes, so the keys still reach the dialog; one outdated meanwhile, by
+// the apparatus answering again, is not shown at all.
+TEST_F(LiveRunTest, ANoticeRaisedWhileTheSaveDialogIsOpenWaitsUntilItCloses)
+{
+    const struct {
+        const char *name;
+        bool foundAgain;
+    } cases[] = {{"still lost", false}, {"found again", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMAIN &w = afterARun();
+        w.show();
+        dialogs.realNotices = dialogs.realSaveDialog = true;
+        port->expect("GETDATA"); // never answered
+        QStringList onScreenWhileOpen;
+        QString typed;
+        onNextModal<QFileDialog>([&](QFileDialog *save) {
+            tick(1 + 12);
+            EXPECT_TRUE(acquisition().lost());
+            if (c.foundAgain) {
+                plug(new ScriptedPort({{"RESET", kGreetingLine}, {"MANUAL 0", ""}, {"THERMO 0", ""}, {"CURRENT 0", ""}}));
+                for (int i = 0; i < 12 && acquisition().lost(); ++i)
+                    tick();
+                EXPECT_FALSE(acquisition().lost());
+            }
+            onScreenWhileOpen = messageBoxesOnScreen();
+            // Typed through the window system, which holds back the keys of a window under a modal one.
+            for (char key : std::string("run"))
+                QTest::keyClick(save->windowHandle(), key);
+            typed = save->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+            QTest::keyClick(save->windowHandle(), Qt::Key_Return);
+            // Keys held back: the test fails instead of waiting for the dialog.
+            if (save->isVisible())
+                save->reject();
+        });
+        QTest::mouseClick(w.Save, Qt::LeftButton);
+        ASSERT_EQ(dialogs.notices.size(), 1);
+        EXPECT_TRUE(dialogs.notices[0].startsWith("The apparatus does not answer")) << dialogs.notices[0].toStdString();
+        EXPECT_TRUE(onScreenWhileOpen.isEmpty());
+        EXPECT_EQ(typed, "run");
+        EXPECT_TRUE(QFile::exists(QDir(state().SAVEDIRECTORY).filePath("run.txt")));
+        EXPECT_FALSE(state().SAVEREQUEST);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messageBoxesOnScreen(), c.foundAgain ? QStringList() : dialogs.notices);
+        answerMessageBoxes();
+        dialogs.realNotices = dialogs.realSaveDialog = false;
+        dialogs.notices.clear();
+        QFile::remove(QDir(state().SAVEDIRECTORY).filePath("run.txt"));
+        closeWindow();
+    }
+}
+
 // The whole way a user goes, against the simulator on a pseudo-terminal.
 TEST_F(LiveTest, SeebeckRunAgainstTheSimulatorIsSavedAndReloadedUnchanged)
 {
